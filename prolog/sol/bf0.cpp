@@ -1,0 +1,522 @@
+// bf0.cpp: the term writer. One routine family writes every term; the mode of the write
+// chooses the stream (desttab), quoting and the form of code lists. Every character goes
+// out through _Piput, and nothing is written while an interrupt action is pending.
+// Recursion follows argument nesting only, bounded by the depth limit and the C stack;
+// list elements are written by a loop over the tails, so list length costs no C stack.
+#include "bf0.h"
+
+#include <pthread.h>
+
+#include <cinttypes>
+#include <cstdio>
+
+#include "bf1.h"
+#include "cxmain.h"
+#include "i.h"
+#include "m1.h"
+#include "op.h"
+#include "os.h"
+#include "s.h"
+#include "u.h"
+#include "vlong.h"
+
+// ---- state of the write in progress ----
+
+int _Pbfdest = WMODE_WRITE;
+int _Pbfmax = 32767;
+int _Pbfnest = 0;
+
+// Stream of each mode: user output, current output twice, user error, the two sinks.
+static constexpr int desttab[6] = {1, 5, 5, 2, 98, 99};
+
+// 1 while the arguments of an operator term are written, 0 inside parentheses.
+static int opwriting = 0;
+// Class of the last atom written: -1 after anything else, 0 after a string box.
+static int curtyp = -1;
+
+// The depth and list-length limit without system cell 25.
+static constexpr int default_depth = 32767;
+
+// Code lists shown as strings: at most 2047 codes and the terminating 0 in 4096 bytes.
+static constexpr long max_string_codes = 2047;
+static uint16_t list_codes[max_string_codes + 1];
+
+// Decimal text of an arbitrary-precision integer: at most 4095 characters.
+static char bigtext[4096];
+
+// ---- C stack ----
+
+// Each level of nesting costs a few C frames. A term nested deeper than the C stack of
+// the running thread allows is cut there as at the depth limit, leaving room for the
+// stream layer and whatever it calls below the writer.
+static constexpr size_t stack_reserve = 256 * 1024;
+
+static char *stack_floor() {
+  thread_local bool known = false;
+  thread_local char *floor = nullptr;
+  if (!known) {
+    known = true;
+    pthread_attr_t attr;
+    if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+      void *low;
+      size_t size;
+      if (pthread_attr_getstack(&attr, &low, &size) == 0 && size > 2 * stack_reserve)
+        floor = static_cast<char *>(low) + stack_reserve;
+      pthread_attr_destroy(&attr);
+    }
+  }
+  return floor;
+}
+
+static bool stack_exhausted() {
+  char *floor = stack_floor();
+  return floor && static_cast<char *>(__builtin_frame_address(0)) < floor;
+}
+
+// ---- system cells ----
+
+static bool style_is(CELL atom) { return _Pmem[MEM_WSTYLE] == make_atom(atom); }
+static bool pending() { return P.pending != 0; }
+
+// ---- operators ----
+
+static unsigned operator_priority(CELL atom) {
+  const atomrec *rec = atom_record(atom);
+  return rec ? rec->oppri : 0;
+}
+
+// ---- characters and texts ----
+
+static void bf_pu(unsigned c) {
+  if (pending()) [[unlikely]]
+    return;
+  curtyp = -1;
+  _Piput(desttab[_Pbfdest], c);
+}
+
+static void put_text(const char *text) {
+  for (; *text; ++text) bf_pu(static_cast<unsigned char>(*text));
+}
+
+static void write_name(CELL atom, bool quoted) {
+  const CELL *name = atom_name(atom);
+  CELL n = upayload(name[0]);
+  if (quoted) bf_pu('\'');
+  for (CELL i = 0; i < n; ++i) {
+    unsigned c = string_code(name, i);
+    if (quoted && (c == '\'' || c == '\\')) bf_pu(c);
+    bf_pu(c);
+  }
+  if (quoted) bf_pu('\'');
+}
+
+// Negative numbers inside operator terms are bracketed so that they do not read as the
+// prefix minus applied to a number.
+static bool bracket_negative() { return opwriting == 1 && _Pbfnest > 1; }
+
+static void write_signed(int64_t v) {
+  char text[32];
+  if (v < 0 && bracket_negative())
+    snprintf(text, sizeof text, "(-%" PRIu64 ")", uint64_t(0) - uint64_t(v));
+  else
+    snprintf(text, sizeof text, "%" PRId64, v);
+  put_text(text);
+}
+
+static void write_float(double x) {
+  if (x < 0.0 && bracket_negative()) {
+    put_text("(-");
+    put_text(_Puftoa(-x));
+    bf_pu(')');
+  } else {
+    put_text(_Puftoa(x));
+  }
+}
+
+static void write_big(CELL *box) {
+  bool enclose = opwriting == 1 && _Pbfnest != 0;
+  if (enclose) bf_pu('(');
+  if (Pvl_toas(box, sizeof bigtext, bigtext))
+    put_text(bigtext);
+  else
+    put_text(_Puftoa(Pvl_tofloat(box)));
+  if (enclose) bf_pu(')');
+}
+
+// Variables are numbered by their place: global-stack cells even (twice the distance
+// below the global-stack base), local-stack cells odd (twice the distance below the
+// trail base, plus 1). Heap cells and cells outside the stacks are just "_".
+static void write_variable(const CELL *v) {
+  if (style_is(_P_nil) || _Pbfdest == WMODE_ITEXT || _Pbfdest == WMODE_KTEXT) {
+    bf_pu('_');
+    return;
+  }
+  char text[32];
+  if (v > P.trail && v < P.gbase)
+    snprintf(text, sizeof text, "_%ld", 2 * long(P.gbase - v));
+  else if (v >= P.lbottom && v < P.trailbase)
+    snprintf(text, sizeof text, "_%ld", 2 * long(P.trailbase - v) + 1);
+  else
+    snprintf(text, sizeof text, "_");
+  put_text(text);
+}
+
+static void write_string_box(const CELL *box) {
+  CELL n = upayload(box[0]);
+  for (CELL i = 0; i < n; ++i) bf_pu(string_code(box, i));
+}
+
+// ---- the atomic writer ----
+
+static void bf_pa(CELL *term, bool flag) {
+  if (pending()) [[unlikely]]
+    return;
+  CELL *t = deref(term);
+  CELL c = *t;
+  if (is_atom(c) || is_functor(c)) {
+    CELL atom = atom_of(c);
+    int k = atom == _P_nil || atom == _P_curly ? 0 : _Posatomtyp(atom, 2);
+    if (k == curtyp) bf_pu(' ');
+    bool quoted = _Pbfdest == WMODE_WRITEQ && ((flag && k == 2) || (k >= 1 && style_is(_P_minus)));
+    write_name(atom, quoted);
+    curtyp = k;
+    return;
+  }
+  switch (tag_of(c)) {
+    case T_INT: write_signed(int_of(c)); break;
+    case T_VAR: write_variable(t); break;
+    case T_FRAMEVAR:
+    case T_SKELVAR: bf_pu('_'); break;
+    case T_LONG:
+      if (upayload(c) == 0)
+        write_signed(int64_t(t[1]));
+      else
+        write_big(t);
+      break;
+    case T_REAL: write_float(_Prvalof8(t)); break;
+    case T_STRING:
+      write_string_box(t);
+      curtyp = 0;
+      return;
+    case T_ADDR: {
+      // Cells are 64-bit: the address takes the whole word.
+      char text[32];
+      snprintf(text, sizeof text, "0x%" PRIxPTR, uintptr_t(t[1]));
+      put_text(text);
+      break;
+    }
+    default: _Pbureterr(6, 0); return;
+  }
+  curtyp = -1;
+}
+
+// Written in place of what lies beyond the depth limit: the term of system cell 26, or
+// a mark of our own while that cell is unset.
+static void write_depth_mark() {
+  if (_Pmem[MEM_DEPTHMARK] == 0)
+    put_text("...");
+  else
+    bf_pa(&_Pmem[MEM_DEPTHMARK], false);
+}
+
+// ---- terms ----
+
+static void bf_wc(CELL *term);
+
+static bool is_list_cell(const CELL *t) {
+  return is_functor(*t) && atom_of(*t) == _P_dot && arity_of_word(t[1]) == 2;
+}
+
+// Atomic term or functor name: quoted (in writeq) unless it is of class 0.
+static void bf_wf(CELL *term) {
+  CELL *t = deref(term);
+  bool flag = (is_atom(*t) || is_functor(*t)) && _Posatomtyp(atom_of(*t), 2) != 0;
+  bf_pa(t, flag);
+}
+
+// Operator name: quoted only when it needs quotes as a name, so , ; | never are.
+static void bf_wo(CELL *t) { bf_pa(t, _Posatomtyp(atom_of(*t), 0) == 2); }
+
+static void bf_ws(CELL *t) {
+  bf_pu(' ');
+  bf_wo(t);
+  bf_pu(' ');
+}
+
+static void bf_wp(CELL *t) {
+  int outer = opwriting;
+  bf_pu('(');
+  opwriting = 0;
+  bf_wc(t);
+  opwriting = outer;
+  bf_pu(')');
+}
+
+// An argument or list element: an operator atom or term of the priority of ',' or more
+// goes in parentheses, so that its commas do not separate arguments.
+static void bf_wl(CELL *term) {
+  CELL *t = deref(term);
+  if ((is_atom(*t) || is_functor(*t)) &&
+      operator_priority(atom_of(*t)) >= operator_priority(_P_comma))
+    bf_wp(t);
+  else
+    bf_wc(t);
+}
+
+static void bf_ww(CELL *t) {
+  unsigned n = arity_of_word(t[1]);
+  bf_wf(t);
+  bf_pu('(');
+  for (unsigned i = 0; i < n; ++i) {
+    if (i) bf_pu(',');
+    bf_wl(t + 2 + i);
+  }
+  bf_pu(')');
+}
+
+// The elements of a list, tail by tail; beyond _Pbfmax + 1 elements the depth mark
+// ends them.
+static void bf_wt(CELL *list) {
+  long count = 0;
+  CELL *cell = list;
+  for (;;) {
+    CELL *tail = deref(cell + 3);
+    if (!is_list_cell(tail)) break;
+    if (pending()) [[unlikely]]
+      return;
+    if (++count > _Pbfmax) {
+      write_depth_mark();
+      return;
+    }
+    bf_wl(cell + 2);
+    bf_pu(',');
+    cell = tail;
+  }
+  bf_wl(cell + 2);
+  CELL *tail = deref(cell + 3);
+  if (!(is_atom(*tail) && atom_of(*tail) == _P_nil)) {
+    bf_pu('|');
+    bf_wl(tail);
+  }
+}
+
+// A proper list of at most max_string_codes small integers that are 16-bit codes, and
+// printable as a string: its codes in list_codes, ended by 0.
+static bool as_code_string(CELL *list) {
+  long n = 0;
+  CELL *cell = list;
+  while (is_list_cell(cell)) {
+    CELL head = *deref(cell + 2);
+    if (!is_int(head) || int_of(head) < 0 || int_of(head) > 0xFFFF || n == max_string_codes)
+      return false;
+    list_codes[n++] = uint16_t(int_of(head));
+    cell = deref(cell + 3);
+  }
+  if (!(is_atom(*cell) && atom_of(*cell) == _P_nil)) return false;
+  list_codes[n] = 0;
+  int type = _Pukstrtype(list_codes, n);
+  return type == 0 || type == 1;
+}
+
+static void write_list(CELL *t) {
+  if (_Pbfdest != WMODE_WRITE && as_code_string(t)) {
+    bf_pu('"');
+    _Piputks(desttab[_Pbfdest], list_codes);
+    bf_pu('"');
+    return;
+  }
+  bf_pu('[');
+  bf_wt(t);
+  bf_pu(']');
+}
+
+static void write_infix_name(CELL *t, bool symbolic) {
+  if (symbolic)
+    bf_wo(t);
+  else
+    bf_ws(t);
+}
+
+// Operator form by bracket class; names of symbol characters are written without
+// blanks around them, all other names with blanks.
+static void bf_we(CELL *t, int cls) {
+  if (style_is(_P_minus)) {
+    bf_ww(t);
+    return;
+  }
+  int outer = opwriting;
+  opwriting = 1;
+  bool symbolic = _Posatomtyp(atom_of(*t), 0) == 1;
+  CELL *a = t + 2, *b = t + 3;
+  switch (cls) {
+    case 1: bf_wc(a); write_infix_name(t, symbolic); bf_wc(b); break;
+    case 2: bf_wp(a); write_infix_name(t, symbolic); bf_wc(b); break;
+    case 3: bf_wc(a); write_infix_name(t, symbolic); bf_wp(b); break;
+    case 11:
+    case 12:
+      bf_wo(t);
+      if (!symbolic) bf_pu(' ');
+      if (cls == 11) bf_wc(a); else bf_wp(a);
+      break;
+    case 21:
+    case 22:
+      if (cls == 21) bf_wc(a); else bf_wp(a);
+      if (!symbolic) bf_pu(' ');
+      bf_wo(t);
+      break;
+    default: bf_wp(a); write_infix_name(t, symbolic); bf_wp(b); break;
+  }
+  opwriting = outer;
+}
+
+static void bf_wc(CELL *term) {
+  if (pending()) [[unlikely]]
+    return;
+  if (++_Pbfnest > _Pbfmax || stack_exhausted()) {
+    write_depth_mark();
+  } else {
+    CELL *t = deref(term);
+    if (!is_functor(*t)) {
+      bf_wf(t);
+    } else if (is_list_cell(t)) {
+      write_list(t);
+    } else if (atom_of(*t) == _P_curly && arity_of_word(t[1]) == 1) {
+      bf_pu('{');
+      bf_wc(t + 2);
+      bf_pu('}');
+    } else if (int cls = _Poptyp(t); cls == -1) {
+      bf_ww(t);
+    } else {
+      bf_we(t, cls);
+    }
+  }
+  --_Pbfnest;
+}
+
+// ---- front-end hand-off ----
+
+// Gives the whole term to the front end's display predicate when system cell 27
+// selects a front end, and tells whether it did; P.status then holds the predicate's
+// result. The host hooks that run that predicate are not part of the engine yet, so no
+// front end takes the term and it is written as without one.
+static bool front_end_display(CELL *) { return false; }
+
+// ---- entries ----
+
+// The globals of a write, saved around each entry: a write that a front-end hook
+// starts from inside another write must not leave the outer one in its mode.
+namespace {
+struct WriteState {
+  int dest, max, nest, opwriting, curtyp;
+};
+}  // namespace
+
+static WriteState enter(int mode) {
+  WriteState outer{_Pbfdest, _Pbfmax, _Pbfnest, opwriting, curtyp};
+  _Pbfdest = mode;
+  opwriting = 0;
+  curtyp = -1;
+  return outer;
+}
+
+static void leave(const WriteState &outer) {
+  _Pbfdest = outer.dest;
+  _Pbfmax = outer.max;
+  _Pbfnest = outer.nest;
+  opwriting = outer.opwriting;
+  curtyp = outer.curtyp;
+}
+
+static int write_term(CELL *term, int mode) {
+  WriteState outer = enter(mode);
+  int result = _Pbfwterm(term);
+  leave(outer);
+  return result;
+}
+
+// User output and user error are flushed at the end of a write like the current output,
+// so that what display/1 writes shows at once.
+static void flush_mode_stream() {
+  int stream = desttab[_Pbfdest];
+  if (stream < STREAM_SINK && stream != STREAM_CURRENT) _Piflush(stream);
+}
+
+// puta/1 and ttyputa/1: an atomic term only.
+static int put_atomic(CELL *term, int mode) {
+  if (is_functor(*deref(term))) return _Pbureterr(6, 0);
+  WriteState outer = enter(mode);
+  bf_pa(term, false);
+  flush_mode_stream();
+  if (desttab[_Pbfdest] == STREAM_CURRENT) _Piflush(STREAM_CURRENT);
+  leave(outer);
+  return _Pbf_ret();
+}
+
+
+extern "C" {
+
+int _Pbfwterm(CELL *term) {
+  CELL depth = _Pmem[MEM_PRINTDEPTH];
+  if (is_int(depth)) {
+    intptr_t v = int_of(depth);
+    _Pbfmax = v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : int(v);
+  } else {
+    _Pbfmax = default_depth;
+  }
+  _Pbfnest = 0;
+  if (style_is(_P_nil))
+    bf_wl(term);
+  else
+    bf_wc(term);
+  flush_mode_stream();
+  _Piflush(STREAM_CURRENT);
+  return _Pbf_ret();
+}
+
+int _1display(CELL *term) {
+  if (front_end_display(term)) return 1;
+  P.status = 1;
+  _Pierr = 0;
+  return write_term(term, WMODE_DISPLAY);
+}
+
+int _1write(CELL *term) {
+  P.status = 1;
+  _Pierr = 0;
+  return write_term(term, WMODE_WRITE);
+}
+
+int _1writeq(CELL *term) {
+  P.status = 1;
+  _Pierr = 0;
+  return write_term(term, WMODE_WRITEQ);
+}
+
+int _1puta(CELL *term) {
+  P.status = 1;
+  _Pierr = 0;
+  return put_atomic(term, WMODE_WRITE);
+}
+
+int _1ttyputa(CELL *term) {
+  if (front_end_display(term)) return 1;
+  P.status = 1;
+  _Pierr = 0;
+  return put_atomic(term, WMODE_DISPLAY);
+}
+
+int _1disp_error(CELL *term) {
+  P.status = 1;
+  _Pierr = 0;
+  return _Pbferror(term);
+}
+
+int _Pbferror(CELL *term) {
+  if (front_end_display(term)) return int(P.status);
+  return write_term(term, WMODE_ERROR);
+}
+
+int _Pbfiwrite(CELL *term) { return write_term(term, WMODE_ITEXT); }
+int _Pbfkwrite(CELL *term) { return write_term(term, WMODE_KTEXT); }
+
+}  // extern "C"

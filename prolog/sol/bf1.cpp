@@ -1,0 +1,150 @@
+// bf1.cpp: error texts and the common end of I/O builtins. Every error pair (class,
+// code) has a class text and a detail text; the detail of classes 4, 5 and 9 may be the
+// text saved by the reader or the clause store, which is taken by the first report that
+// reads it. A pending I/O error fails the builtin unless fileerrors/0 is in force.
+#include "bf1.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "cxmain.h"
+#include "i.h"
+
+const char *_Pierrsave = nullptr;
+int ferrsw = 0;
+
+// ---- the tables ----
+
+static const char *const perrlist[] = {
+    "",
+    "Directive failure",
+    "Invalid arithmetic expression",
+    "Zero divide",
+    "I/O error",
+    "Predicate definition violation",
+    "Invalid argument",
+    "Undefined predicate call",
+    "Invalid key",
+    "Syntax error",
+};
+
+static const char *const uerrlist[] = {
+    "System call error",
+    "Can't fork",
+    "Can't save/restore",
+    "Can't chdir",
+    "Can't execute(open files closed)",
+    "Can't allocate memory",
+};
+
+static const char *const xerrlist[] = {
+    "External function argument is invalid",
+    "Unknown error",
+};
+
+static const char *const merrlist[] = {
+    "",
+    "Argument domain Error",
+    "Argument singularity",
+    "Overflow range error",
+    "Underflow range error",
+};
+
+// ---- the saved detail ----
+
+static char saved_text[1024];
+
+void _Pierrsave_set(const char *text) {
+  if (!text) {
+    _Pierrsave = nullptr;
+    return;
+  }
+  snprintf(saved_text, sizeof saved_text, "%s", text);
+  _Pierrsave = saved_text;
+}
+
+// ---- texts of an error pair ----
+
+// The C library has no count of its errno texts; the highest errno value is the highest
+// value for which it has a description. Values from 1 up to it are errno codes.
+static long highest_errno() {
+  static long highest = -1;
+  if (highest < 0) {
+    highest = 0;
+    for (int e = 1; e < 4096; ++e)
+      if (strerrordesc_np(e)) highest = e;
+  }
+  return highest;
+}
+
+static bool is_errno(long code) { return code >= 1 && code <= highest_errno(); }
+
+static const char *class_text(long cls) {
+  if (cls <= 0) return perrlist[0];
+  if (cls <= 9) return perrlist[cls];
+  if (cls <= 99) return "";
+  if (cls <= 105) return uerrlist[cls - 100];
+  if (cls == 200) return xerrlist[0];
+  return xerrlist[1];
+}
+
+// The detail texts live here until the next call.
+static char detail_text[1024];
+
+static const char *copy_detail(const char *text) {
+  snprintf(detail_text, sizeof detail_text, "%s", text);
+  return detail_text;
+}
+
+// Takes the saved detail text; without one, the refused-definition text stands.
+static const char *take_saved() {
+  const char *text = _Pierrsave ? _Pierrsave : "Predicate definition violation";
+  _Pierrsave = nullptr;
+  return copy_detail(text);
+}
+
+void error_texts(long cls, long code, const char **msg, const char **detail) {
+  *msg = class_text(cls);
+  *detail = "";
+  if (cls == 2) {
+    if (code >= 0 && code <= 4) *detail = merrlist[code];
+  } else if (cls == 4) {
+    if (is_errno(code))
+      *detail = copy_detail(strerror(int(code)));
+    else if (code == IOERR_EOF)
+      *detail = " - Attempt to read beyond EOF";
+    else if (code == IOERR_TOO_MANY)
+      *detail = " - Attempt to open too many files";
+    else {
+      *msg = perrlist[9];
+      *detail = take_saved();
+    }
+  } else if (cls == 5 || cls == 9) {
+    *detail = take_saved();
+  } else if (cls >= 100 && cls <= 104) {
+    if (is_errno(code)) *detail = copy_detail(strerror(int(code)));
+  }
+}
+
+// ---- fileerrors and the end of I/O builtins ----
+
+int _0fileerrors() {
+  ferrsw = 1;
+  return 1;
+}
+
+int _0nofileerrors() {
+  ferrsw = 0;
+  return 1;
+}
+
+int _Pbf_ret() {
+  if (_Pierr == 0) return int(P.status);
+  int code = _Pierr;
+  _Pierr = 0;
+  if (ferrsw == 0) {
+    P.status = 0;
+    return 0;
+  }
+  return _Pbureterr(4, code);
+}

@@ -1,0 +1,83 @@
+// i.h: the stream table and the character primitives. Readers take 16-bit codes from
+// _Piget0, writers hand them to _Piput; failures leave a code in _Pierr. Blocks 0-2 are
+// the user streams and are never freed; a free block has name 0.
+#ifndef ORV_I_H
+#define ORV_I_H
+
+#include <cstdio>
+
+#include "prolog.h"
+
+// One file control block.
+struct fcb {
+  CELL name;          // atom number of the stream's name; 0: the block is free
+  CELL command;       // atom number of the pipe command; 0 for files
+  FILE *fp;
+  uint8_t kind;       // 0 file read, 1 file written, 2 pipe read, 3 pipe written
+  uint8_t eof;        // 15 once end of file has been returned
+  uint16_t line;      // line number of an input block
+  uint16_t pushback;  // code pushed back by unget; 0: none
+  CELL fname;         // atom number of the file name shown in messages; 0: name
+};
+
+enum StreamKind : uint8_t { FCB_READ = 0, FCB_WRITE = 1, FCB_PIPE_READ = 2, FCB_PIPE_WRITE = 3 };
+
+// Stream numbers: writers 0-3 the block, 4-97 the current output, 98 and 99 the
+// term-to-text sink; readers 0 user input, any other the current input.
+constexpr int STREAM_USER_IN = 0, STREAM_USER_OUT = 1, STREAM_USER_ERR = 2, STREAM_LOG = 3;
+constexpr int STREAM_CURRENT = 5, STREAM_SINK = 98;
+
+// Pending I/O errors besides errno values.
+constexpr int IOERR_PIPE = 32, IOERR_TOO_MANY = 254, IOERR_EOF = 255, IOERR_SYNTAX = -9;
+
+extern "C" {
+
+extern fcb _Pifcb[16];
+extern fcb *_Pinfcb, *_Poutfcb;
+extern int _Pierr;
+extern int _Pitopline, _Pierrline;
+extern int (*PeventHook)(int fd);
+
+void _Piinit(void);
+void _Pireset(void);
+void _Pisee(CELL name);
+void _Piseepipe(CELL name, CELL command);
+void _Piseen(void);
+void _Pitell(CELL name, const char *mode);
+void _Pitellpipe(CELL name, CELL command);
+void _Pitold(void);
+void _Pilog(CELL name);
+void _Pinolog(void);
+void _Pirename(CELL oldname, CELL newname);
+void _Pi_close(CELL name);
+void _Pi_line(const char *text, int line);
+void _Piunget(int which, unsigned code);
+unsigned _Piget0(int which);
+unsigned _Piget1(const char *prompt, const char *buttons);
+void _Piput(int stream, unsigned code);
+void _Piputstr(int stream, const CELL *box);
+void _Piputqstr(int stream, const CELL *box);
+void _Piputks(int stream, const uint16_t *codes);
+void _Piputas(int stream, const char *bytes);
+void _Piputastr(int stream, const CELL *box);
+void _Pinl(int stream);
+void _Piflush(int stream);
+void _Pimess(const char *text);
+void _Pierrmess(const char *text);
+void _Pbfpipe_error(void);
+
+}  // extern "C"
+
+// The file atom that messages and new atom records show for the current input: its
+// file-name atom when it has one, else its name atom.
+CELL _Picurrent_file();
+
+// 1 when the last read of user input met the end of input (a later read may still get
+// more from a terminal). Loops that wait for a particular character of user input stop
+// on a 0 read while this holds.
+int _Piuser_ended();
+
+// The term-to-text sink that streams 98 and 99 feed (set by the term-text builtins).
+extern void (*_Pisink)(int stream, unsigned code);
+
+#endif

@@ -1,0 +1,125 @@
+// m0.cpp: the memory block's layout, the heap and global-stack allocation.
+// The heap is an address-ordered first-fit free list of two-cell units between a head
+// node at heapbase and an end node in its last two cells; a spare cell beside each keeps
+// real blocks from touching them. Before any push, gstack - need > trail, or _Pmovfl runs.
+#include "m0.h"
+
+#include <cstdlib>
+
+#include "cxmain.h"
+#include "i.h"
+#include "m1.h"
+#include "s.h"
+
+// ---- free-list nodes ----
+
+// A free block is {next, size in units}.
+static CELL *&next_of(CELL *block) { return reinterpret_cast<CELL *&>(block[0]); }
+static CELL &units_of(CELL *block) { return block[1]; }
+static CELL *end_of(CELL *block) { return block + HEAP_UNIT_CELLS * units_of(block); }
+
+bool heap_block_is_foreign(const CELL *block) {
+  return block < P.heapbase || block >= P.heapend;
+}
+
+// ---- layout ----
+
+void _Pminit(long atoms, long heap, long stack) {
+  long groups = stack / (GC_GROUP + 2);
+  P.lbottom = P.memstart;
+  P.gbase = P.memstart + (stack - 2 * groups - 4);
+  P.heapbase = P.gbase;
+  P.heapend = P.heapbase + heap;
+  P.atomtab = P.heapend;
+  P.atomtabend = P.atomtab + atoms;
+  P.gcbitmap = P.atomtabend;
+  P.gccounts = P.gcbitmap + groups + 1;
+  for (CELL *a = P.atomtab; a < P.atomtabend; ++a) *a = 0;
+  P.atomprime = atoms;
+  P.atomcount = 0;
+  P.heapcells = heap;
+
+  CELL *head = P.heapbase;
+  CELL *end = P.heapend - 2;
+  CELL *first = P.heapbase + 3;
+  next_of(head) = first;
+  units_of(head) = 0;
+  next_of(first) = end;
+  units_of(first) = CELL((heap - 6) / 2);
+  next_of(end) = nullptr;
+  units_of(end) = 0;
+  P.heapfree = head;
+
+  P.propblocks = P.propcur = new_propblock();
+  setatbl(1);
+}
+
+// ---- heap allocation ----
+
+static CELL *first_fit(CELL units) {
+  CELL *prev = P.heapfree;
+  for (CELL *b = next_of(prev); b; prev = b, b = next_of(b)) {
+    if (units_of(b) < units) continue;
+    if (units_of(b) == units) {
+      next_of(prev) = next_of(b);
+      return b;
+    }
+    units_of(b) -= units;
+    return end_of(b);
+  }
+  return nullptr;
+}
+
+CELL *_Pmhalloc(long n) {
+  CELL units = CELL(heap_units(n < 1 ? 1 : n));
+  P.heapcells -= long(HEAP_UNIT_CELLS * units);
+  if (CELL *b = first_fit(units)) return b;
+  P.heapgcs++;
+  // Exhausted: request an abort and let the running builtin finish on C memory.
+  if (P.pending != 1) _Pierrmess("\nHeap exhausted.\n");
+  P.pending = 1;
+  P.status = 6;
+  CELL *b = static_cast<CELL *>(calloc(units, HEAP_UNIT_CELLS * sizeof(CELL)));
+  if (!b) _Puabend("Heap exhausted.");
+  return b;
+}
+
+void _Pmhfree(CELL *r, long n) {
+  CELL units = CELL(heap_units(n < 1 ? 1 : n));
+  P.heapcells += long(HEAP_UNIT_CELLS * units);
+  if (heap_block_is_foreign(r)) {
+    free(r);
+    return;
+  }
+  CELL *b = P.heapfree;
+  while (next_of(b) && next_of(b) < r) b = next_of(b);
+  CELL *succ = next_of(b);
+  units_of(r) = units;
+  if (r + HEAP_UNIT_CELLS * units == succ) {
+    units_of(r) += units_of(succ);
+    next_of(r) = next_of(succ);
+  } else {
+    next_of(r) = succ;
+  }
+  if (end_of(b) == r) {
+    units_of(b) += units_of(r);
+    next_of(b) = next_of(r);
+  } else {
+    next_of(b) = r;
+  }
+}
+
+// ---- global stack ----
+
+CELL *_Pmgfalloc(long n) {
+  while (global_free() <= n) _Pmovfl();
+  P.gstack -= n;
+  return P.gstack;
+}
+
+// Without a stack collector nothing can be reclaimed: an overflow ends in an abort.
+void _Pmovfl() {
+  _Pimess("Global stack overflow.\n");
+  _0abort();
+  _Puabend("Global stack overflow.");
+}

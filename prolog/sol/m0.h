@@ -1,0 +1,38 @@
+// m0.h: the memory block's layout, the heap and the global stack.
+#ifndef ORV_M0_H
+#define ORV_M0_H
+
+#include "prolog.h"
+
+extern "C" {
+
+// The heap hands out units of two cells: a free block keeps {next, size in units}.
+constexpr long HEAP_UNIT_CELLS = 2;
+constexpr long heap_units(long cells) { return (cells + 1) / 2; }
+
+// The stack collector marks one bit per global-stack cell and keeps one free count per
+// group of GC_GROUP cells; a cell of either table covers one group.
+constexpr long GC_GROUP = 64;
+
+// Lays out the block from P.memstart/P.memend: stacks, heap, atom table, collector
+// tables; builds the free list, the first property pool and the predefined table.
+void _Pminit(long atoms, long heap, long stack);
+
+// A heap block of at least n cells; never 0 (see the exhaustion path). Not cleared.
+CELL *_Pmhalloc(long n);
+// Gives a block back; n is the count it was allocated with.
+void _Pmhfree(CELL *block, long n);
+// Lowers the global-stack top by n cells and returns it; more than n cells must be free.
+CELL *_Pmgfalloc(long n);
+// Global-stack overflow: runs the stack collector, or aborts when that cannot help.
+void _Pmovfl(void);
+
+}  // extern "C"
+
+// Free cells between the global-stack top and the trail top.
+inline long global_free() { return long(P.gstack - P.trail); }
+
+// True when a block lies outside the heap (served by the C allocator after exhaustion).
+bool heap_block_is_foreign(const CELL *block);
+
+#endif

@@ -1,0 +1,234 @@
+/* prolog.h: the cell encoding, the register block Q and the system cells.
+   Engine, compiled modules and foreign C code all see terms through this file; it is
+   valid C17 and C++20. Cells are machine words (64 bits here): the tag is the low
+   byte, immediate payloads are the upper 56 bits, and bit fields that belong to a
+   32-bit word (frame and skeleton variables, the size-and-arity word) stay in the
+   low 32 bits of the cell. No other file writes a tag literal. */
+#ifndef ORV_PROLOG_H
+#define ORV_PROLOG_H
+
+#include <setjmp.h>
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* ---- cells ---- */
+
+typedef uintptr_t CELL;
+
+/* A cell whose low bit is 0 is a reference: the whole word is the address of another
+   cell. Otherwise the low byte is the tag. Tags with bit 2 set are immediate (the cell
+   is the value); tags with bit 2 clear head a box (a reference to the header is the
+   term). Tags with bit 0x80 set are callable. */
+enum {
+  T_VAR = 0x03,      /* unbound variable: the whole cell is 3; binding overwrites it */
+  T_INT = 0x07,      /* small integer: signed 56-bit payload (cell >> 8, arithmetic) */
+  T_FRAMEVAR = 0x0B, /* bits 16-31: byte offset k; names the cell at frame - k - 8 */
+  T_SKELVAR = 0x0F,  /* bits 16-31: variable number, 0x7FFF anonymous; never bound */
+  T_ATOM = 0x93,     /* payload: atom number (index into the atom table) */
+  T_FUNCTOR = 0xA1,  /* payload: atom number of the name; next cell: size << 16 | arity */
+  T_LONG = 0x15,     /* payload n: n = 0 one int64 follows; n > 0 n limbs base 2^32, sign */
+  T_REAL = 0x19,     /* header 0x19, then one cell holding the double */
+  T_ADDR = 0x1D,     /* header 0x1D, then one cell holding a machine address */
+  T_STRING = 0x25    /* payload: length n; 16-bit codes, four to a cell, then a spare cell */
+};
+
+/* Small integers: everything that fits the 56-bit payload is always an immediate. */
+#define ORV_SMALL_MIN (-((intptr_t)1 << 55))
+#define ORV_SMALL_MAX (((intptr_t)1 << 55) - 1)
+
+/* The anonymous skeleton variable number. */
+#define ORV_ANON_VAR 0x7FFF
+
+/* ---- steps ---- */
+
+typedef struct Q Q;
+struct horn;
+
+/* A step takes the register block and the current frame and returns the next step.
+   C cannot name a function type that returns itself, so a step returns a generic code
+   pointer that the step loop turns back into a PF. */
+typedef void (*PFV)(void);
+#ifdef __cplusplus
+typedef PFV (*PF)(Q *, CELL *);
+#else
+typedef PFV (*PF)();
+#endif
+
+/* ---- the register block ---- */
+
+struct Q {
+  CELL *frame;           /* current call frame; compiled code receives it as cf */
+  CELL *codep;           /* interpreter: the current goal cell in a goal vector */
+  PF next;               /* continuation to run when the current call succeeds */
+  PF cont;               /* the success step */
+  PF fail;               /* the failure step */
+  PF cut;                /* cut, then succeed */
+  PF cutfail;            /* cut, then fail */
+  CELL *bf;              /* newest choice point; the chain ends in a self-linked one */
+  CELL *lstack;          /* local-stack top */
+  CELL *gstack;          /* global-stack top */
+  CELL *trail;           /* trail top: the next free trail cell */
+  CELL *lbase;           /* lstack when the current step loop started */
+  CELL *llimit;          /* a new frame at or below this is a local-stack overflow */
+  struct horn *tryclause;/* the stored clause the interpreter tries next */
+  CELL *goal;            /* the goal cell being called (dereferenced) */
+  intptr_t lastcall;     /* 1: the next frame push reuses the current frame */
+  intptr_t status;       /* running C builtin: 1 success, 0 failure, 4 error, 6 abort */
+  intptr_t pending;      /* pending action: 0 none, 1 abort, 2 break, 4 interrupt goal */
+  intptr_t retstate;     /* result of the last foreign C function call */
+  CELL *lbottom;         /* lowest cell of the local stack (= memstart) */
+  CELL *gbase;           /* highest end of the global stack = start of the heap */
+  CELL _A_zero;          /* small integer 0 */
+  CELL _A_one;           /* small integer 1 */
+  CELL _A_nil;           /* the atom [] */
+  CELL _A_dot;           /* compound header of ./2 */
+  CELL _A_comma;         /* compound header of ','/2 */
+  CELL t[128];           /* clause temporaries; arithmetic value stack from t[16] on */
+  CELL *memstart;        /* first cell of the memory block */
+  CELL *memend;          /* last cell of the memory block */
+  CELL *heapbase;        /* start of the heap (= gbase) */
+  CELL *heapend;         /* end of the heap = start of the atom table */
+  CELL *trailbase;       /* initial local-stack top = first trail cell */
+  CELL *atomtab;         /* atom table: one cell per atom number */
+  CELL *atomtabend;      /* end of the atom table */
+  CELL *gccounts;        /* stack collector: free count per group */
+  CELL *gcbitmap;        /* stack collector: one mark bit per global-stack cell */
+  CELL *gcfloor;         /* 0, or the global-stack top of the innermost nested run */
+  CELL *heapfree;        /* head node of the heap free list */
+  intptr_t atomprime;    /* size of the atom table (an odd prime) */
+  intptr_t atomcount;    /* atoms in use */
+  intptr_t heapcells;    /* free heap cells */
+  intptr_t heapgcs;      /* number of heap collections */
+  intptr_t stackgcs;     /* number of stack collections */
+  struct horn *rtlist;   /* retracted clauses waiting for the heap collector */
+  CELL *propblocks;      /* first pool block of atom and property records */
+  CELL *propcur;         /* current pool block */
+  intptr_t iowait;       /* 1 while the reader waits for terminal input */
+  intptr_t errclass;     /* class of the error being reported */
+  intptr_t errcode;      /* code of the error being reported */
+  intptr_t kanjimode;    /* kanji output: 0 off, nonzero on */
+  jmp_buf escapejb;      /* ends the current step loop */
+  jmp_buf abortjb;       /* the abort guard */
+  jmp_buf errorjb;       /* errors and throws inside the step loop */
+  intptr_t curmod;       /* current module number (0 = public) */
+  CELL *modtbl;          /* module table: module number -> atom cell of its name */
+  intptr_t debugon;      /* nonzero while the debugger is on */
+  intptr_t breakmode;    /* 0 no break level, 1 inside break/0, 2 inside a nested run */
+  intptr_t toplevel;     /* 1 when the start goal is to be run */
+  PF entry;              /* interpreter step: predicate entry */
+  PF try_;               /* interpreter step: try a clause ("try" is a C++ keyword) */
+  PF bp;                 /* interpreter step: backtrack into the newest choice point */
+  PF cp;                 /* interpreter step: go on after a call */
+  PF ret;                /* interpreter step: clause finished */
+  PF escape;             /* ends the current step loop */
+  intptr_t kanjicode;    /* multi-byte code of terminal and files: 0 EUC, 1 Shift-JIS */
+  PF psytrap;            /* ends a nested execution */
+  intptr_t psyresult;    /* result of the last nested execution: 1 success, 0 failure */
+};
+
+extern Q P;
+
+/* ---- system cells ---- */
+
+/* 64 cells read and written by getmem/2 and setmem/2. A cell holds an atom or small
+   integer cell, or a pointer to a heap copy of a float or address box; 0 is unset. */
+extern CELL _Pmem[64];
+
+enum {
+  MEM_DOLLAR = 17,      /* small integer 36: "$" predicates are shown and allowed */
+  MEM_DEBUGMODE = 19,   /* debugger mode atom */
+  MEM_LEASH = 20,       /* debugger leash bits */
+  MEM_UNKNOWN = 21,     /* unknown-predicate policy: an atom other than fail raises */
+  MEM_PRINTDEPTH = 25,  /* small integer: writer depth and list-length limit */
+  MEM_DEPTHMARK = 26,   /* term written for what lies beyond the print depth */
+  MEM_FRONTEND = 27,    /* true: Tcl hooks, *: Java hooks */
+  MEM_CONSULT = 28,     /* compiled: consult hands clauses to the compiler */
+  MEM_WSTYLE = 29,      /* writer style: [], - or true */
+  MEM_QUIET = 30,       /* true: informational messages are not shown */
+  MEM_CZFLOAT = 50,     /* raw pointer to a heap float box holding 0.0 */
+  MEM_INTERRUPT = 51    /* interrupt goal */
+};
+
+/* Stores the five constant cells of the register block; run once the atoms exist. */
+void _cUinit(void);
+
+#ifdef __cplusplus
+}  /* extern "C" */
+
+/* ---- cell access for the engine (C++) ---- */
+
+constexpr CELL TAG_MASK = 0xFF;
+
+constexpr bool is_ref(CELL c) { return (c & 1) == 0; }
+constexpr unsigned tag_of(CELL c) { return unsigned(c & TAG_MASK); }
+constexpr bool is_var(CELL c) { return c == T_VAR; }
+constexpr bool is_immediate(CELL c) { return (c & 1) && (c & 2); }
+constexpr bool is_callable_tag(CELL c) { return (c & 1) && (c & 0x80); }
+
+constexpr intptr_t payload(CELL c) { return intptr_t(c) >> 8; }
+constexpr CELL upayload(CELL c) { return c >> 8; }
+
+constexpr bool fits_small(intptr_t v) { return v >= ORV_SMALL_MIN && v <= ORV_SMALL_MAX; }
+constexpr CELL make_int(intptr_t v) { return (CELL(v) << 8) | T_INT; }
+constexpr intptr_t int_of(CELL c) { return intptr_t(c) >> 8; }
+constexpr bool is_int(CELL c) { return tag_of(c) == T_INT; }
+
+constexpr CELL make_atom(CELL n) { return (n << 8) | T_ATOM; }
+constexpr CELL atom_of(CELL c) { return c >> 8; }
+constexpr bool is_atom(CELL c) { return tag_of(c) == T_ATOM; }
+
+/* Compound header and its size-and-arity word (both fields in the low 32 bits). */
+constexpr CELL make_functor(CELL atom) { return (atom << 8) | T_FUNCTOR; }
+constexpr bool is_functor(CELL c) { return tag_of(c) == T_FUNCTOR; }
+constexpr CELL make_arity_word(unsigned arity, unsigned size) {
+  return (CELL(size & 0xFFFF) << 16) | (arity & 0xFFFF);
+}
+constexpr unsigned arity_of_word(CELL w) { return unsigned(w & 0xFFFF); }
+constexpr unsigned size_of_word(CELL w) { return unsigned((w >> 16) & 0xFFFF); }
+constexpr unsigned max_arity = 0xFFFF;
+
+/* Frame variables hold a byte offset, skeleton variables a number, in bits 16-31. */
+constexpr CELL make_framevar(unsigned offset) { return (CELL(offset & 0xFFFF) << 16) | T_FRAMEVAR; }
+constexpr unsigned framevar_offset(CELL c) { return unsigned((c >> 16) & 0xFFFF); }
+constexpr CELL make_skelvar(unsigned n) { return (CELL(n & 0xFFFF) << 16) | T_SKELVAR; }
+constexpr unsigned skelvar_number(CELL c) { return unsigned((c >> 16) & 0xFFFF); }
+
+/* Box headers. */
+constexpr CELL make_long_header(CELL n) { return (n << 8) | T_LONG; }
+constexpr CELL real_header = T_REAL;
+constexpr CELL addr_header = T_ADDR;
+constexpr CELL make_string_header(CELL n) { return (n << 8) | T_STRING; }
+
+/* String boxes: four 16-bit codes per cell, first code in the most significant quarter;
+   the header, the code cells and one spare cell. */
+constexpr CELL string_cells(CELL n) { return (n + 3) / 4 + 2; }
+inline unsigned string_code(const CELL *box, CELL i) {
+  return unsigned((box[1 + i / 4] >> (48 - 16 * (i % 4))) & 0xFFFF);
+}
+inline void set_string_code(CELL *box, CELL i, unsigned code) {
+  CELL &w = box[1 + i / 4];
+  unsigned shift = 48 - 16 * unsigned(i % 4);
+  w = (w & ~(CELL(0xFFFF) << shift)) | (CELL(code & 0xFFFF) << shift);
+}
+
+/* References. */
+inline CELL ref_to(const CELL *p) { return CELL(p); }
+inline CELL *ref_target(CELL c) { return reinterpret_cast<CELL *>(c); }
+
+/* Follows references from a cell until a cell whose low bit is 1. */
+inline CELL *deref(CELL *p) {
+  while (is_ref(*p)) p = ref_target(*p);
+  return p;
+}
+
+/* The value a term slot should hold for the term at p: immediates are copied, a box
+   or compound is referred to, and an unbound cell is referred to (so binding it later
+   is seen). */
+inline CELL cell_for(CELL *p) { return is_immediate(*p) && !is_var(*p) ? *p : ref_to(p); }
+
+#endif /* __cplusplus */
+
+#endif /* ORV_PROLOG_H */

@@ -1,0 +1,118 @@
+// heap_test.cpp: the heap's first-fit free list, its units and coalescing, and the
+// layout of the memory block.
+#include <vector>
+
+#include "engine_fixture.h"
+#include "m0.h"
+
+namespace {
+
+// The free blocks as {address offset from heapbase, units}, in list order.
+std::vector<std::pair<long, long>> free_blocks() {
+  std::vector<std::pair<long, long>> out;
+  for (CELL *b = reinterpret_cast<CELL *>(P.heapfree[0]); b; b = reinterpret_cast<CELL *>(b[0]))
+    out.push_back({long(b - P.heapbase), long(b[1])});
+  return out;
+}
+
+class HeapTest : public EngineTest {};
+
+TEST_F(HeapTest, RequestsRoundUpToTwoCellUnits) {
+  struct Row { long cells, units; } rows[] = {{1, 1}, {2, 1}, {3, 2}, {4, 2}, {5, 3}};
+  for (const Row &r : rows) {
+    long before = P.heapcells;
+    CELL *b = _Pmhalloc(r.cells);
+    EXPECT_EQ(before - P.heapcells, 2 * r.units) << r.cells << " cells";
+    _Pmhfree(b, r.cells);
+    EXPECT_EQ(P.heapcells, before);
+  }
+}
+
+TEST_F(HeapTest, AllocationCutsTheTopOfTheFirstFit) {
+  auto initial = free_blocks();
+  CELL *a = _Pmhalloc(4);
+  CELL *b = _Pmhalloc(4);
+  EXPECT_EQ(a - b, 4);  // each cut from the top of the same block
+  auto now = free_blocks();
+  ASSERT_EQ(now.size(), initial.size());
+  EXPECT_EQ(now[0].first, initial[0].first);
+  EXPECT_EQ(now[0].second, initial[0].second - 4);
+}
+
+TEST_F(HeapTest, ReleasingNeighboursInEitherOrderCoalesces) {
+  auto initial = free_blocks();
+  for (int order = 0; order < 2; ++order) {
+    CELL *keep = _Pmhalloc(2);  // stops the pair from merging with the big block
+    CELL *a = _Pmhalloc(6);
+    CELL *b = _Pmhalloc(6);
+    CELL *guard = _Pmhalloc(2);
+    if (order == 0) { _Pmhfree(a, 6); _Pmhfree(b, 6); }
+    else { _Pmhfree(b, 6); _Pmhfree(a, 6); }
+    auto now = free_blocks();
+    ASSERT_EQ(now.size(), initial.size() + 1) << "order " << order;
+    EXPECT_EQ(now[1].second, 6) << "one merged block of two times three units";
+    _Pmhfree(guard, 2);
+    _Pmhfree(keep, 2);
+    EXPECT_EQ(free_blocks(), initial) << "order " << order;
+  }
+}
+
+TEST_F(HeapTest, ReleasingTheMiddleBlockMergesAllThree) {
+  auto initial = free_blocks();
+  CELL *top = _Pmhalloc(2);
+  CELL *a = _Pmhalloc(4);
+  CELL *mid = _Pmhalloc(4);
+  CELL *c = _Pmhalloc(4);
+  CELL *bottom = _Pmhalloc(2);
+  _Pmhfree(a, 4);
+  _Pmhfree(c, 4);
+  EXPECT_EQ(free_blocks().size(), initial.size() + 2);
+  _Pmhfree(mid, 4);
+  auto now = free_blocks();
+  ASSERT_EQ(now.size(), initial.size() + 1);
+  EXPECT_EQ(now[1].second, 6);
+  _Pmhfree(top, 2);
+  _Pmhfree(bottom, 2);
+  EXPECT_EQ(free_blocks(), initial);
+}
+
+TEST_F(HeapTest, ExhaustionRequestsAnAbortAndServesFromOutside) {
+  EngineSizes small;
+  small.heap = 20000;
+  start_engine(small);
+  testing::internal::CaptureStderr();
+  CELL *big = _Pmhalloc(30000);
+  std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(said, "\nHeap exhausted.\n");
+  EXPECT_EQ(P.pending, 1);
+  EXPECT_EQ(P.status, 6);
+  EXPECT_TRUE(heap_block_is_foreign(big));
+  big[29999] = 1;  // the whole block is usable
+  testing::internal::CaptureStderr();
+  CELL *again = _Pmhalloc(30000);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "said once while the abort is pending";
+  _Pmhfree(again, 30000);
+  _Pmhfree(big, 30000);
+}
+
+TEST_F(HeapTest, GlobalAllocationNeedsMoreThanTheRequestFree) {
+  long free_cells = global_free();
+  CELL *top = P.gstack;
+  CELL *got = _Pmgfalloc(10);
+  EXPECT_EQ(top - got, 10);
+  EXPECT_EQ(global_free(), free_cells - 10);
+}
+
+TEST(MemoryLayout, AreasFollowEachOtherInTheBlock) {
+  EngineSizes sizes;
+  start_engine(sizes);
+  EXPECT_EQ(P.lbottom, P.memstart);
+  EXPECT_LT(P.trailbase, P.gbase);
+  EXPECT_EQ(P.heapbase, P.gbase);
+  EXPECT_EQ(P.heapend - P.heapbase, sizes.heap);
+  EXPECT_EQ(P.atomtab, P.heapend);
+  EXPECT_EQ(P.atomtabend - P.atomtab, sizes.atoms);
+  EXPECT_LE(P.gccounts, P.memend);
+}
+
+}  // namespace

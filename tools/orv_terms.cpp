@@ -9,6 +9,7 @@
 
 #include "bf0.h"
 #include "cxmain.h"
+#include "bm.h"
 #include "i.h"
 #include "m0.h"
 #include "m1.h"
@@ -17,7 +18,7 @@
 #include "s.h"
 
 // Sizes in cells: room for a clause of a million list elements.
-constexpr long ATOMS = 16001, HEAP = 300000, LOCAL = 55000, GLOBAL = 8000000;
+constexpr long ATOM_TABLE = 16001, HEAP = 300000, LOCAL = 55000, GLOBAL = 12000000;
 
 static void usage(const char *program) {
   fprintf(stderr, "usage: %s [-code euc|sjis] [-depth N] [-mark ATOM] [-style STYLE] [FILE]\n",
@@ -27,7 +28,7 @@ static void usage(const char *program) {
 
 static void start_memory() {
   long stack = LOCAL + GLOBAL;
-  long count = stack + ATOMS + HEAP + 2;
+  long count = stack + ATOM_TABLE + HEAP + 2;
   CELL *block = static_cast<CELL *>(calloc(size_t(count), sizeof(CELL)));
   if (!block) {
     fputs("orv-terms: Out of memory\n", stderr);
@@ -36,7 +37,8 @@ static void start_memory() {
   P.memstart = block;
   P.memend = block + count - 1;
   _Puinit();
-  _Pminit(ATOMS, HEAP, stack);
+  _Pminit(ATOM_TABLE, HEAP, stack);
+  _Pbminit();
   _Piinit();
   P.lstack = P.trailbase = P.lbottom + LOCAL;
   P.gstack = P.gbase;

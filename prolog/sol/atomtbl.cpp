@@ -1,7 +1,24 @@
 // atomtbl.cpp: the predefined table that start-up installs, in table order: the atoms
 // whose numbers the engine keeps in globals, the C builtins, the operators and the
-// evaluable functions. Builtin and evaluable rows join as their builtins are written.
+// evaluable functions. Builtin and evaluable rows join as their builtins are written;
+// table order matters only where one name has two rows (float/1).
 #include "m1.h"
+
+#include "bc.h"
+#include "bc_control.h"
+#include "bc_order.h"
+#include "bf0.h"
+#include "bf1.h"
+#include "bg0.h"
+#include "bg1.h"
+#include "bg2.h"
+#include "bh.h"
+#include "bm.h"
+#include "cm.h"
+#include "cxmain.h"
+#include "i_builtins.h"
+#include "op.h"
+#include "s.h"
 
 // ---- atom globals ----
 
@@ -56,6 +73,12 @@ const atomtbl_row atomtbl[] = {
     {"$end_", ROW_ATOM, &_P_endmark, 0, nullptr},
     {"$uv", ROW_ATOM, &_P_uvtab, 0, nullptr},
     {"p", ROW_ATOM, &_P_p, 0, nullptr},
+    // builtins
+    {"true", ROW_BUILTIN, nullptr, 0, reinterpret_cast<void (*)()>(_0true)},
+    {"fail", ROW_BUILTIN, nullptr, 0, reinterpret_cast<void (*)()>(_0fail)},
+    {"!", ROW_BUILTIN, nullptr, 0, reinterpret_cast<void (*)()>(_Ppcut)},
+    {"$", ROW_BUILTIN, nullptr, 0, reinterpret_cast<void (*)()>(_0_)},
+    {"abort", ROW_BUILTIN, nullptr, 0, reinterpret_cast<void (*)()>(_0abort)},
     // operators
     {":-", ROW_OPERATOR, &_P_xfx, 1200, nullptr},
     {":-", ROW_OPERATOR, &_P_fx, 1200, nullptr},
@@ -126,6 +149,74 @@ const atomtbl_row atomtbl[] = {
     {"\\", ROW_OPERATOR, &_P_fy, 200, nullptr},
     {"^", ROW_OPERATOR, &_P_xfy, 200, nullptr},
     {".", ROW_OPERATOR, &_P_xfy, 200, nullptr},
+    // builtins
+    {"$catch", ROW_STEP, nullptr, 3, reinterpret_cast<void (*)()>(_3_catch)},
+    {"$throw", ROW_BUILTIN, nullptr, 1, reinterpret_cast<void (*)()>(_1_throw)},
+    {"functor", ROW_BUILTIN, nullptr, 3, reinterpret_cast<void (*)()>(_3functor)},
+    {"arg", ROW_BUILTIN, nullptr, 3, reinterpret_cast<void (*)()>(_3arg)},
+    {"$halt", ROW_BUILTIN, nullptr, 1, reinterpret_cast<void (*)()>(_1_halt)},
+    {"==", ROW_BUILTIN, nullptr, 2, reinterpret_cast<void (*)()>(_2ZcLHcLH)},
+    {"/==", ROW_BUILTIN, nullptr, 2, reinterpret_cast<void (*)()>(_2ZclPcLHcLH)},
+    {"\\==", ROW_BUILTIN, nullptr, 2, reinterpret_cast<void (*)()>(_2ZclPcLHcLH)},
+    {"@>", ROW_BUILTIN, nullptr, 2, reinterpret_cast<void (*)()>(_2ZcLScLj)},
+    {"@>=", ROW_BUILTIN, nullptr, 2, reinterpret_cast<void (*)()>(_2ZcLScLjcLH)},
+    {"@<", ROW_BUILTIN, nullptr, 2, reinterpret_cast<void (*)()>(_2ZcLScLI)},
+    {"@=<", ROW_BUILTIN, nullptr, 2, reinterpret_cast<void (*)()>(_2ZcLScLHcLI)},
+    {"compare", ROW_BUILTIN, nullptr, 3, reinterpret_cast<void (*)()>(_3compare)},
+    {"assert", ROW_BUILTIN, nullptr, 1, reinterpret_cast<void (*)()>(_1assert)},
+    {"assertz", ROW_BUILTIN, nullptr, 1, reinterpret_cast<void (*)()>(_1assertz)},
+    {"asserta", ROW_BUILTIN, nullptr, 1, reinterpret_cast<void (*)()>(_1asserta)},
+    {"$as", ROW_BUILTIN, nullptr, 3, reinterpret_cast<void (*)()>(_3_as)},
+    {"assert", ROW_BUILTIN, nullptr, 2, reinterpret_cast<void (*)()>(_2assert)},
+    {"$recn", ROW_BUILTIN, nullptr, 3, reinterpret_cast<void (*)()>(_3_recn)},
+    {"setmem", ROW_BUILTIN, nullptr, 2, reinterpret_cast<void (*)()>(_2setmem)},
+    {"getmem", ROW_BUILTIN, nullptr, 2, reinterpret_cast<void (*)()>(_2getmem)},
+    {"setval", ROW_BUILTIN, nullptr, 2, reinterpret_cast<void (*)()>(_2setval)},
+    {"getval", ROW_BUILTIN, nullptr, 2, reinterpret_cast<void (*)()>(_2getval)},
+    {"$h0", ROW_BUILTIN, nullptr, 2, reinterpret_cast<void (*)()>(_2_h0)},
+    {"$hx", ROW_BUILTIN, nullptr, 2, reinterpret_cast<void (*)()>(_2_hx)},
+    {"$hi", ROW_BUILTIN, nullptr, 4, reinterpret_cast<void (*)()>(_4_hi)},
+    {"$hn", ROW_BUILTIN, nullptr, 2, reinterpret_cast<void (*)()>(_2_hn)},
+    {"$php", ROW_BUILTIN, nullptr, 2, reinterpret_cast<void (*)()>(_2_php)},
+    {"$cl", ROW_BUILTIN, nullptr, 4, reinterpret_cast<void (*)()>(_4_cl)},
+    {"$rt", ROW_BUILTIN, nullptr, 3, reinterpret_cast<void (*)()>(_3_rt)},
+    {"$am", ROW_BUILTIN, nullptr, 1, reinterpret_cast<void (*)()>(_1_am)},
+    {"abolish", ROW_BUILTIN, nullptr, 2, reinterpret_cast<void (*)()>(_2abolish)},
+    {"gc", ROW_BUILTIN, nullptr, 0, reinterpret_cast<void (*)()>(_0gc)},
+    {"call", ROW_BUILTIN, nullptr, 1, reinterpret_cast<void (*)()>(_1call)},
+    {"$call", ROW_BUILTIN, nullptr, 2, reinterpret_cast<void (*)()>(_2_call)},
+    {"var", ROW_BUILTIN, nullptr, 1, reinterpret_cast<void (*)()>(_1var)},
+    {"nonvar", ROW_BUILTIN, nullptr, 1, reinterpret_cast<void (*)()>(_1nonvar)},
+    {"atom", ROW_BUILTIN, nullptr, 1, reinterpret_cast<void (*)()>(_1atom)},
+    {"atomic", ROW_BUILTIN, nullptr, 1, reinterpret_cast<void (*)()>(_1atomic)},
+    {"integer", ROW_BUILTIN, nullptr, 1, reinterpret_cast<void (*)()>(_1integer)},
+    {"float", ROW_BUILTIN, nullptr, 1, reinterpret_cast<void (*)()>(_1float)},
+    {"number", ROW_BUILTIN, nullptr, 1, reinterpret_cast<void (*)()>(_1number)},
+    {"length", ROW_BUILTIN, nullptr, 2, reinterpret_cast<void (*)()>(_2length)},
+    {"nth", ROW_BUILTIN, nullptr, 3, reinterpret_cast<void (*)()>(_3nth)},
+    {"name", ROW_BUILTIN, nullptr, 2, reinterpret_cast<void (*)()>(_2name)},
+    {"encode", ROW_BUILTIN, nullptr, 2, reinterpret_cast<void (*)()>(_2encode)},
+    {"encode", ROW_BUILTIN, nullptr, 3, reinterpret_cast<void (*)()>(_3encode)},
+    {"depth", ROW_BUILTIN, nullptr, 1, reinterpret_cast<void (*)()>(_1depth)},
+    {"$nn", ROW_BUILTIN, nullptr, 1, reinterpret_cast<void (*)()>(_1_nn)},
+    {"$uv", ROW_BUILTIN, nullptr, 1, reinterpret_cast<void (*)()>(_1_uv)},
+    {"disp_error", ROW_BUILTIN, nullptr, 1, reinterpret_cast<void (*)()>(_1disp_error)},
+    {"fileerrors", ROW_BUILTIN, nullptr, 0, reinterpret_cast<void (*)()>(_0fileerrors)},
+    {"nofileerrors", ROW_BUILTIN, nullptr, 0, reinterpret_cast<void (*)()>(_0nofileerrors)},
+    {"nl", ROW_BUILTIN, nullptr, 0, reinterpret_cast<void (*)()>(_0nl)},
+    {"puta", ROW_BUILTIN, nullptr, 1, reinterpret_cast<void (*)()>(_1puta)},
+    {"display", ROW_BUILTIN, nullptr, 1, reinterpret_cast<void (*)()>(_1display)},
+    {"write", ROW_BUILTIN, nullptr, 1, reinterpret_cast<void (*)()>(_1write)},
+    {"writeq", ROW_BUILTIN, nullptr, 1, reinterpret_cast<void (*)()>(_1writeq)},
+    {"ttyputa", ROW_BUILTIN, nullptr, 1, reinterpret_cast<void (*)()>(_1ttyputa)},
+    {"op", ROW_BUILTIN, nullptr, 3, reinterpret_cast<void (*)()>(_3op)},
+    {"module", ROW_BUILTIN, nullptr, 1, reinterpret_cast<void (*)()>(_1module)},
+    {"$mn", ROW_BUILTIN, nullptr, 2, reinterpret_cast<void (*)()>(_2_mn)},
+    {"$mp", ROW_BUILTIN, nullptr, 2, reinterpret_cast<void (*)()>(_2_mp)},
+    {"$ml", ROW_BUILTIN, nullptr, 2, reinterpret_cast<void (*)()>(_2_ml)},
+    {"$mode", ROW_BUILTIN, nullptr, 1, reinterpret_cast<void (*)()>(_1_mode)},
+    {"char_conversion", ROW_BUILTIN, nullptr, 2, reinterpret_cast<void (*)()>(_2char_conversion)},
+    {"unify_with_occurs_check", ROW_BUILTIN, nullptr, 2, reinterpret_cast<void (*)()>(_2unify_with_occurs_check)},
 };
 
 const long atomtbl_size = sizeof atomtbl / sizeof atomtbl[0];

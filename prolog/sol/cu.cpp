@@ -1,8 +1,19 @@
 // cu.cpp: the runtime that compiled modules call: the constant cells of the register
-// block that compiled code compares against.
+// block, module registration, and the unification, construction, switch and fact-table
+// routines that generated code does not write inline. Only _cUXl and _cUXf check the
+// global stack; every other push relies on the 2048-cell margin of the clause's entry.
+// Terms may refer to a module's constant table K wherever it lies in memory.
 #include "prolog.h"
 
+#include <cstdlib>
+#include <cstring>
+
+#include "bm.h"
+#include "cxmain.h"
+#include "m0.h"
 #include "m1.h"
+#include "u.h"
+#include "vlong.h"
 
 void _cUinit() {
   P._A_zero = make_int(0);
@@ -10,4 +21,361 @@ void _cUinit() {
   P._A_nil = make_atom(_P_nil);
   P._A_dot = make_functor(_P_dot);
   P._A_comma = make_functor(_P_comma);
+}
+
+// ---- module registration ----
+
+enum ModuleRow : uint8_t {
+  ROW_END = 0, ROW_PREDICATE = 1, ROW_CELL = 2, ROW_SWITCH = 3, ROW_COPY = 4, ROW_KEY = 5
+};
+
+// Kinds 2 to 5 carry a K index in the value field.
+static intptr_t k_index(const ATOMS *row) { return reinterpret_cast<intptr_t>(row->value); }
+
+// Replaces the payload of a cell and keeps its tag byte.
+static void set_payload(CELL *c, CELL payload) { *c = (payload << 8) | tag_of(*c); }
+
+static void register_predicate(const ATOMS *row, int m) {
+  proprec *r = _Pmprocdef(_Pmfindas(row->name), row->count);
+  unsigned kind = m != 0          ? K_COMPILED
+                  : row->flag == 1 ? K_PUBLIC_COMPILED5
+                                   : K_PUBLIC_COMPILED6;
+  r->kindmod = uint16_t((kind << 12) | (unsigned(m) & 0xFFF));
+  r->flags |= PF_PUBLIC;
+  r->value = reinterpret_cast<void *>(row->value);
+}
+
+int _cUmodule(CELL *K, const ATOMS *A, const char *name) {
+  int m = _Pbmsetmod(_Pmfindas(name));
+  if (m < 0) return -1;  // a full table: no number fits the procedures' module field
+  for (const ATOMS *row = A; row->kind != ROW_END; ++row) {
+    switch (row->kind) {
+      case ROW_PREDICATE:
+        if (row->name) register_predicate(row, m);
+        break;
+      case ROW_CELL:
+      case ROW_KEY:
+        if (row->name) set_payload(K + k_index(row), _Pmfindas(row->name));
+        break;
+      case ROW_COPY:
+        set_payload(K + k_index(row), upayload(K[row->count]));
+        break;
+      default:
+        break;
+    }
+  }
+  // Keys hold real atom numbers only now, so the switch tables are sorted last.
+  for (const ATOMS *row = A; row->kind != ROW_END; ++row)
+    if (row->kind == ROW_SWITCH)
+      qsort(K + k_index(row), row->count, 2 * sizeof(CELL), index_comp);
+  P.curmod = 0;
+  return m;
+}
+
+// Cells are 64-bit: a difference of keys does not fit the int result, so keys compare.
+int index_comp(const void *a, const void *b) {
+  const CELL *x = static_cast<const CELL *>(a), *y = static_cast<const CELL *>(b);
+  for (int i = 0; i < 2; ++i) {
+    intptr_t u = intptr_t(x[i]), v = intptr_t(y[i]);
+    if (u != v) return u < v ? -1 : 1;
+  }
+  return 0;
+}
+
+// ---- term access ----
+
+// The local stack and the trail lie between the bottom of the block and the global top;
+// everything else (global stack, heap, constant tables of modules) outlives a frame.
+static bool is_local(const CELL *t) { return t >= P.lbottom && t < P.gstack; }
+
+DEREF _cUXderef(CELL *cell) {
+  CELL *v = deref(cell);
+  DEREF d;
+  d.value = is_immediate(*v) && !is_var(*v) ? *v : ref_to(v);
+  d.tag = tag_of(*v);
+  return d;
+}
+
+CELL *_cUXassign(CELL value, CELL *slot) {
+  *slot = T_VAR;  // a reference chain that reaches the slot ends there
+  CELL copy = value;
+  CELL *t = deref(&copy);
+  if (t == &copy) {  // not a reference: an immediate, copied
+    if (is_immediate(copy)) *slot = copy;
+    return slot;
+  }
+  if (*t == T_VAR) {
+    if (t > slot) *slot = ref_to(t);
+    else if (t < slot) bind(t, ref_to(slot));
+    return slot;
+  }
+  *slot = cell_for(t);
+  return slot;
+}
+
+CELL *_cUXglobalize(CELL *cell) {
+  CELL *t = deref(cell);
+  if (!is_local(t) || !is_immediate(*t)) return t;
+  CELL *g = --P.gstack;
+  if (*t == T_VAR) {
+    *g = T_VAR;
+    *t = ref_to(g);  // the local cell dies with its frame: no trail entry needed
+  } else {
+    *g = *t;
+  }
+  return g;
+}
+
+// ---- unification and equality ----
+
+// Boxes with equal headers: compare what follows.
+static bool same_box(const CELL *a, const CELL *b) {
+  switch (tag_of(*a)) {
+    case T_REAL: return _Prvalof8(a) == _Prvalof8(b);
+    case T_LONG: {
+      CELL n = upayload(*a);
+      CELL words = n == 0 ? 1 : n + 1;  // one int64, or the limbs and the sign word
+      return memcmp(a + 1, b + 1, words * sizeof(CELL)) == 0;
+    }
+    case T_ADDR: return a[1] == b[1];
+    case T_STRING: {
+      CELL n = upayload(*a);
+      for (CELL i = 0; i < n; ++i)
+        if (string_code(a, i) != string_code(b, i)) return false;
+      return true;
+    }
+    default: return false;
+  }
+}
+
+// Live terms and constant tables hold no frame variables, and a term anywhere may be
+// referred to, so nothing is copied.
+int _cUXpp(CELL *a, CELL *b) {
+  for (;;) {
+    a = deref(a);
+    b = deref(b);
+    if (a == b) return 1;
+    CELL ca = *a, cb = *b;
+    if (ca == T_VAR) {
+      if (cb == T_VAR && a > b) bind(b, ref_to(a));
+      else bind(a, cell_for(b));
+      return 1;
+    }
+    if (cb == T_VAR) {
+      bind(b, cell_for(a));
+      return 1;
+    }
+    if (ca != cb) return 0;
+    if (is_immediate(ca)) return 1;
+    if (!is_functor(ca)) return same_box(a, b);
+    unsigned n = arity_of_word(a[1]);
+    if (n != arity_of_word(b[1])) return 0;
+    if (n == 0) return 1;
+    for (unsigned i = 0; i + 1 < n; ++i)
+      if (!_cUXpp(a + 2 + i, b + 2 + i)) return 0;
+    a += 1 + n;
+    b += 1 + n;
+  }
+}
+
+int _cUXeq(CELL *a, CELL *b) {
+  for (;;) {
+    a = deref(a);
+    b = deref(b);
+    if (a == b) return 1;
+    CELL ca = *a;
+    if (ca != *b || ca == T_VAR) return 0;
+    if (is_immediate(ca)) return 1;
+    if (!is_functor(ca)) return same_box(a, b);
+    unsigned n = arity_of_word(a[1]);
+    if (n != arity_of_word(b[1])) return 0;
+    if (n == 0) return 1;
+    for (unsigned i = 0; i + 1 < n; ++i)
+      if (!_cUXeq(a + 2 + i, b + 2 + i)) return 0;
+    a += 1 + n;
+    b += 1 + n;
+  }
+}
+
+// ---- constants ----
+
+int _cUXa(CELL *cell, CELL c) {
+  CELL *v = deref(cell);
+  if (*v == c) return 1;
+  if (*v != T_VAR) return 0;
+  bind(v, c);
+  return 1;
+}
+
+int _cUXpx(CELL *cell, const CELL *c) { return _cUXa(cell, *c); }
+
+int _cUXl(CELL *cell, int64_t n) {
+  CELL *v = deref(cell);
+  if (*v != T_VAR)
+    return (fits_small(n) && *v == make_int(n)) ||
+           (*v == make_long_header(0) && int64_t(v[1]) == n);
+  if (fits_small(n)) {
+    bind(v, make_int(n));
+    return 1;
+  }
+  CELL *box = _Pmgfalloc(2);
+  box[0] = make_long_header(0);
+  box[1] = CELL(n);
+  bind(deref(cell), ref_to(box));  // the allocation may have run the collector
+  return 1;
+}
+
+int _cUXf(CELL *cell, double x) {
+  CELL *v = deref(cell);
+  if (*v != T_VAR) return *v == real_header && _Prvalof8(v) == x;
+  CELL *box = make_real(x);
+  bind(deref(cell), ref_to(box));
+  return 1;
+}
+
+// ---- construction ----
+
+// Fills an argument slot of a compound just pushed at term: immediates are copied,
+// boxes and compounds referred to; an unbound variable older than the compound (on
+// the local stack) is bound to the slot, since bindings point from lower to higher.
+static void fill_arg(CELL *slot, CELL *arg, const CELL *term) {
+  CELL *t = deref(arg);
+  if (*t == T_VAR && t <= term) {
+    *slot = T_VAR;
+    bind(t, ref_to(slot));
+  } else {
+    *slot = cell_for(t);
+  }
+}
+
+static CELL *push_compound(CELL header, unsigned n) {
+  CELL *f = P.gstack -= 2 + n;
+  f[0] = header;
+  f[1] = make_arity_word(n, 0);
+  return f;
+}
+
+CELL *_cUXlist(CELL *cell, CELL *head, CELL *tail) {
+  CELL *v = deref(cell);
+  if (*v == T_VAR) {
+    CELL *l = push_compound(make_functor(_P_dot), 2);
+    bind(v, ref_to(l));  // first, so that head or tail naming the cell see the list
+    fill_arg(l + 2, head, l);
+    fill_arg(l + 3, tail, l);
+    return l;
+  }
+  if (*v != make_functor(_P_dot) || arity_of_word(v[1]) != 2) return nullptr;
+  if (!_cUXpp(v + 2, head) || !_cUXpp(v + 3, tail)) return nullptr;
+  return v;
+}
+
+CELL *_cUfunc1(const CELL *header, CELL *a1) {
+  CELL *f = push_compound(*header, 1);
+  fill_arg(f + 2, a1, f);
+  return f;
+}
+
+CELL *_cUfunc2(const CELL *header, CELL *a1, CELL *a2) {
+  CELL *f = push_compound(*header, 2);
+  fill_arg(f + 2, a1, f);
+  fill_arg(f + 3, a2, f);
+  return f;
+}
+
+CELL *_cUfunc3(const CELL *header, CELL *a1, CELL *a2, CELL *a3) {
+  CELL *f = push_compound(*header, 3);
+  fill_arg(f + 2, a1, f);
+  fill_arg(f + 3, a2, f);
+  fill_arg(f + 4, a3, f);
+  return f;
+}
+
+// ---- counting ----
+
+static int unify_step(CELL *cell, CELL *value, bool up) {
+  CELL *v = deref(value);
+  if (is_int(*v)) return _cUXl(cell, int_of(*v) + (up ? 1 : -1));
+  if (tag_of(*v) != T_LONG) return 0;
+  CELL *box = up ? Pvl_add1(v) : Pvl_sub1(v);
+  CELL term = vlong_term(box);
+  return is_int(term) ? _cUXa(cell, term) : _cUXpp(cell, box);
+}
+
+int _cUXadd1(CELL *cell, CELL *value) { return unify_step(cell, value, true); }
+int _cUXsub1(CELL *cell, CELL *value) { return unify_step(cell, value, false); }
+
+int _cUXfor(CELL *cell, intptr_t start, intptr_t limit) {
+  if (*cell == T_VAR) {
+    if (!fits_small(start)) return 0;
+    *cell = make_int(start);
+    return 1;
+  }
+  if (!is_int(*cell)) return 0;
+  intptr_t v = int_of(*cell);
+  if (v >= limit || v >= ORV_SMALL_MAX) return 0;
+  *cell = make_int(v + 1);
+  return 1;
+}
+
+// ---- switches and fact tables ----
+
+CELL _cUXswitch(CELL *term, int k, const CELL *table, int n) {
+  CELL *t = deref(term);
+  if (k > 0) {
+    // Not a compound with k arguments: index 0 skips no clause.
+    if (!is_functor(*t) || arity_of_word(t[1]) < unsigned(k)) return make_int(0);
+    t = deref(t + 1 + k);
+  }
+  CELL key = *t;
+  if (key == T_VAR) return make_int(0);
+  if (is_functor(key)) key = make_atom(atom_of(key));
+  long low = 0, high = long(n) - 1;
+  while (low <= high) {
+    long mid = low + (high - low) / 2;
+    intptr_t at = intptr_t(table[2 * mid]);
+    if (intptr_t(key) < at) {
+      high = mid - 1;
+    } else if (intptr_t(key) > at) {
+      low = mid + 1;
+    } else {
+      while (mid > 0 && table[2 * (mid - 1)] == key) --mid;
+      return table[2 * mid + 1];
+    }
+  }
+  return make_int(n);
+}
+
+// Matches the n arguments against one row of a fact table: an atom (a fact without
+// arguments) or a compound whose arguments are the columns.
+static bool match_row(CELL *rowcell, int n, CELL *args) {
+  CELL *r = deref(rowcell);
+  if (!is_functor(*r)) return n == 0;
+  if (arity_of_word(r[1]) < unsigned(n)) return false;
+  for (int i = 0; i < n; ++i) {
+    CELL *col = r + 2 + i;
+    if (is_immediate(*col)) {
+      CELL *a = deref(args + i);
+      if (*a == T_VAR) bind(a, *col);
+      else if (*a != *col) return false;
+    } else if (!_cUXpp(args + i, col)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Only this routine and the generated retry code (which counts it up to the number of
+// rows) write the row cell, so its value never lies past the terminating 0.
+PFV _cUXtabindex(CELL *table, CELL *row, int n, CELL *args) {
+  CELL *global_mark = P.gstack, *trail_mark = P.trail;
+  intptr_t i = is_int(*row) && int_of(*row) > 0 ? int_of(*row) : 0;
+  for (; table[i]; ++i) {
+    if (match_row(table + i, n, args)) {
+      *row = make_int(i);
+      return step_value(P.cont);
+    }
+    untrail_to(trail_mark);
+    P.gstack = global_mark;
+  }
+  return step_value(P.cutfail);
 }

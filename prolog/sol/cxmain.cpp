@@ -1,45 +1,831 @@
-// cxmain.cpp: the register block, the system cells, the error raiser and the abort.
-// An error is a (class, code) pair; the first error of a builtin wins. A foreign handler
-// installed with _Pbuseterr takes every error instead.
+// cxmain.cpp: the machine. Frames on the local stack, choice points on the global stack,
+// the trail, the step loop with its nested runs, and the interpreter steps. No step calls
+// the next goal: each returns the next step to the loop (`for (;;) step = step(p, frame)`),
+// and only long jumps end or redirect a loop (10 escape, 9 restart, 6 abort, 4 error
+// resumes at entry, 11 a throw fails into the catching choice point).
 #include "cxmain.h"
 
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
+#include "bg0.h"
+#include "bu0.h"
 #include "i.h"
+#include "m0.h"
+#include "m1.h"
+#include "s.h"
+#include "u.h"
 
 Q P;
 CELL _Pmem[64];
-ErrorHandler user_error_exit = nullptr;
 int _Pguarded = 0;
+
+// Steps of this file, in the order the register block names them.
+static PF cont(Q *p, CELL *cf);
+static PF fail(Q *p, CELL *cf);
+static PF cut(Q *p, CELL *cf);
+static PF cutfail(Q *p, CELL *cf);
+static PF entry(Q *p, CELL *cf);
+static PF try_clause(Q *p, CELL *cf);
+static PF bp(Q *p, CELL *cf);
+static PF cp(Q *p, CELL *cf);
+static PF ret(Q *p, CELL *cf);
+static PF escape(Q *p, CELL *cf);
+static PF psytrap(Q *p, CELL *cf);
+static PF pcall(Q *p, CELL *cf);
+
+// encode/2 (term text); its own header comes with the term-text builtins.
+extern "C" int _2encode(CELL *text, CELL *term);
+
+static bool on_stack(const CELL *t) { return t <= P.gbase; }
+static bool is_structure(CELL c) { return !is_ref(c) && !(c & 2); }
+static PF retry_of_newest(Q *p) { return choice_retry(p->bf); }
+
+// The step loop's depth: errors can only be reported inside one.
+static int loop_depth = 0;
+
+// ---- frames ----
+
+// The last call: drops the frame cf before the callee's frame is pushed, keeping the n
+// outgoing arguments at lstack alive by moving what lies in the given-back region to
+// the global stack.
+static void drop_frame(Q *p, CELL *cf, unsigned n) {
+  CELL *end = frame_end(cf);
+  CELL *args = p->lstack;
+  for (long i = long(n) - 1; i >= 0; --i) {
+    CELL *slot = args + i;
+    if (!is_ref(*slot)) {
+      CELL *g = --p->gstack;
+      *g = *slot;
+      *slot = ref_to(g);
+      continue;
+    }
+    CELL *v = deref(slot);
+    if (v >= args && v < end) {
+      CELL *g = --p->gstack;
+      *g = *v;
+      *v = ref_to(g);
+      *slot = ref_to(g);
+    } else {
+      *slot = ref_to(v);
+    }
+  }
+  CELL *moved = end - n;
+  memmove(moved, args, n * sizeof(CELL));
+  p->lstack = moved;
+}
+
+static CELL *push_frame(Q *p, unsigned n, unsigned module, unsigned tag, PF continuation,
+                        CELL *saved_codep) {
+  p->lstack -= FRAME_WORDS;
+  CELL *f = p->lstack;
+  f[0] = make_frame_header(n, module, tag);
+  frame_parent(f) = p->frame;
+  frame_cont(f) = continuation;
+  frame_codep(f) = saved_codep;
+  p->frame = f;
+  return f;
+}
+
+CELL *_cPXcall(Q *p, CELL *cf, unsigned n, unsigned module) {
+  if (p->lastcall == 1) {
+    p->lastcall = 0;
+    drop_frame(p, cf, n);
+    p->frame = frame_parent(cf);
+    p->codep = frame_codep(cf);
+    p->next = frame_cont(cf);
+  }
+  CELL *f = push_frame(p, n, module, FRAME_COMPILED, p->next, p->codep);
+  if (f <= p->llimit) _cPlocalovfl();
+  return f;
+}
+
+// The interpreter's call of an interpreted or system procedure.
+static CELL *penter(Q *p, proprec *proc) {
+  CELL *f = p->frame;
+  if (p->lastcall && frame_tag(f) == FRAME_INTERP) {
+    drop_frame(p, f, proc->arity);
+    p->frame = frame_parent(f);
+    p->codep = frame_codep(f) - 1;
+  }
+  p->lastcall = 0;
+  CELL *nf = push_frame(p, proc->arity, prop_module(proc), FRAME_INTERP, p->cp, p->codep + 1);
+  p->tryclause = static_cast<horn *>(proc->value);
+  return nf;
+}
+
+// The module of the nearest frame, from f upward, whose module is not 0 (the root's when
+// none is).
+static unsigned inherited_module(CELL *f) {
+  while (frame_module(f) == 0 && frame_parent(f) != f) f = frame_parent(f);
+  return frame_module(f);
+}
+
+[[noreturn]] void _cPlocalovfl() {
+  _Pimess("Local stack overflow.\n");
+  _0abort();
+  _Puabend("Local stack overflow.");
+}
+
+// ---- choice points and cut ----
+
+static CELL *push_choice(Q *p, PF retry, CELL alternative) {
+  p->gstack -= CHOICE_WORDS;
+  CELL *b = p->gstack;
+  choice_prev(b) = p->bf;
+  choice_frame(b) = p->frame;
+  choice_trail(b) = p->trail;
+  choice_retry(b) = retry;
+  choice_alt(b) = alternative;
+  p->bf = b;
+  return b;
+}
+
+static void ensure_global(long n) {
+  while (P.gstack - n <= P.trail) _Pmovfl();
+}
+
+CELL *_cPXenter(Q *p, long n, PF retry) {
+  ensure_global(n);
+  return push_choice(p, retry, T_VAR);
+}
+
+CELL *_cPXredo(Q *p) {
+  CELL *b = p->bf;
+  untrail_to(choice_trail(b));
+  p->gstack = b;
+  p->frame = p->lstack = choice_frame(b);
+  return p->frame;
+}
+
+CELL *_Pbframe(CELL *f) {
+  CELL *b = P.bf;
+  while (choice_frame(b) < f && choice_prev(b) != b) b = choice_prev(b);
+  return b;
+}
+
+void _Pcut(Q *p, CELL *f) {
+  CELL *b = p->bf;
+  while (choice_frame(b) <= f && choice_prev(b) != b) {
+    if (b == p->gstack) p->gstack += CHOICE_WORDS;
+    b = choice_prev(b);
+  }
+  p->bf = b;
+}
+
+void _Pcut1(Q *p, CELL *f) { _Pcut(p, f); }
+
+void _Pcut0(Q *p, CELL *f) {
+  while (f[0] & FRAME_CUT_TRANSPARENT) f = frame_parent(f);
+  _Pcut(p, f);
+}
+
+int _Ppcut() {
+  _Pcut0(&P, P.frame);
+  return 1;
+}
+
+int _Pcutt() {
+  P.frame[0] |= FRAME_CUT_TRANSPARENT;
+  return 1;
+}
+
+static PF repeat_retry(Q *p, CELL *) {
+  _cPXredo(p);
+  return p->cont;
+}
+
+PF _0repeat(Q *p, CELL *) {
+  _cPXenter(p, 2052, as_step(repeat_retry));
+  return p->cont;
+}
+
+// ---- the interpreter ----
+
+// The procedure a call of atom/arity reaches from a frame of module m.
+static proprec *select_procedure(atomrec *rec, unsigned arity, unsigned m) {
+  proprec *candidate = nullptr;
+  for (proprec *r = rec->props; r; r = r->next) {
+    if (r->arity != arity || prop_kind(r) < K_INTERPRETED || prop_kind(r) > K_EXTERN) continue;
+    if (m != 0 && prop_module(r) == m) return r;
+    if (prop_module(r) == unsigned(P.curmod)) candidate = r;
+    else if (!candidate && (r->flags & PF_PUBLIC)) candidate = r;
+  }
+  return candidate;
+}
+
+// Reports an undefined call; returns when the policy of cell 21 is to fail quietly.
+static void pundef(int code) {
+  P.status = 1;
+  if (code == 0) _Pbureterr(7, 0);
+  CELL policy = _Pmem[MEM_UNKNOWN];
+  if (is_atom(policy) && policy != make_atom(_P_fail)) _Pbureterr(7, code);
+}
+
+static PF pcall(Q *p, CELL *) {
+  CELL *g = deref(p->codep);
+  if (tag_of(*g) == T_FRAMEVAR) g = deref(framevar_cell(p->frame, *g));
+  if (is_functor(*g) && !on_stack(g)) {
+    long size = size_of_word(g[1]);
+    if (size == 0) size = _Puevalsize(g);
+    while (p->gstack - size <= p->trail) {
+      _Pmovfl();
+      g = deref(p->codep);
+      if (tag_of(*g) == T_FRAMEVAR) g = deref(framevar_cell(p->frame, *g));
+    }
+  }
+  p->goal = g;
+  unsigned n = is_functor(*g) ? arity_of_word(g[1]) : 0;
+  p->lstack -= n;
+  if (p->lstack <= p->llimit) _cPlocalovfl();
+  CELL *slot = p->lstack;
+  for (unsigned i = 0; i < n; ++i) {
+    CELL *a = deref(g + 2 + i);
+    CELL c = *a;
+    if (on_stack(a)) {
+      slot[i] = ref_to(a);
+    } else if (is_structure(c)) {
+      slot[i] = ref_to(_Pcopy(a, p->frame));
+    } else if (tag_of(c) == T_FRAMEVAR) {
+      slot[i] = ref_to(framevar_cell(p->frame, c));
+    } else if (tag_of(c) == T_SKELVAR || c == T_VAR) {
+      CELL *v = --p->gstack;
+      *v = T_VAR;
+      slot[i] = ref_to(v);
+    } else {
+      slot[i] = ref_to(a);
+    }
+  }
+  return p->entry;
+}
+
+// Calls the C builtin proc with pointers to its argument slots.
+static PF pcall_code(Q *p, proprec *proc) {
+  typedef int (*B0)();
+  typedef int (*B1)(CELL *);
+  typedef int (*B2)(CELL *, CELL *);
+  typedef int (*B3)(CELL *, CELL *, CELL *);
+  typedef int (*B4)(CELL *, CELL *, CELL *, CELL *);
+  typedef int (*B5)(CELL *, CELL *, CELL *, CELL *, CELL *);
+  typedef int (*B6)(CELL *, CELL *, CELL *, CELL *, CELL *, CELL *);
+  typedef int (*B7)(CELL *, CELL *, CELL *, CELL *, CELL *, CELL *, CELL *);
+  typedef int (*B8)(CELL *, CELL *, CELL *, CELL *, CELL *, CELL *, CELL *, CELL *);
+  typedef int (*BN)(CELL *, CELL *, CELL *, CELL *, CELL *, CELL *, CELL *, CELL *, CELL *,
+                    CELL *, CELL *, CELL *, CELL *, CELL *, CELL *, CELL *);
+  void *f = proc->value;
+  CELL *a = p->lstack;
+  unsigned n = proc->arity;
+  int r;
+  switch (n) {
+    case 0: r = reinterpret_cast<B0>(f)(); break;
+    case 1: r = reinterpret_cast<B1>(f)(a); break;
+    case 2: r = reinterpret_cast<B2>(f)(a, a + 1); break;
+    case 3: r = reinterpret_cast<B3>(f)(a, a + 1, a + 2); break;
+    case 4: r = reinterpret_cast<B4>(f)(a, a + 1, a + 2, a + 3); break;
+    case 5: r = reinterpret_cast<B5>(f)(a, a + 1, a + 2, a + 3, a + 4); break;
+    case 6: r = reinterpret_cast<B6>(f)(a, a + 1, a + 2, a + 3, a + 4, a + 5); break;
+    case 7: r = reinterpret_cast<B7>(f)(a, a + 1, a + 2, a + 3, a + 4, a + 5, a + 6); break;
+    case 8: r = reinterpret_cast<B8>(f)(a, a + 1, a + 2, a + 3, a + 4, a + 5, a + 6, a + 7); break;
+    default: {
+      // Nine to sixteen arguments: the unused trailing pointers are never read.
+      CELL *v[MAX_BUILTIN_ARGS] = {};
+      for (unsigned i = 0; i < n; ++i) v[i] = a + i;
+      r = reinterpret_cast<BN>(f)(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9],
+                                  v[10], v[11], v[12], v[13], v[14], v[15]);
+    }
+  }
+  if (r == BUILTIN_ENTRY) return p->entry;
+  p->lstack = a + n;
+  return r ? cp(p, p->frame) : bp(p, p->frame);
+}
+
+// First-argument preselection and the choice point of an interpreted procedure.
+static PF preselect(Q *p, proprec *proc) {
+  horn *first = p->tryclause;
+  if (!first->next) return try_clause(p, p->frame);
+  ensure_global(CHOICE_WORDS);
+  uint32_t modes = proc->flags & 0x0FFFFFFF;
+  intptr_t h = modes ? _Pbgmhash(modes, proc->arity, frame_args(p->frame)) : 0;
+  if (h == 0) {
+    push_choice(p, p->bp, ref_to(reinterpret_cast<CELL *>(first->next)));
+    return try_clause(p, p->frame);
+  }
+  horn *c = first;
+  while (c && c->hash != h) c = c->next;
+  if (!c) return bp(p, p->frame);
+  p->tryclause = c;
+  horn *later = c->next;
+  while (later && later->hash != h) later = later->next;
+  if (later) push_choice(p, p->bp, ref_to(reinterpret_cast<CELL *>(later)));
+  return try_clause(p, p->frame);
+}
+
+static PF entry(Q *p, CELL *) {
+  if (p->pending) [[unlikely]]
+    _Ppendexec();
+  CELL g = *p->goal;
+  if (!is_callable_tag(g)) {
+    pundef(0);
+    return retry_of_newest(p);
+  }
+  unsigned n = is_functor(g) ? arity_of_word(p->goal[1]) : 0;
+  atomrec *rec = atom_record(atom_of(g));
+  proprec *proc = rec ? select_procedure(rec, n, frame_module(p->frame)) : nullptr;
+  if (!proc) {
+    pundef(1);
+    return retry_of_newest(p);
+  }
+  if (!proc->value) {
+    pundef(3);
+    return retry_of_newest(p);
+  }
+  switch (prop_kind(proc)) {
+    case K_BUILTIN:
+      p->next = p->cp;
+      if (n > MAX_BUILTIN_ARGS) {
+        pundef(0);
+        return retry_of_newest(p);
+      }
+      return pcall_code(p, proc);
+    case K_SYSTEM: {
+      CELL *f = penter(p, proc);
+      set_frame_module(f, inherited_module(f));
+      return preselect(p, proc);
+    }
+    case K_INTERPRETED: {
+      CELL *f = p->frame;
+      p->lastcall = f < choice_frame(p->bf) && p->codep[1] == 0 &&
+                    !(f[0] & FRAME_CUT_TRANSPARENT) && !p->debugon;
+      CELL *nf = penter(p, proc);
+      nf[0] |= FRAME_RETURN;
+      return preselect(p, proc);
+    }
+    default: {  // compiled and extern
+      p->next = p->cp;
+      p->lastcall = 0;
+      CELL *f = _cPXcall(p, p->frame, n, prop_module(proc));
+      return next_step(reinterpret_cast<PF>(proc->value)(p, f));
+    }
+  }
+}
+
+static PF try_clause(Q *p, CELL *) {
+  horn *h = p->tryclause;
+  CELL *f = p->frame;
+  long vars = h->vars;
+  p->lstack -= vars;
+  if (p->lstack <= p->llimit) _cPlocalovfl();
+  for (long k = 0; k < vars; ++k) p->lstack[k] = T_VAR;
+  CELL *head = h->head;
+  if (is_functor(*head)) {
+    long size = size_of_word(head[1]);
+    if (size == 0) size = _Puevalsize(head);
+    ensure_global(size);
+    unsigned n = arity_of_word(head[1]);
+    for (unsigned i = 0; i < n; ++i)
+      if (!_Ppunify0(frame_args(f) + i, head + 2 + i, f)) return retry_of_newest(p);
+  }
+  p->codep = reinterpret_cast<CELL *>(h->goals);  // each goal pointer is a reference cell
+  if (!*p->codep) return p->ret;
+  return pcall(p, f);
+}
+
+static PF cp(Q *p, CELL *cf) {
+  ++p->codep;
+  if (*p->codep) return pcall(p, cf);
+  return ret(p, cf);
+}
+
+static PF ret(Q *p, CELL *) {
+  CELL *b = choice_frame(p->bf);
+  CELL *f = p->frame;
+  for (;;) {
+    if (frame_tag(f) == FRAME_COMPILED) return cont(p, f);
+    if (f < b) p->lstack = frame_end(f);
+    CELL *saved = frame_codep(f);
+    if (*saved == 0) {
+      f = frame_parent(f);
+      continue;
+    }
+    p->codep = saved;
+    p->frame = frame_parent(f);
+    if (p->frame < p->lbase) return pcall(p, p->frame);
+    return p->escape;
+  }
+}
+
+// The next live clause from h on: retracted clauses keep their successor links.
+static horn *live_from(horn *h) {
+  while (h && is_retracted(h)) h = h->next;
+  return h;
+}
+
+static PF bp(Q *p, CELL *) {
+  CELL *c = p->bf;
+  for (;;) {
+    if (choice_retry(c) == p->bp && choice_frame(c) < p->lbase)
+      choice_alt(c) = ref_to(reinterpret_cast<CELL *>(live_from(reinterpret_cast<horn *>(choice_alt(c)))));
+    if (choice_alt(c) != 0) break;
+    c = choice_prev(c);
+  }
+  p->bf = c;
+  if (choice_retry(c) != p->bp) return choice_retry(c);
+  untrail_to(choice_trail(c));
+  p->gstack = c;
+  CELL *f = p->frame = p->lstack = choice_frame(c);
+  f[0] &= ~FRAME_CUT_TRANSPARENT;
+  if (f >= p->lbase) return p->escape;
+  horn *h = reinterpret_cast<horn *>(choice_alt(c));
+  p->tryclause = h;
+  choice_alt(c) = ref_to(reinterpret_cast<CELL *>(h->next));
+  p->codep = frame_codep(f) - 1;
+  if (choice_alt(c) == 0 && !p->debugon) {
+    p->bf = choice_prev(c);
+    p->gstack = c + CHOICE_WORDS;
+  }
+  if (p->pending) [[unlikely]]
+    _Ppendexec();
+  return p->try_;
+}
+
+static PF cont(Q *p, CELL *cf) {
+  CELL *b = choice_frame(p->bf);
+  CELL *f = cf;
+  CELL *top = f < b ? frame_end(f) : p->lstack;
+  while (frame_cont(f) == p->cont) {
+    f = frame_parent(f);
+    if (f < b) top = frame_end(f);
+  }
+  p->lstack = top;
+  p->codep = frame_codep(f);
+  p->next = frame_cont(f);
+  p->frame = frame_parent(f);
+  return p->next;
+}
+
+static PF fail(Q *p, CELL *) { return next_step(retry_of_newest(p)(p, nullptr)); }
+
+static PF cut(Q *p, CELL *cf) {
+  _Pcut(p, cf);
+  return cont(p, cf);
+}
+
+static PF cutfail(Q *p, CELL *cf) {
+  _Pcut(p, cf);
+  return next_step(retry_of_newest(p)(p, nullptr));
+}
+
+static PF escape(Q *p, CELL *) { longjmp(p->escapejb, 10); }
+
+// ---- meta-calls ----
+
+static proprec *call_proc() {
+  static proprec *proc = nullptr;
+  if (!proc) proc = _Pmprocof(_Pmfindas("call"), 1, 0);
+  return proc;
+}
+
+PF _cPXexec(CELL *goal, long module) {
+  if (module == 0) module = inherited_module(P.frame);
+  goal = deref(goal);
+  P.lstack -= 3;
+  CELL *w = P.lstack;
+  w[0] = ref_to(w + 1);
+  w[1] = ref_to(goal);
+  w[2] = 0;
+  if (module != -1 && P.next == P.cp && call_proc()) {
+    set_frame_module(penter(&P, call_proc()), unsigned(module));
+  } else {
+    _cPXcall(&P, P.frame, 1, module == -1 ? 0 : unsigned(module));
+  }
+  P.codep = w + 1;
+  return pcall(&P, P.frame);
+}
+
+int _1call(CELL *goal) {
+  _cPXexec(goal, frame_module(P.frame));
+  return BUILTIN_ENTRY;
+}
+
+int _2_call(CELL *goal, CELL *module) {
+  _cPXexec(goal, long(_Pbugint(module)));
+  return BUILTIN_ENTRY;
+}
+
+int _Ppredtype(CELL *goal) {
+  CELL *g = deref(goal);
+  if (!is_callable_tag(*g)) return 0;
+  CELL a = atom_of(*g);
+  if (a == _P_comma || a == _P_semicolon || a == _P_curly || a == _P_call || a == _P_iff) return 1;
+  const CELL *name = atom_name(a);
+  if (upayload(*name) > 0 && string_code(name, 0) == '$') return 0;
+  return 3;
+}
+
+// ---- the step loop ----
+
+static void install_steps(Q *p) {
+  p->cont = as_step(cont);
+  p->fail = as_step(fail);
+  p->cut = as_step(cut);
+  p->cutfail = as_step(cutfail);
+  p->entry = as_step(entry);
+  p->try_ = as_step(try_clause);
+  p->cp = as_step(cp);
+  p->ret = as_step(ret);
+  p->bp = as_step(bp);
+  p->escape = as_step(escape);
+  p->psytrap = as_step(psytrap);
+}
+
+void _Pinterpret(Q *p, CELL *goal) {
+  static CELL *one_goal = nullptr;
+  if (!one_goal) one_goal = _Pmhalloc(2);
+  install_steps(p);
+  p->gcfloor = nullptr;
+  ++loop_depth;
+  if (setjmp(p->escapejb) == 10) {
+    --loop_depth;
+    return;
+  }
+  PF volatile first = p->cp;
+  if (goal) {
+    one_goal[0] = ref_to(goal);
+    one_goal[1] = 0;
+    p->codep = one_goal;
+    first = pcall(p, p->frame);
+  }
+  p->lbase = p->lstack;
+  PF step;
+  switch (setjmp(p->errorjb)) {
+    case 4: step = p->entry; break;
+    case 11: step = p->fail; break;
+    default: step = first;
+  }
+  for (;;) step = next_step(step(p, p->frame));
+}
+
+int _Proot(const char *text) {
+  static CELL root_vector[2] = {T_VAR, 0};
+  install_steps(&P);  // the root frame and choice point name cp and bp
+  CELL *f = push_frame(&P, 0, 0, FRAME_INTERP, P.cp, root_vector);
+  frame_parent(f) = f;
+  ensure_global(CHOICE_WORDS);
+  CELL *b = push_choice(&P, P.bp, ref_to(root_vector));
+  choice_prev(b) = b;
+  CELL *cell = --P.lstack;
+  *cell = T_VAR;
+  CELL text_cell = _Pukstols(text);
+  P.status = 1;
+  if (!_2encode(&text_cell, cell)) return 0;
+  _Pinterpret(&P, cell);
+  P.trail = choice_trail(b);
+  return 1;
+}
+
+// Empties the stacks; the first trail cell keeps the initial global-stack top.
+static void empty_stacks() {
+  P.gstack = P.gbase;
+  P.lstack = P.trailbase;
+  P.llimit = P.lbottom + FRAME_WORDS;
+  P.trail = P.trailbase + 1;
+  P.frame = nullptr;
+  P.bf = nullptr;
+}
+
+int PexecP(const char *goal) {
+  install_steps(&P);
+  int depth = loop_depth;
+  if (setjmp(P.abortjb) == 6) {
+    loop_depth = depth;
+    if (strcmp(goal, "$root") != 0) {
+      _Pimess("\nAbort\n");
+      exit(1);
+    }
+    P.status = P.pending = 0;
+    _Pimess("\nAbort\n");
+  }
+  _Pguarded = 1;
+  empty_stacks();
+  int result = 0;
+  if (P.toplevel) result = _Proot(goal) ? 0 : 2;
+  _Pguarded = 0;
+  return result;
+}
+
+int PcallX(CELL *goal) {
+  P.status = P.pending = 0;
+  jmp_buf outer;
+  memcpy(outer, P.abortjb, sizeof outer);
+  int guarded = _Pguarded, depth = loop_depth;
+  int result = 1;
+  if (setjmp(P.abortjb) == 6) {
+    loop_depth = depth;
+    empty_stacks();
+    result = 0;
+  } else {
+    _Pguarded = 1;
+    _Pinterpret(&P, goal);
+  }
+  memcpy(P.abortjb, outer, sizeof outer);
+  _Pguarded = guarded;
+  return result;
+}
+
+// ---- nested runs ----
+
+static PF psytrap(Q *p, CELL *) { return p->psyresult ? p->cont : p->fail; }
+
+static PF psycont(Q *p, CELL *) {
+  p->psyresult = 1;
+  return p->psytrap;
+}
+
+static PF psyfail(Q *p, CELL *) {
+  p->psyresult = 0;
+  return p->psytrap;
+}
+
+int _Psyexecp(Q *p, CELL *b, PF step, CELL *f) {
+  CELL *floor = p->gcfloor;
+  PF saved_cont = frame_cont(f);
+  frame_cont(f) = as_step(psycont);
+  f[0] = (f[0] & ~TAG_MASK) | FRAME_COMPILED;
+  p->gcfloor = p->gstack;
+  for (;;) {
+    while (step != p->psytrap) step = next_step(step(p, p->frame));
+    if (p->bf >= b) break;
+    CELL *c = p->bf;
+    while (c < b && (p->psyresult == 1 || choice_retry(c) == as_step(psyfail))) c = choice_prev(c);
+    p->bf = c;
+    if (c >= b) break;
+    step = choice_retry(c);
+  }
+  if (p->psyresult == 1) {
+    if (p->lstack <= f && p->frame <= f) {
+      p->lstack = frame_end(f);
+      p->codep = frame_codep(f);
+      p->frame = frame_parent(f);
+      p->next = saved_cont;
+    }
+  } else {
+    untrail_to(choice_trail(b));
+  }
+  p->gcfloor = floor;
+  return int(p->psyresult);
+}
+
+int PcallF(CELL *goal) {
+  _cPXexec(goal, -1);
+  CELL *f = P.frame;
+  f[0] |= FRAME_RETURN;
+  CELL *b = _cPXenter(&P, 0, as_step(psyfail));
+  int r = _Psyexecp(&P, b, P.entry, f);
+  if (P.bf <= b) P.bf = choice_prev(b);
+  if (r == 1 && P.frame <= f) {
+    P.frame = frame_parent(f);
+    P.lstack = frame_end(f) + 2;  // the two cells of the meta-call's goal vector
+    P.codep = frame_codep(f);
+  }
+  P.status = r;
+  return r;
+}
+
+int _Psyexec(Q *p, unsigned n, unsigned module, PF entry_step) {
+  CELL *f = _cPXcall(p, p->frame, n, module);
+  CELL *b = _cPXenter(p, 0, as_step(psyfail));
+  int r = _Psyexecp(p, b, entry_step, f);
+  if (p->bf <= b) p->bf = choice_prev(b);
+  if (r == 1 && p->frame <= f) {
+    p->frame = frame_parent(f);
+    p->codep = frame_codep(f);
+    p->lstack = f + n + FRAME_WORDS;
+  }
+  return r;
+}
+
+void _Psyredo(Q *p, CELL *b) {
+  untrail_to(choice_trail(b));
+  p->gstack = b;
+  p->bf = choice_prev(b);
+  p->frame = choice_frame(b);
+}
+
+PF _PSyRetTrue(Q *p, CELL *f, unsigned n) {
+  _Pcut1(p, f);
+  p->lstack = f + n;
+  p->codep = frame_codep(f);
+  p->frame = frame_parent(f);
+  p->next = frame_cont(f);
+  return p->next;
+}
+
+PF _PSyRetFail(Q *p, CELL *f) {
+  _Pcut1(p, f);
+  return retry_of_newest(p);
+}
+
+int _PsyError(const char *text) {
+  _Pimess(text);
+  _Pimess(":\n");
+  return _Pbureterr(10000, 0);
+}
+
+// Leaves the innermost call whose frame carries the return mark: with true as its
+// argument successfully (an interpreted call returns as its clause would), else failing.
+PF _1_syreturn(Q *p, CELL *cf) {
+  CELL *f = cf;
+  while (!(f[0] & FRAME_RETURN) && frame_parent(f) != f) f = frame_parent(f);
+  if (f[0] & FRAME_RETURN) _Pcut(p, f);
+  else f = p->frame;
+  CELL *r = deref(frame_args(cf));
+  if (*r != make_atom(_P_true)) return retry_of_newest(p);
+  if (frame_tag(f) == FRAME_COMPILED) {
+    p->lstack = frame_end(f);
+    p->codep = frame_codep(f);
+    p->frame = frame_parent(f);
+    p->next = frame_cont(f);
+    return p->next;
+  }
+  p->frame = f;
+  return ret(p, f);
+}
 
 // ---- errors ----
 
+ErrorHandler user_error_exit = nullptr;
+
+void _Pbuseterr(ErrorHandler handler) { user_error_exit = handler; }
+void _Pbureseterr() { user_error_exit = nullptr; }
+
+// The culprit of a report: the goal being called, or the nearest goal up the frames that
+// is neither a control construct nor a "$" predicate. Sets *resolve to the frame that
+// the culprit's frame variables belong to; 0 when the walk reaches the root.
+static CELL *find_culprit(long cls, long code, CELL *calling, CELL **resolve) {
+  *resolve = calling;
+  if (cls == 7 || (cls == 10000 && code == 4)) return P.goal;
+  if (P.goal && _Ppredtype(P.goal) == 3) return P.goal;
+  for (CELL *f = P.frame; f && frame_parent(f) != f; f = frame_parent(f)) {
+    CELL *saved = frame_codep(f);
+    if (!saved) continue;
+    CELL *g = deref(frame_tag(f) == FRAME_COMPILED ? saved : saved - 1);
+    CELL *owner = frame_parent(f);
+    if (tag_of(*g) == T_FRAMEVAR) g = deref(framevar_cell(owner, *g));
+    if (_Ppredtype(g) == 3) {
+      *resolve = owner;
+      return g;
+    }
+  }
+  return nullptr;
+}
+
 int _Pbureterr(long cls, long code) {
-  if (user_error_exit) return user_error_exit(cls, code, nullptr, P.frame, P.frame, P.goal);
+  CELL *calling = P.frame && frame_tag(P.frame) == FRAME_COMPILED ? frame_parent(P.frame) : P.frame;
+  if (user_error_exit) return user_error_exit(cls, code, nullptr, calling, P.frame, P.goal);
   if (P.status != 4) {
     P.status = 4;
     P.errclass = cls;
     P.errcode = code;
   }
-  // No step loop runs yet to report the error: it ends the run like an abort.
-  char text[64];
-  snprintf(text, sizeof text, "\nError (%ld, %ld)\n", long(P.errclass), long(P.errcode));
-  _Pierrmess(text);
-  _0abort();
-  exit(1);
+  if (loop_depth == 0) {
+    // No step loop runs to report it (start-up, a tool): it ends the run like an abort.
+    char text[64];
+    snprintf(text, sizeof text, "\nError (%ld, %ld)\n", long(P.errclass), long(P.errcode));
+    _Pierrmess(text);
+    _0abort();
+    exit(1);
+  }
+  CELL *report = _Pmgfalloc(5);
+  report[0] = make_functor(_Pmfindas("$er"));
+  report[1] = make_arity_word(3, 0);
+  report[2] = make_int(P.errclass);
+  report[3] = make_int(P.errcode);
+  report[4] = T_VAR;
+  CELL *resolve;
+  if (CELL *culprit = find_culprit(cls, code, calling, &resolve)) {
+    CELL *c = deref(culprit);
+    if (is_callable_tag(*c) || is_int(*c) || tag_of(*c) == T_LONG || tag_of(*c) == T_REAL)
+      report[4] = cell_for(_Ppcopyn(c, resolve, 4));
+  }
+  // A boot file without a reporter: the report fails quietly and the run goes on.
+  if (_Pmprocof(atom_of(report[0]), 3, 0)) {
+    CELL term = ref_to(report);
+    PcallF(&term);
+  }
+  longjmp(P.errorjb, 4);
 }
 
-void _Pbuseterr(ErrorHandler handler) { user_error_exit = handler; }
-void _Pbureseterr() { user_error_exit = nullptr; }
+// ---- pending actions, abort and fatal errors ----
 
-// ---- abort and fatal errors ----
-
-int _0abort() {
-  if (_Pguarded) longjmp(P.abortjb, 6);
-  _Pierrmess("\nAbort\n");
-  exit(1);
+void _Ppendexec() {
+  intptr_t action = P.pending;
+  P.pending = 0;
+  if (action == 1) {
+    P.breakmode = 0;
+    longjmp(P.abortjb, 6);
+  }
 }
 
 void _Ppkill(int sig) {

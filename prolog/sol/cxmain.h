@@ -1,10 +1,125 @@
-// cxmain.h: the machine's error raiser, the abort and the fatal-error path.
+// cxmain.h: the machine: call frames, choice points and the trail, the step loop and
+// nested runs, the interpreter steps, unification and term copy, the error raiser,
+// pending actions, abort and the fatal-error path.
 #ifndef ORV_CXMAIN_H
 #define ORV_CXMAIN_H
 
 #include "prolog.h"
 
+struct proprec;
+
+// ---- call frames ----
+
+// A frame on the local stack: header, parent, continuation, saved code pointer, then
+// the arguments. The variables of an interpreted clause lie just below its frame:
+// variable k is at frame - (k + 1) cells, which a frame-variable cell names by the
+// byte offset 8k (the cell at frame - offset - 8 bytes).
+enum FrameTag : unsigned { FRAME_COMPILED = 0x31, FRAME_INTERP = 0x2D, FRAME_DEBUG = 0x35 };
+constexpr CELL FRAME_CUT_TRANSPARENT = 0x00100000;  // a cut skips this frame
+constexpr CELL FRAME_RETURN = 0x00080000;           // $syreturn returns to this frame
+constexpr int FRAME_WORDS = 4;
+constexpr unsigned MAX_FRAME_ARGS = 2047;
+
+constexpr CELL make_frame_header(unsigned argc, unsigned module, unsigned tag) {
+  return (CELL(argc) << 21) | (CELL(module & 0x7FF) << 8) | tag;
+}
+inline unsigned frame_argc(const CELL *f) { return unsigned((f[0] >> 21) & 0x7FF); }
+inline unsigned frame_module(const CELL *f) { return unsigned((f[0] >> 8) & 0x7FF); }
+inline unsigned frame_tag(const CELL *f) { return unsigned(f[0] & 0xFF); }
+inline void set_frame_module(CELL *f, unsigned module) {
+  f[0] = (f[0] & ~(CELL(0x7FF) << 8)) | (CELL(module & 0x7FF) << 8);
+}
+inline CELL *&frame_parent(CELL *f) { return reinterpret_cast<CELL *&>(f[1]); }
+inline PF &frame_cont(CELL *f) { return reinterpret_cast<PF &>(f[2]); }
+inline CELL *&frame_codep(CELL *f) { return reinterpret_cast<CELL *&>(f[3]); }
+inline CELL *frame_args(CELL *f) { return f + FRAME_WORDS; }
+inline CELL *frame_end(CELL *f) { return f + FRAME_WORDS + frame_argc(f); }
+
+constexpr unsigned framevar_offset_of(unsigned k) { return 8 * k; }
+constexpr unsigned MAX_CLAUSE_VARS = 0xFFFF / 8 + 1;  // what the 16-bit byte offset reaches
+inline CELL *framevar_cell(CELL *frame, CELL c) {
+  return frame - 1 - framevar_offset(c) / sizeof(CELL);
+}
+
+// ---- choice points ----
+
+// A choice point on the global stack: previous, frame, trail mark, retry step and the
+// next alternative clause (interpreter) or an unbound cell (compiled code, nested runs).
+constexpr int CHOICE_WORDS = 5;
+inline CELL *&choice_prev(CELL *b) { return reinterpret_cast<CELL *&>(b[0]); }
+inline CELL *&choice_frame(CELL *b) { return reinterpret_cast<CELL *&>(b[1]); }
+inline CELL *&choice_trail(CELL *b) { return reinterpret_cast<CELL *&>(b[2]); }
+inline PF &choice_retry(CELL *b) { return reinterpret_cast<PF &>(b[3]); }
+inline CELL &choice_alt(CELL *b) { return b[4]; }
+
+// ---- binding ----
+
+// Binds the variable cell v to value and records v on the trail.
+inline void bind(CELL *v, CELL value) {
+  *v = value;
+  *P.trail++ = ref_to(v);
+}
+
+// Resets every cell recorded on the trail above mark to unbound, top first.
+inline void untrail_to(CELL *mark) {
+  while (P.trail > mark) *ref_target(*--P.trail) = T_VAR;
+}
+
+// A step stored in a register word or frame, and the loop's view of a returned step.
+template <typename F> inline PF as_step(F *f) { return reinterpret_cast<PF>(f); }
+inline PF next_step(PFV v) { return reinterpret_cast<PF>(v); }
+inline PFV step_value(PF f) { return reinterpret_cast<PFV>(f); }
+
 extern "C" {
+
+// ---- frames, choice points and cut ----
+CELL *_cPXcall(Q *p, CELL *cf, unsigned n, unsigned module);
+CELL *_cPXenter(Q *p, long n, PF retry);
+CELL *_cPXredo(Q *p);
+CELL *_Pbframe(CELL *f);
+void _Pcut(Q *p, CELL *f);
+void _Pcut1(Q *p, CELL *f);
+void _Pcut0(Q *p, CELL *f);
+int _Ppcut(void);
+int _Pcutt(void);
+[[noreturn]] void _cPlocalovfl(void);
+PF _0repeat(Q *p, CELL *cf);
+
+// ---- the step loop and nested runs ----
+void _Pinterpret(Q *p, CELL *goal);
+int _Proot(const char *text);
+int PexecP(const char *goal);
+int PcallX(CELL *goal);
+int PcallF(CELL *goal);
+int _Psyexecp(Q *p, CELL *b, PF step, CELL *f);
+int _Psyexec(Q *p, unsigned n, unsigned module, PF entry);
+void _Psyredo(Q *p, CELL *b);
+PF _PSyRetTrue(Q *p, CELL *f, unsigned n);
+PF _PSyRetFail(Q *p, CELL *f);
+int _PsyError(const char *text);
+PF _1_syreturn(Q *p, CELL *cf);
+
+// ---- interpreter ----
+
+// C builtins take one cell pointer per argument and return 1 or 0, or BUILTIN_ENTRY
+// when they have set up a new goal (a meta-call): the interpreter then goes on at entry
+// and leaves the argument slots in place.
+constexpr int BUILTIN_ENTRY = 2;
+constexpr unsigned MAX_BUILTIN_ARGS = 16;
+
+PF _cPXexec(CELL *goal, long module);
+int _1call(CELL *goal);
+int _2_call(CELL *goal, CELL *module);
+int _Ppredtype(CELL *goal);
+
+// ---- unification and copy ----
+int _Ppunify0(CELL *a, CELL *b, CELL *frame);
+int _Ppunify(CELL *a, CELL *b);
+CELL *_Pcopy(CELL *t, CELL *frame);
+CELL *_Ppcopy0(CELL *t, CELL *frame);
+CELL *_Ppcopyn(CELL *t, CELL *frame, long depth);
+
+// ---- errors and pending actions ----
 
 // A foreign program's error handler: class, code, (unused), calling frame, current
 // frame, current goal; its result is returned to the builtin that raised the error.
@@ -16,6 +131,7 @@ extern ErrorHandler user_error_exit;
 int _Pbureterr(long cls, long code);
 void _Pbuseterr(ErrorHandler handler);
 void _Pbureseterr(void);
+void _Ppendexec(void);
 
 // Nonzero while P.abortjb holds a live abort guard; the function that made the guard
 // clears it before it returns.

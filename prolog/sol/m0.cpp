@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "bg1.h"
 #include "cxmain.h"
 #include "i.h"
 #include "m1.h"
@@ -73,8 +74,14 @@ static CELL *first_fit(CELL units) {
 CELL *_Pmhalloc(long n) {
   CELL units = CELL(heap_units(n < 1 ? 1 : n));
   P.heapcells -= long(HEAP_UNIT_CELLS * units);
-  if (CELL *b = first_fit(units)) return b;
-  P.heapgcs++;
+  intptr_t misses = P.heapgcs;
+  for (;;) {
+    if (CELL *b = first_fit(units)) return b;
+    // The first miss of a request collects the retracted clauses once, if any wait.
+    if (P.heapgcs++ != misses || !P.rtlist) break;
+    _Pimess("\nHeap GC\n");
+    _Pbgcollect();
+  }
   // Exhausted: request an abort and let the running builtin finish on C memory.
   if (P.pending != 1) _Pierrmess("\nHeap exhausted.\n");
   P.pending = 1;

@@ -188,10 +188,12 @@ void setatbl(int install) {
         *row.global = atom;
         break;
       case ROW_BUILTIN:
-      case ROW_EVALUABLE: {
+      case ROW_EVALUABLE:
+      case ROW_STEP: {
         if (!install) break;
+        static const unsigned kinds[] = {0, K_BUILTIN, K_EVALUABLE, 0, K_PUBLIC_COMPILED5};
         proprec *r = _Pmprocdef(atom, unsigned(row.arg));
-        set_prop_kind(r, row.kind == ROW_BUILTIN ? K_BUILTIN : K_EVALUABLE);
+        set_prop_kind(r, kinds[row.kind]);
         r->value = reinterpret_cast<void *>(row.function);
         break;
       }

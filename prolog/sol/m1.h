@@ -53,8 +53,9 @@ constexpr long PROP_CELLS = sizeof(proprec) / sizeof(CELL);
 constexpr long PROPBLOCK_CELLS = 2 + PROPS_PER_BLOCK * PROP_CELLS;
 static_assert(sizeof(atomrec) == sizeof(proprec), "records share one pool");
 
-// A row of the predefined table.
-enum RowKind : uint8_t { ROW_ATOM, ROW_BUILTIN, ROW_EVALUABLE, ROW_OPERATOR };
+// A row of the predefined table. A step row is a builtin that runs as a step with a
+// frame of its own (a catch frame), so it is installed as a compiled procedure.
+enum RowKind : uint8_t { ROW_ATOM, ROW_BUILTIN, ROW_EVALUABLE, ROW_OPERATOR, ROW_STEP };
 struct atomtbl_row {
   const char *name;
   RowKind kind;

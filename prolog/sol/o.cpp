@@ -5,6 +5,8 @@
 // the term built at the end. Nothing of the area survives the parse.
 #include "o.h"
 
+#include <pthread.h>
+
 #include <cstring>
 
 #include "cxmain.h"
@@ -52,19 +54,31 @@ struct strchunk {
   uint16_t codes[STRCHUNK_CODES];
 };
 
+// A variable of the clause: its name (a string box on the global stack), its number
+// and the next variable whose name has the same hash.
+struct varentry {
+  CELL *name;
+  long index;
+  varentry *same_hash;
+};
+
 constexpr long VARCHUNK_NAMES = 10;
 struct varchunk {
   varchunk *next;
   long count;
-  CELL *names[VARCHUNK_NAMES];   // string boxes on the global stack
+  varentry vars[VARCHUNK_NAMES];
 };
+
+// Names are found through a small hash table; a bucket is empty unless it was filled
+// during the current parse (its generation).
+constexpr unsigned VAR_BUCKETS = 256;
+static varentry *var_bucket[VAR_BUCKETS];
+static unsigned var_bucket_parse[VAR_BUCKETS];
+static unsigned parse_number;
 
 // A '$uv' table holds at most this many pairs (arity 2n fits 16 bits); further variables
 // of a clause get cells of their own.
 constexpr long TABLE_PAIRS_MAX = max_arity / 2;
-
-// Nesting of parenthesized, bracketed and argument terms; the parse recurses on it.
-constexpr int NESTING_MAX = 10000;
 
 static_assert(sizeof(pcb) == 4 * sizeof(CELL), "a pcb is four cells");
 
@@ -82,7 +96,11 @@ static varchunk *lastvars;
 static long varcount;
 static CELL *vartable;       // the '$uv' block, whose cells the variables refer to
 static CELL *extravars;      // cells of the variables beyond the table's capacity
-static int nesting;
+
+// The parse recurses on the nesting of terms; it may use half the C stack that is left
+// below its entry.
+static uintptr_t stack_entry;
+static uintptr_t stack_budget;
 
 static pcb sentinel;         // class 2, priority 2001: pushed at the start of every term
 static pcb *spcb;            // the operator pcb pushed last, or the sentinel
@@ -130,7 +148,10 @@ extern "C" void _Po_pinit(void) {
   _Popvarl = lastvars = nullptr;
   varcount = 0;
   vartable = extravars = nullptr;
-  nesting = 0;
+  if (++parse_number == 0) {
+    memset(var_bucket_parse, 0, sizeof var_bucket_parse);
+    parse_number = 1;
+  }
   set_pc(&sentinel, PRI_CLOSE, TK_END);
   spcb = &sentinel;
 }
@@ -221,12 +242,17 @@ static long _Po_pslen(const strchunk *chunk) {
 }
 
 extern "C" long _Po_pvarx(const uint16_t *name, long length) {
-  if (!(length == 1 && name[0] == '_')) {
-    long index = 0;
-    for (varchunk *c = _Popvarl; c; c = c->next)
-      for (long i = 0; i < c->count; ++i, ++index)
-        if (_Puscmpks(c->names[i], name, length)) return index;
+  unsigned h = unsigned(length);
+  for (long i = 0; i < length; ++i) h = h * 31 + name[i];
+  h %= VAR_BUCKETS;
+  if (var_bucket_parse[h] != parse_number) {
+    var_bucket_parse[h] = parse_number;
+    var_bucket[h] = nullptr;
   }
+  bool anonymous = length == 1 && name[0] == '_';
+  if (!anonymous)
+    for (varentry *e = var_bucket[h]; e; e = e->same_hash)
+      if (_Puscmpks(e->name, name, length)) return e->index;
   if (!lastvars || lastvars->count == VARCHUNK_NAMES) {
     varchunk *fresh = static_cast<varchunk *>(area_alloc(sizeof(varchunk)));
     fresh->next = nullptr;
@@ -235,7 +261,14 @@ extern "C" long _Po_pvarx(const uint16_t *name, long length) {
     else _Popvarl = fresh;
     lastvars = fresh;
   }
-  lastvars->names[lastvars->count++] = _Pustrof(name, length, _Po_galloc);
+  varentry *e = &lastvars->vars[lastvars->count++];
+  e->name = _Pustrof(name, length, _Po_galloc);
+  e->index = varcount;
+  e->same_hash = nullptr;
+  if (!anonymous) {
+    e->same_hash = var_bucket[h];
+    var_bucket[h] = e;
+  }
   return varcount++;
 }
 
@@ -254,7 +287,7 @@ static CELL *_Po_pvtable() {
   for (varchunk *c = _Popvarl; c && i < pairs; c = c->next)
     for (long k = 0; k < c->count && i < pairs; ++k, ++i) {
       t[2 + 2 * i] = T_VAR;
-      t[3 + 2 * i] = ref_to(c->names[k]);
+      t[3 + 2 * i] = ref_to(c->vars[k].name);
     }
   if (varcount > pairs) {
     extravars = _Po_galloc(varcount - pairs);
@@ -596,10 +629,24 @@ static pcb *term_body(uint32_t stopset) {
 }
 
 static pcb *_Po_term(uint32_t stopset) {
-  if (++nesting > NESTING_MAX) read_overflow();
-  pcb *end = term_body(stopset);
-  --nesting;
-  return end;
+  char here;
+  if (intptr_t(stack_entry - uintptr_t(&here)) > intptr_t(stack_budget)) read_overflow();
+  return term_body(stopset);
+}
+
+// The lowest address of the running thread's stack, found once.
+static uintptr_t stack_low() {
+  static thread_local uintptr_t low = 0;
+  if (low) return low;
+  pthread_attr_t attr;
+  void *addr = nullptr;
+  size_t size = 0;
+  if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+    pthread_attr_getstack(&attr, &addr, &size);
+    pthread_attr_destroy(&attr);
+  }
+  low = uintptr_t(addr);
+  return low;
 }
 
 // ---- building the term ----
@@ -735,6 +782,11 @@ static CELL *_Po_pterm(pcb *term, CELL *table) {
 // ---- reading a clause ----
 
 extern "C" parse_pair *_Poparse(kchar_source source, int argument) {
+  char here;
+  stack_entry = uintptr_t(&here);
+  uintptr_t low = stack_low();
+  // Without known bounds, 1 MB is a depth every thread stack has.
+  stack_budget = low && low < stack_entry ? (stack_entry - low) / 2 : uintptr_t(1) << 20;
   _Pitopline = 0;
   _Posgetk = source;
   _Posgetp = argument;

@@ -1,4 +1,5 @@
-// op.h: operator definitions and the writer's bracket classes.
+// op.h: operator definitions and the writer's bracket classes. An operator is a
+// property of its atom record: one priority shared by an infix, a prefix and a postfix type.
 #ifndef ORV_OP_H
 #define ORV_OP_H
 

@@ -171,7 +171,7 @@ extern "C" void _Po_sinit(void) {
   _Pkbuf[0] = ' ';
   kread = kpos = _Pkbuf;
   state = S_NORMAL;
-  source_ended = false;
+  source_ended = after_quote = false;
   _Pierr = 0;
   for (int i = 0; i < 8; ++i) {
     uint16_t c = uint16_t(delim_chars[i]);
@@ -231,9 +231,10 @@ extern "C" void _Po_serror(int message, int line) {
   uint16_t *from = kpos - (ECHO_MAX - 1);
   if (from < _Pkbuf + 1) from = _Pkbuf + 1;
   // The end of the input is stored in the window as code 0; it is not text.
+  unsigned last = 0;
   for (uint16_t *p = from; p <= kpos; ++p)
-    if (*p) _Piput(STREAM_USER_ERR, *p);
-  if (*kpos != '\n') _Piput(STREAM_USER_ERR, '\n');
+    if (*p) _Piput(STREAM_USER_ERR, last = *p);
+  if (last != '\n') _Piput(STREAM_USER_ERR, '\n');
   _Pierrmess(messages[message]);
   _Pierrmess(".\n");
   if (state != S_ENDED) skip_stream_clause();
@@ -465,8 +466,9 @@ static token *getexpon(unsigned radix) {
   long exp_at = numlen;
   numtext[numlen++] = 'e';
   numtext[numlen++] = sign;
-  if (!decimal_digits(c)) return too_long();
+  bool fits = decimal_digits(c);
   unread();
+  if (!fits) return too_long();
   return float_result(radix, exp_at);
 }
 
@@ -478,7 +480,10 @@ static token *getfloat(unsigned radix) {
   }
   numtext[numlen++] = '.';
   unsigned c;
-  if (!decimal_digits(c)) return too_long();
+  if (!decimal_digits(c)) {
+    unread();
+    return too_long();
+  }
   if (c == 'e' || c == 'E') return getexpon(radix);
   unread();
   return float_result(radix, -1);
@@ -497,7 +502,10 @@ static token *getdigit(unsigned radix) {
     if (radix == 10) numtext[numlen++] = char(c);
   }
   if (count == 0) return result(TK_ERROR);
-  if (count > DIGITS_MAX) return too_long();
+  if (count > DIGITS_MAX) {
+    unread();
+    return too_long();
+  }
   if (c == '.') {
     unsigned next = _Pinput();
     unread();

@@ -114,7 +114,7 @@ struct Q {
   jmp_buf abortjb;       /* the abort guard */
   jmp_buf errorjb;       /* errors and throws inside the step loop */
   intptr_t curmod;       /* current module number (0 = public) */
-  CELL *modtbl;          /* module table: module number -> atom cell of its name */
+  CELL *modtbl;          /* module table: module number -> atom number of its name */
   intptr_t debugon;      /* nonzero while the debugger is on */
   intptr_t breakmode;    /* 0 no break level, 1 inside break/0, 2 inside a nested run */
   intptr_t toplevel;     /* 1 when the start goal is to be run */
@@ -154,6 +154,102 @@ enum {
 
 /* Stores the five constant cells of the register block; run once the atoms exist. */
 void _cUinit(void);
+
+/* ---- runtime of compiled modules ---- */
+
+/* A compiled module hands two tables to _cUmodule: its constant cells K (atom and
+   small-integer cells, compound headers with their size-and-arity words, box words, and
+   plain addresses of other K cells for nested subterms) and its symbol table of ATOMS
+   rows, ended by a row of zeros. Row kinds:
+     1 predicate: flag (module public only) 1 gives procedure kind 5, 0 kind 6; count is
+       the arity; name the predicate's name in bytes; value the entry step;
+     2 atom or functor cell, 5 switch key cell: the payload of K[value] becomes the atom
+       number of name (count is the functor's arity, not used);
+     3 switch table: count entries of 2 cells from K[value] on, sorted at registration;
+     4 copy: the payload of K[value] becomes the payload of K[count].
+   For kinds 2 to 5 value carries a K index cast to PF. The tag byte of a patched cell
+   stays as the compiler wrote it. */
+typedef struct ATOMS {
+  uint8_t kind;
+  uint8_t flag;
+  uint16_t count;
+  const char *name;
+  PF value;
+} ATOMS;
+
+/* Registers a module: makes its name the current module, patches K, turns every
+   predicate row into a procedure of that module, sorts the switch tables and sets the
+   current module back to public. Returns the module number, or -1 (nothing registered)
+   when the module table is full. */
+int _cUmodule(CELL *K, const ATOMS *A, const char *name);
+
+/* Order of two switch entries {key cell, index cell}: keys as signed 64-bit values, then
+   the index cells; -1, 0 or 1 (a qsort comparison). */
+int index_comp(const void *a, const void *b);
+
+/* The dereferenced cell: its value when it is an immediate other than unbound, else its
+   address; and its tag byte. */
+typedef struct DEREF {
+  CELL value;
+  CELL tag;
+} DEREF;
+DEREF _cUXderef(CELL *cell);
+
+/* Head unification with constants; 1 success, 0 failure; bindings are trailed.
+   _cUXa: c an atom or small-integer cell. _cUXpx: the constant cell at c. _cUXl: the
+   integer n (an immediate when it fits 56 bits, else a one-word box). _cUXf: the double
+   x (a float box). Only _cUXl and _cUXf check the global stack. */
+int _cUXa(CELL *cell, CELL c);
+int _cUXpx(CELL *cell, const CELL *c);
+int _cUXl(CELL *cell, int64_t n);
+int _cUXf(CELL *cell, double x);
+
+/* Fills the fresh slot with the term of value (a cell, not an address) and returns the
+   slot. An unbound target above the slot is referred to; one below it is bound to the
+   slot (trailed). */
+CELL *_cUXassign(CELL value, CELL *slot);
+
+/* The cell to use for a term that must outlive the local stack: a local unbound
+   variable is bound (untrailed) to a new global variable, a local immediate is copied
+   to a new global cell; anything else is returned dereferenced. */
+CELL *_cUXglobalize(CELL *cell);
+
+/* General unification of two live terms; structural equality (==/2) without binding. */
+int _cUXpp(CELL *a, CELL *b);
+int _cUXeq(CELL *a, CELL *b);
+
+/* A list cell [head|tail]: a bound cell must be ./2 and unify with head and tail; an
+   unbound one is bound to a new list. Returns the list compound, or 0. */
+CELL *_cUXlist(CELL *cell, CELL *head, CELL *tail);
+
+/* A new compound on the global stack with the name of the header cell at header and 1
+   to 3 arguments taken from the cells at a1..a3. No global-stack check (the caller's
+   margin covers it). */
+CELL *_cUfunc1(const CELL *header, CELL *a1);
+CELL *_cUfunc2(const CELL *header, CELL *a1, CELL *a2);
+CELL *_cUfunc3(const CELL *header, CELL *a1, CELL *a2, CELL *a3);
+
+/* cell = value + 1, cell = value - 1 for an integer value; 0 for any other value. */
+int _cUXadd1(CELL *cell, CELL *value);
+int _cUXsub1(CELL *cell, CELL *value);
+
+/* A loop counter updated in place without trailing: unbound becomes start; a small
+   integer below limit is incremented; otherwise 0 and the counter is left. */
+int _cUXfor(CELL *cell, intptr_t start, intptr_t limit);
+
+/* The small-integer index from which the clauses of a switch are tried: 0 for an
+   unbound term, n when the key is not in the sorted table of n entries, else the index
+   of the first entry with the key. k > 0 switches on argument k of the term. */
+CELL _cUXswitch(CELL *term, int k, const CELL *table, int n);
+
+/* Matches the n arguments at args against the rows of a zero-terminated fact table from
+   the row number held in *row on. A match leaves its bindings, stores its row number in
+   *row and returns the step cont; no match returns cutfail. */
+PFV _cUXtabindex(CELL *table, CELL *row, int n, CELL *args);
+
+/* Checks an argument of a compiled predicate name/arity against its mode code; a
+   violation writes "Mode declaration violation - name/arity" to user error and aborts. */
+void _Pcmodecheck(CELL *argument, int code, const char *name, int arity);
 
 #ifdef __cplusplus
 }  /* extern "C" */

@@ -434,17 +434,35 @@ TEST_F(CharsTest, LongCodeListGrowsTheWindow) {
 }
 
 // Runs in a child process: the reader keeps its own positions registered in this one.
+// Exits 0 once a growth moved the window and the positions followed it, 1 when they did
+// not, 2 when the window never moved.
 void grow_with_tracked_positions() {
   _Pkbuf_init();
-  long size = _Pksize;
-  for (long i = 0; i < size + 2048; ++i) _Pkbuf[i] = uint16_t(i);
-  uint16_t *first = _Pkbuf + 10, *second = _Pkbuf + size + 2047;
-  _Po_srealloc_track(&first, &second);
-  _Po_srealloc();
-  bool moved = _Pksize == 2 * size && first == _Pkbuf + 10 && second == _Pkbuf + size + 2047;
-  for (long i = 0; i < size + 2048; ++i) moved = moved && _Pkbuf[i] == uint16_t(i);
-  _Pkbuf[2 * size + 2047] = 1;  // the grown window holds _Pksize + 2048 codes
-  exit(moved ? 0 : 1);
+  free(_Pkbuf);
+  int result = 2;
+  for (int attempt = 0; attempt < 16 && result == 2; ++attempt) {
+    long size = _Pksize;
+    size_t bytes = 2 * size_t(size + 2048);
+    // A fresh window with a block behind it, so that growing it is likely to move it.
+    _Pkbuf = static_cast<uint16_t *>(malloc(bytes));
+    void *behind = malloc(bytes);
+    uintptr_t old = uintptr_t(_Pkbuf);
+    for (long i = 0; i < size + 2048; ++i) _Pkbuf[i] = uint16_t(i);
+    uint16_t *first = _Pkbuf + 10, *second = _Pkbuf + size + 2047;
+    _Po_srealloc_track(&first, &second);
+    _Po_srealloc();
+    bool kept = _Pksize == 2 * size && first == _Pkbuf + 10 && second == _Pkbuf + size + 2047;
+    for (long i = 0; i < size + 2048; ++i) kept = kept && _Pkbuf[i] == uint16_t(i);
+    _Pkbuf[2 * size + 2047] = 1;  // the grown window holds _Pksize + 2048 codes
+    if (!kept)
+      result = 1;
+    else if (uintptr_t(_Pkbuf) != old)
+      result = 0;
+    free(_Pkbuf);
+    free(behind);
+  }
+  _Pkbuf = nullptr;
+  exit(result);
 }
 
 TEST_F(CharsTest, GrowingTheWindowMovesTheTrackedPositions) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "bm.h"
 #include "i.h"
 #include "m0.h"
 #include "s.h"
@@ -21,6 +22,7 @@ void start_engine(const EngineSizes &sizes) {
   P.memend = block + count - 1;
   _Puinit();
   _Pminit(sizes.atoms, sizes.heap, stack);
+  _Pbminit();
   _Piinit();
   P.lstack = P.trailbase = P.lbottom + sizes.local;
   P.gstack = P.gbase;

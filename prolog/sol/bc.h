@@ -1,0 +1,22 @@
+// bc.h: the term builtins functor/3 and arg/3, $halt/1, and the integer argument that
+// these and nth/3 evaluate.
+#ifndef ORV_BC_H
+#define ORV_BC_H
+
+#include "prolog.h"
+
+extern "C" {
+
+int _3functor(CELL *term, CELL *name, CELL *arity);
+int _3arg(CELL *index, CELL *term, CELL *arg);
+int _1_halt(CELL *status);
+
+}  // extern "C"
+
+// The value of an argument that is evaluated as an integer expression. Until arithmetic
+// exists it takes integers only: a small integer or a one-word box gives its value, a
+// multi-limb integer raises (6, 0) as the integer getter does, anything else raises
+// (2, 0). After an error it returns false and *raised holds the handler's result.
+bool integer_argument(CELL *t, int64_t *value, int *raised);
+
+#endif

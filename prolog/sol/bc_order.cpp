@@ -1,0 +1,246 @@
+// bc_order.cpp: term identity and the standard order. Both walk compounds by recursion on
+// every argument but the last and by iteration on the last, so list length costs no C
+// stack. Integers are canonical, so identity of integers is equality of cells and boxes;
+// the order compares numbers by their exact values, whatever their forms.
+#include "bc_order.h"
+
+#include <cmath>
+
+#include "bu0.h"
+#include "m1.h"
+#include "s.h"
+#include "u.h"
+#include "vlong.h"
+
+// ---- identity ----
+
+static bool same_string(const CELL *a, const CELL *b) {
+  CELL n = upayload(*a);
+  for (CELL i = 0; i < n; ++i)
+    if (string_code(a, i) != string_code(b, i)) return false;
+  return true;
+}
+
+// Integer boxes with equal headers: the one-word form has one value word, the long form
+// its limbs and then its sign word.
+static bool same_long(const CELL *a, const CELL *b) {
+  CELL n = upayload(*a);
+  CELL words = n == 0 ? 1 : n + 1;
+  for (CELL i = 1; i <= words; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
+static bool identical(CELL *a, CELL *b) {
+  for (;;) {
+    a = deref(a);
+    b = deref(b);
+    if (a == b) return true;
+    CELL ca = *a;
+    if (ca == T_VAR) return false;  // two distinct variables
+    if (ca != *b) return false;     // other tags, values, lengths or functor names
+    if (is_immediate(ca)) return true;
+    switch (tag_of(ca)) {
+      case T_FUNCTOR: {
+        unsigned n = arity_of_word(a[1]);
+        if (n != arity_of_word(b[1])) return false;
+        if (n == 0) return true;
+        for (unsigned i = 0; i + 1 < n; ++i)
+          if (!identical(a + 2 + i, b + 2 + i)) return false;
+        a += 1 + n;
+        b += 1 + n;
+        break;
+      }
+      case T_STRING: return same_string(a, b);
+      case T_LONG: return same_long(a, b);
+      case T_REAL: return _Prvalof8(a) == _Prvalof8(b);  // 0.0 and -0.0 alike, NaN never
+      case T_ADDR: return a[1] == b[1];
+      default: return false;
+    }
+  }
+}
+
+// ---- numbers ----
+
+constexpr int sign_of(long d) { return d < 0 ? -1 : d > 0 ? 1 : 0; }
+
+// An integer as one signed word when it has that form (small or one-word box), else the
+// multi-limb box.
+struct integer_view {
+  bool word;
+  int64_t value;
+  CELL *box;
+};
+
+static integer_view view_of(CELL *t) {
+  if (is_int(*t)) return {true, int64_t(int_of(*t)), nullptr};
+  if (upayload(*t) == 0) return {true, int64_t(t[1]), nullptr};
+  return {false, 0, t};
+}
+
+static int compare_words(int64_t x, int64_t y) { return x < y ? -1 : x > y ? 1 : 0; }
+
+static int compare_integers(CELL *a, CELL *b) {
+  integer_view x = view_of(a), y = view_of(b);
+  if (x.word && y.word) return compare_words(x.value, y.value);
+  // A word operand goes through a one-word box of its own; the comparison allocates
+  // nothing on the stacks.
+  CELL xbox[2] = {make_long_header(0), CELL(x.value)};
+  CELL ybox[2] = {make_long_header(0), CELL(y.value)};
+  int c = Pvl_cmp(x.word ? xbox : x.box, y.word ? ybox : y.box);
+  return c < 0 ? -1 : c > 0 ? 1 : 0;
+}
+
+// The exact order of a 64-bit integer against a double that is no NaN.
+static int compare_word_double(int64_t i, double d) {
+  constexpr double two63 = 9223372036854775808.0;
+  if (d >= two63) return -1;
+  if (d < -two63) return 1;
+  double whole = std::trunc(d);  // within the int64 range here
+  int64_t w = int64_t(whole);
+  if (i != w) return i < w ? -1 : 1;
+  double fraction = d - whole;  // exact
+  return fraction > 0 ? -1 : fraction < 0 ? 1 : 0;
+}
+
+// The exact order of a multi-limb integer against a double that is no NaN. The integer's
+// correctly rounded double decides unless it equals d; then d is a whole number of the
+// same size and is compared as an integer box built on the C stack.
+static int compare_big_double(CELL *big, double d) {
+  if (std::isinf(d)) return d > 0 ? -1 : 1;
+  double r = Pvl_tofloat(big);
+  if (r < d) return -1;
+  if (r > d) return 1;
+  int e;
+  double m = std::frexp(std::fabs(d), &e);       // |d| = m * 2^e, 0.5 <= m < 1
+  uint64_t mant = uint64_t(std::ldexp(m, 53));   // |d| = mant * 2^(e - 53)
+  int shift = e - 53;
+  if (shift < 0) {  // cannot happen for a multi-limb value; kept exact anyway
+    mant >>= -shift;
+    shift = 0;
+  }
+  // The largest double has e = 1024: at most 31 zero limbs and three of the mantissa.
+  constexpr int max_limbs = 1024 / 32 + 3;
+  CELL box[max_limbs + 2];
+  int low = shift / 32, off = shift % 32;
+  int n = low + 3;
+  for (int k = 0; k < n; ++k) box[1 + k] = 0;
+  uint64_t lo = mant << off;
+  uint64_t hi = off ? mant >> (64 - off) : 0;
+  box[1 + low] = lo & 0xFFFFFFFFu;
+  box[2 + low] = lo >> 32;
+  box[3 + low] = hi & 0xFFFFFFFFu;
+  box[0] = make_long_header(CELL(n));
+  box[n + 1] = d < 0 ? CELL(-1) : CELL(1);
+  int c = Pvl_cmp(big, box);
+  return c < 0 ? -1 : c > 0 ? 1 : 0;
+}
+
+// An integer against a double; the double comes second. A NaN is unordered: 1.
+static int compare_integer_double(CELL *i, double d) {
+  if (std::isnan(d)) return 1;
+  integer_view x = view_of(i);
+  return x.word ? compare_word_double(x.value, d) : compare_big_double(x.box, d);
+}
+
+static int compare_numbers(CELL *a, CELL *b) {
+  if (is_int(*a) && is_int(*b)) return compare_words(int_of(*a), int_of(*b));
+  bool fa = *a == real_header, fb = *b == real_header;
+  if (!fa && !fb) return compare_integers(a, b);
+  if (fa && fb) {
+    double x = _Prvalof8(a), y = _Prvalof8(b);
+    return x < y ? -1 : x == y ? 0 : 1;
+  }
+  if (fb) return compare_integer_double(a, _Prvalof8(b));
+  double x = _Prvalof8(a);
+  if (std::isnan(x)) return 1;
+  return -compare_integer_double(b, x);
+}
+
+// ---- standard order ----
+
+static int compare_texts(const CELL *a, const CELL *b) { return sign_of(_Puscmps(a, b)); }
+
+// Atoms (and functor names) by atom number: the same atom, else their names.
+static int compare_names(CELL a, CELL b) {
+  if (a == b) return 0;
+  return compare_texts(atom_name(a), atom_name(b));
+}
+
+static int order(CELL *a, CELL *b, bool variables_equal) {
+  for (;;) {
+    a = deref(a);
+    b = deref(b);
+    int ra = _Pbc_type(*a), rb = _Pbc_type(*b);
+    if (ra != rb) return ra < rb ? -1 : 1;
+    switch (ra) {
+      case 1:
+        if (variables_equal) return 0;
+        return sign_of(long(a - b));  // by place in memory
+      case 2: return compare_numbers(a, b);
+      case 3: return compare_names(atom_of(*a), atom_of(*b));
+      case 4: return compare_texts(a, b);
+      case 5: return sign_of(long(a - b));  // by the places of the boxes
+      case 6: {
+        unsigned n = arity_of_word(a[1]), m = arity_of_word(b[1]);
+        if (n != m) return n < m ? -1 : 1;
+        int c = compare_names(atom_of(*a), atom_of(*b));
+        if (c != 0) return c;
+        if (n == 0) return 0;
+        for (unsigned i = 0; i + 1 < n; ++i) {
+          c = order(a + 2 + i, b + 2 + i, variables_equal);
+          if (c != 0) return c;
+        }
+        a += 1 + n;
+        b += 1 + n;
+        break;
+      }
+      default: return ra;  // both cells of no class
+    }
+  }
+}
+
+extern "C" {
+
+int _Pbc_type(CELL c) {
+  switch (tag_of(c)) {
+    case T_VAR:
+    case T_FRAMEVAR: return 1;
+    case T_INT:
+    case T_LONG:
+    case T_REAL: return 2;
+    case T_ATOM: return 3;
+    case T_STRING: return 4;
+    case T_ADDR: return 5;
+    case T_FUNCTOR: return 6;
+    default: return -1;
+  }
+}
+
+int _Pbc_equ(CELL *a, CELL *b) { return identical(a, b) ? 1 : 0; }
+int _Pbc_test(CELL *a, CELL *b) { return order(a, b, false); }
+int _Pbc_test0(CELL *a, CELL *b) { return order(a, b, true); }
+
+// ---- builtins ----
+
+static int result(bool ok) {
+  P.status = ok ? 1 : 0;
+  return int(P.status);
+}
+
+int _2ZcLHcLH(CELL *a, CELL *b) { return result(identical(a, b)); }
+int _2ZclPcLHcLH(CELL *a, CELL *b) { return result(!identical(a, b)); }
+int _2ZcLOcLHcLH(CELL *a, CELL *b) { return _2ZclPcLHcLH(a, b); }
+int _2ZcLScLj(CELL *a, CELL *b) { return result(_Pbc_test(a, b) > 0); }
+int _2ZcLScLjcLH(CELL *a, CELL *b) { return result(_Pbc_test(a, b) >= 0); }
+int _2ZcLScLI(CELL *a, CELL *b) { return result(_Pbc_test(a, b) < 0); }
+int _2ZcLScLHcLI(CELL *a, CELL *b) { return result(_Pbc_test(a, b) <= 0); }
+
+int _3compare(CELL *order_cell, CELL *a, CELL *b) {
+  P.status = 1;
+  int c = _Pbc_test(a, b);
+  uint16_t name = c < 0 ? '<' : c > 0 ? '>' : '=';
+  return _Pbuatom(order_cell, _Pmfindks(&name, 1));
+}
+
+}  // extern "C"

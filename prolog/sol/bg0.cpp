@@ -1,0 +1,635 @@
+// bg0.cpp: the clause store. A clause term is numbered in place (a variable's first
+// occurrence becomes an anonymous skeleton cell, its second one the byte offset of the
+// next frame variable), copied into heap blocks, and given back its unbound variables on
+// every path. Live chains never lead to a retracted clause; a retracted one keeps its
+// next word so that holders of a link to it still find the clauses that followed it.
+#include "bg0.h"
+
+#include <cstdio>
+#include <utility>
+#include <vector>
+
+#include "bf1.h"
+#include "bg1.h"
+#include "bm.h"
+#include "bu0.h"
+#include "cxmain.h"
+#include "m0.h"
+#include "m1.h"
+#include "s.h"
+#include "u.h"
+
+horn *last_build_horn = nullptr;
+
+// ---- links and arguments ----
+
+static horn **anchor(proprec *proc) { return reinterpret_cast<horn **>(&proc->value); }
+
+static bool heap_address(CELL a) {
+  return a != 0 && (a & (sizeof(CELL) - 1)) == 0 &&
+         !heap_block_is_foreign(reinterpret_cast<const CELL *>(a));
+}
+
+// A link handed out by the chain builtins: an address box holding a heap word address.
+static horn **link_arg(CELL *cell) {
+  CELL *v = deref(cell);
+  if (*v != addr_header || !heap_address(v[1])) return nullptr;
+  return reinterpret_cast<horn **>(v[1]);
+}
+
+// A clause address from Prolog. References may outlive their clause, so the block is
+// checked as far as it cheaply can be before its head is read.
+static horn *clause_arg(CELL *cell) {
+  horn **l = link_arg(cell);
+  if (!l) return nullptr;
+  horn *c = reinterpret_cast<horn *>(l);
+  if (is_retracted(c) || c->vars > long(MAX_CLAUSE_VARS)) return nullptr;
+  if (!heap_address(CELL(c->head))) return nullptr;
+  return c;
+}
+
+static bool integer_value(CELL *cell, int64_t *out) {
+  CELL *v = deref(cell);
+  if (is_int(*v)) *out = int_of(*v);
+  else if (*v == make_long_header(0)) *out = int64_t(v[1]);
+  else return false;
+  return true;
+}
+
+static unsigned head_arity(const CELL *head) {
+  return is_functor(*head) ? arity_of_word(head[1]) : 0;
+}
+
+// The interpreted procedure of a head's name and arity, when it has clauses.
+static proprec *with_clauses(proprec *proc) {
+  return proc && prop_kind(proc) == K_INTERPRETED && proc->value ? proc : nullptr;
+}
+
+// ---- numbering the clause term ----
+
+// Cells overwritten by the numbering, given back unbound when the store ends.
+static std::vector<CELL *> numbered_cells;
+static long var_count;
+
+static void number_variables(CELL *t) {
+  for (;;) {
+    t = deref(t);
+    CELL c = *t;
+    if (c == T_VAR) {
+      *t = make_skelvar(ORV_ANON_VAR);
+      numbered_cells.push_back(t);
+      return;
+    }
+    if (c == make_skelvar(ORV_ANON_VAR)) {
+      // Past the limit the variable keeps its mark; the clause is refused anyway.
+      if (var_count < long(MAX_CLAUSE_VARS))
+        *t = make_skelvar(framevar_offset_of(unsigned(var_count)));
+      ++var_count;
+      return;
+    }
+    if (!is_functor(c)) return;
+    unsigned n = arity_of_word(t[1]);
+    if (n == 0) return;
+    for (unsigned i = 0; i + 1 < n; ++i) number_variables(t + 2 + i);
+    t += 1 + n;
+  }
+}
+
+static void restore_variables() {
+  for (CELL *c : numbered_cells) *c = T_VAR;
+  numbered_cells.clear();
+}
+
+static bool is_numbered(CELL c) {
+  return tag_of(c) == T_SKELVAR && skelvar_number(c) != ORV_ANON_VAR;
+}
+
+// ---- pieces of a stored clause ----
+
+static CELL *heap_copy(CELL *t) {
+  CELL *block = _Pmhalloc(_Puevalsize(t));
+  _Puhbuild(t, block, block);
+  return block;
+}
+
+// The name box of a table entry: an atom's name, or the name of the atom a text
+// stands for; 0 for anything else.
+static CELL *name_box(CELL *t) {
+  static std::vector<uint16_t> codes;
+  t = deref(t);
+  if (is_atom(*t)) return atom_name(atom_of(*t));
+  if (tag_of(*t) != T_STRING) return nullptr;
+  CELL n = upayload(*t);
+  codes.resize(n);
+  for (CELL i = 0; i < n; ++i) codes[i] = uint16_t(string_code(t, i));
+  return atom_name(_Pmfindks(codes.data(), long(n)));
+}
+
+// The '$uv' table of the clause's numbered variables, in the order of the given table.
+static CELL *build_names(CELL *table) {
+  static std::vector<std::pair<CELL, CELL *>> kept;
+  if (!table) return nullptr;
+  CELL *t = deref(table);
+  if (!is_functor(*t)) return nullptr;
+  unsigned pairs = arity_of_word(t[1]) / 2;
+  kept.clear();
+  for (unsigned i = 0; i < pairs && kept.size() < max_arity / 2; ++i) {
+    CELL v = *deref(t + 2 + 2 * i);
+    if (!is_numbered(v)) continue;
+    if (CELL *box = name_box(t + 3 + 2 * i)) kept.emplace_back(v, box);
+  }
+  if (kept.empty()) return NAMES_NONE_KEPT;
+  unsigned arity = unsigned(2 * kept.size());
+  CELL *block = _Pmhalloc(long(arity) + 2);
+  block[0] = make_functor(_P_uvtab);
+  block[1] = make_arity_word(arity, arity + 2);
+  for (size_t i = 0; i < kept.size(); ++i) {
+    block[2 + 2 * i] = make_framevar(skelvar_number(kept[i].first));
+    block[3 + 2 * i] = ref_to(kept[i].second);
+  }
+  return block;
+}
+
+// The conjuncts of a body, ','/2 flattened; false when one of them cannot be called.
+static std::vector<CELL *> goal_cells;
+
+static bool collect_goals(CELL *t) {
+  for (;;) {
+    t = deref(t);
+    CELL c = *t;
+    if (c == make_functor(_P_comma) && arity_of_word(t[1]) == 2) {
+      if (!collect_goals(t + 2)) return false;
+      t += 3;
+      continue;
+    }
+    if (!is_atom(c) && !is_functor(c) && tag_of(c) != T_SKELVAR && c != T_VAR) return false;
+    goal_cells.push_back(t);
+    return true;
+  }
+}
+
+// ---- storing a clause ----
+
+static void save_detail(const CELL *head) {
+  char text[1100];
+  snprintf(text, sizeof text, "%s/%u", _Pustrtoas(atom_name(atom_of(*head))), head_arity(head));
+  _Pierrsave_set(text);
+}
+
+// In a named module the control constructs may be redefined only once system cell 17
+// allows "$" predicates.
+static bool reserved_in_module(int kind, CELL atom, unsigned arity) {
+  if (kind != K_INTERPRETED || P.curmod == 0 || arity != 2) return false;
+  CELL allow = _Pmem[MEM_DOLLAR];
+  if (allow != 0 && allow != make_int(0)) return false;
+  return atom == _P_comma || atom == _P_semicolon || atom == _P_cut || atom == _P_equal;
+}
+
+static proprec *store_clause(CELL *clause, CELL *names, int kind, long position) {
+  CELL *t = deref(clause);
+  CELL *head = t, *body = nullptr;
+  if (*t == make_functor(_P_implies) && arity_of_word(t[1]) == 2) {
+    head = deref(t + 2);
+    body = t + 3;
+  }
+  if (!is_atom(*head) && !is_functor(*head)) return nullptr;
+  CELL atom = atom_of(*head);
+  unsigned arity = head_arity(head);
+
+  goal_cells.clear();
+  proprec *proc = nullptr;
+  bool refused = var_count > long(MAX_CLAUSE_VARS) || (body && !collect_goals(body)) ||
+                 reserved_in_module(kind, atom, arity);
+  if (!refused) {
+    proc = _Pmprocdef(atom, arity);
+    refused = prop_kind(proc) > unsigned(kind);
+  }
+  if (refused) {
+    save_detail(head);
+    return nullptr;
+  }
+  set_prop_kind(proc, unsigned(kind));
+
+  CELL *name_table = build_names(names);
+  CELL *head_copy = heap_copy(head);
+  long goals = long(goal_cells.size());
+  CELL *goal_block = nullptr;
+  if (kind == K_SYSTEM && goals > 0) {
+    // A system clause keeps a copy of each goal, all in one block.
+    long size = 0;
+    for (CELL *g : goal_cells) size += _Puevalsize(g);
+    goal_block = _Pmhalloc(size);
+    CELL *free = goal_block;
+    for (CELL *&g : goal_cells) {
+      CELL *at = free;
+      free = _Puhbuild(g, at, at);
+      g = at;
+    }
+  }
+  CELL *body_copy = nullptr;
+  if (kind == K_INTERPRETED && body) {
+    body_copy = heap_copy(body);
+    goal_cells.clear();
+    collect_goals(body_copy);
+  }
+
+  horn *h = _Pmhorn(proc, HORN_CELLS + goals, position);
+  last_build_horn = h;
+  h->vars = int32_t(var_count);
+  h->names = name_table;
+  h->head = head_copy;
+  h->body = body_copy;
+  uint32_t modes = proc->flags & MODE_BITS;
+  if (kind == K_INTERPRETED && modes && is_functor(*head_copy))
+    h->hash = _Pbgmhash(modes, arity, head_copy + 2);
+  for (long i = 0; i < goals; ++i) h->goals[i] = goal_cells[size_t(i)];
+  h->goals[goals] = nullptr;
+  return proc;
+}
+
+proprec *_Pbg_build(CELL *clause, CELL *names, int kind, long position) {
+  numbered_cells.clear();
+  var_count = 0;
+  number_variables(clause);
+  proprec *proc = store_clause(clause, names, kind, position);
+  restore_variables();
+  return proc;
+}
+
+horn *_Pmhorn(proprec *proc, long cells, long position) {
+  horn *h = reinterpret_cast<horn *>(_Pmhalloc(cells));
+  h->hash = 0;
+  h->vars = 0;
+  h->unused = 0;
+  h->names = nullptr;
+  h->head = nullptr;
+  h->body = nullptr;
+  horn **link = anchor(proc);
+  if (*link && position != 0) {
+    if (position >= 1) {
+      for (long i = 0; i < position && *link; ++i) link = &(*link)->next;
+    } else {
+      while (*link) link = &(*link)->next;
+    }
+  }
+  h->next = *link;
+  *link = h;
+  return h;
+}
+
+// ---- first-argument hash ----
+
+static bool bgmVar;
+
+// Sums in 32 bits, as the call side does, so stored and computed hashes agree.
+static uint32_t value_hash(CELL *t) {
+  uint32_t sum = 0;
+  for (;;) {
+    t = deref(t);
+    CELL c = *t;
+    switch (tag_of(c)) {
+      case T_ATOM:
+      case T_INT:
+        return sum + uint32_t(c);
+      case T_VAR:
+      case T_FRAMEVAR:
+        bgmVar = true;
+        return sum;
+      case T_LONG:
+        return sum + uint32_t(upayload(c) == 0 ? t[1] : upayload(c));
+      case T_FUNCTOR: {
+        sum += uint32_t(c);
+        unsigned n = arity_of_word(t[1]);
+        if (n == 0) return sum;
+        for (unsigned i = 0; i + 1 < n; ++i) sum += value_hash(t + 2 + i);
+        t += 1 + n;
+        break;
+      }
+      default:
+        return sum;
+    }
+  }
+}
+
+static uint32_t principal_cell(const CELL *t) {
+  CELL c = *t;
+  return is_functor(c) || is_atom(c) || is_int(c) ? uint32_t(c) : 0;
+}
+
+intptr_t _Pbgmhash(uint32_t modes, unsigned arity, CELL *arguments) {
+  bgmVar = false;
+  uint32_t sum = 0;
+  modes &= MODE_BITS;
+  for (unsigned i = 0; i < arity && modes; ++i, modes >>= 7) {
+    unsigned code = modes & 0x7F;
+    CELL *a = deref(arguments + i);
+    if (code & 64) {
+      if (is_functor(*a)) {
+        unsigned n = arity_of_word(a[1]);
+        for (unsigned j = 0; j < 3 && j < n; ++j)
+          if (((code >> (2 * j)) & 3) == 3) sum += value_hash(a + 2 + j);
+      }
+      sum += principal_cell(a);
+    } else if ((code & 3) == 3) {
+      sum += value_hash(a);
+    }
+  }
+  if (bgmVar) return 0;
+  int32_t s = int32_t(sum);
+  return s < 0 ? -intptr_t(s) : intptr_t(s);
+}
+
+// Every clause gets the hash of the new codes, so that none keeps one of the old codes;
+// the result tells whether all of them could be hashed.
+int _Pbgmall(proprec *proc) {
+  uint32_t modes = proc->flags & MODE_BITS;
+  int all = 1;
+  for (horn *c = *anchor(proc); c; c = c->next) {
+    CELL *head = c->head;
+    if (!modes || !is_functor(*head)) {
+      c->hash = 0;
+      continue;
+    }
+    c->hash = _Pbgmhash(modes, arity_of_word(head[1]), head + 2);
+    if (bgmVar) all = 0;
+  }
+  return all;
+}
+
+// ---- assert and its relatives ----
+
+static int store(CELL *clause, CELL *names, int kind, long position) {
+  P.status = 1;
+  if (!_Pbg_build(clause, names, kind, position)) return _Pbureterr(5, 0);
+  return int(P.status);
+}
+
+int _1assert(CELL *clause) { return store(clause, nullptr, K_INTERPRETED, -1); }
+int _1assertz(CELL *clause) { return store(clause, nullptr, K_INTERPRETED, -1); }
+int _1asserta(CELL *clause) { return store(clause, nullptr, K_INTERPRETED, 0); }
+
+int _2assert(CELL *clause, CELL *position) {
+  P.status = 1;
+  int64_t n;
+  if (!integer_value(position, &n)) return _Pbureterr(6, 0);
+  return store(clause, nullptr, K_INTERPRETED, long(n));
+}
+
+// $recn/3
+int _3_recn(CELL *clause, CELL *position, CELL *address) {
+  P.status = 1;
+  int64_t n;
+  if (!integer_value(position, &n)) return _Pbureterr(6, 0);
+  if (!_Pbg_build(clause, nullptr, K_INTERPRETED, long(n))) return _Pbureterr(5, 0);
+  _Pbuaddr(address, last_build_horn);
+  return int(P.status);
+}
+
+// $as/3
+int _3_as(CELL *clause, CELL *names, CELL *mode) {
+  P.status = 1;
+  CELL m = *deref(mode);
+  if (m == make_int(0)) return store(clause, names, K_INTERPRETED, -1);
+  if (m == make_int(1)) return store(clause, nullptr, K_INTERPRETED, -1);
+  if (m == make_int(2)) return store(clause, nullptr, K_SYSTEM, -1);
+  return _Pbureterr(5, 0);
+}
+
+// ---- walking the chain ----
+
+// The step to the next live clause: from the clause at the link, past retracted
+// successors; the result's next word is the link to the next live clause.
+static horn *step_live(horn **link) {
+  horn *c = *link;
+  if (!c) return nullptr;
+  while (c->next && is_retracted(c->next)) c = c->next;
+  return c;
+}
+
+static int first_link(proprec *proc, CELL *link) {
+  if (!with_clauses(proc)) return 0;
+  return _Pbuaddr(link, anchor(proc));
+}
+
+// $h0/2
+int _2_h0(CELL *head, CELL *link) {
+  P.status = 1;
+  CELL *h = deref(head);
+  if (!is_atom(*h) && !is_functor(*h)) return 0;
+  return first_link(_Pmprocref(atom_of(*h), head_arity(h)), link);
+}
+
+// $hx/2
+int _2_hx(CELL *head, CELL *link) {
+  P.status = 1;
+  CELL *h = deref(head);
+  if (!is_atom(*h) && !is_functor(*h)) return 0;
+  return first_link(_Pmprocof(atom_of(*h), head_arity(h), unsigned(P.curmod)), link);
+}
+
+// $hi/4
+int _4_hi(CELL *name, CELL *arity, CELL *n, CELL *link) {
+  P.status = 1;
+  int64_t k;
+  if (!integer_value(n, &k)) return _Pbureterr(6, 0);
+  if (k < 1) return _Pbureterr(6, 1);
+  CELL *a = deref(name), *ar = deref(arity);
+  if (!is_atom(*a) || !is_int(*ar) || int_of(*ar) < 0 || int_of(*ar) > intptr_t(max_arity)) return 0;
+  proprec *proc = with_clauses(_Pmprocref(atom_of(*a), unsigned(int_of(*ar))));
+  if (!proc) return 0;
+  horn **l = anchor(proc);
+  for (int64_t i = 1; i < k; ++i) {
+    horn *c = step_live(l);
+    if (!c) return 0;
+    l = &c->next;
+  }
+  if (!*l) return 0;
+  return _Pbuaddr(link, l);
+}
+
+// $hn/2
+int _2_hn(CELL *link, CELL *next) {
+  P.status = 1;
+  horn **l = link_arg(link);
+  horn *c = l ? step_live(l) : nullptr;
+  if (!c) return 0;
+  return _Pbuaddr(next, &c->next);
+}
+
+// $php/2
+int _2_php(CELL *clause, CELL *link) {
+  P.status = 1;
+  horn *c = clause_arg(clause);
+  if (!c) return 0;
+  CELL *head = c->head;
+  if (!is_atom(*head) && !is_functor(*head)) return 0;
+  proprec *proc = with_clauses(_Pmprocref(atom_of(*head), head_arity(head)));
+  if (!proc) return 0;
+  for (horn **l = anchor(proc); *l; l = &(*l)->next)
+    if (*l == c) return _Pbuaddr(link, l);
+  return 0;
+}
+
+// ---- copying and retracting ----
+
+// The clause's variables as fresh cells below the local-stack top, which is the frame
+// its frame variables name; the caller's frame discipline gives them back.
+static CELL *reserve_variables(const horn *c) {
+  CELL *frame = P.lstack;
+  P.lstack -= c->vars;
+  if (P.lstack <= P.llimit) _cPlocalovfl();
+  for (long k = 0; k < c->vars; ++k) P.lstack[k] = T_VAR;
+  return frame;
+}
+
+static bool unify_clause(const horn *c, CELL *frame, CELL *head, CELL *body) {
+  if (!_Ppunify(head, _Ppcopy0(c->head, frame))) return false;
+  if (!c->body) return _Pbuatom(body, _P_true);
+  return _Ppunify(body, _Ppcopy0(c->body, frame));
+}
+
+// The table of variable names over the reserved cells: each clause variable is bound
+// to the copy's cell for it.
+static bool unify_names(const horn *c, CELL *frame, CELL *names) {
+  if (c->names == NAMES_NONE_KEPT) return _Pbuatom(names, _P_true);
+  long size = long(arity_of_word(c->names[1])) + 2;
+  CELL *copy = _Pmgfalloc(size);
+  _Pcellcpy(copy, c->names, size);
+  for (long i = 2; i < size; i += 2) {
+    CELL *v = deref(framevar_cell(frame, c->names[i]));
+    if (*v == T_VAR) {
+      copy[i] = T_VAR;
+      bind(v, ref_to(copy + i));
+    } else {
+      copy[i] = cell_for(v);
+    }
+  }
+  return _Ppunify(names, copy);
+}
+
+// $cl/4
+int _4_cl(CELL *head, CELL *body, CELL *clause, CELL *names) {
+  P.status = 1;
+  horn *c = clause_arg(clause);
+  if (!c) return 0;
+  CELL *frame = reserve_variables(c);
+  // A constant argument of compiled code lies outside the block and is left alone.
+  bool names_wanted = names >= P.memstart && names <= P.gbase;
+  if (c->names && names_wanted && !unify_names(c, frame, names)) return 0;
+  if (!unify_clause(c, frame, head, body)) return 0;
+  return int(P.status);
+}
+
+// The link that holds c in its procedure's chain. A link handed out earlier may be the
+// next word of a clause retracted since, which no longer belongs to the chain; the
+// chain itself is searched then.
+static horn **chain_link(horn **link, horn *c) {
+  CELL *head = c->head;
+  unsigned arity = head_arity(head);
+  atomrec *rec = atom_record(atom_of(*head));
+  if (!rec) return nullptr;
+  if (*link == c) {
+    for (proprec *r = rec->props; r; r = r->next)
+      if (anchor(r) == link) return link;
+    if (!is_retracted(reinterpret_cast<horn *>(link))) return link;
+  }
+  for (proprec *r = rec->props; r; r = r->next) {
+    unsigned kind = prop_kind(r);
+    if (r->arity != arity || (kind != K_INTERPRETED && kind != K_SYSTEM)) continue;
+    for (horn **l = anchor(r); *l; l = &(*l)->next)
+      if (*l == c) return l;
+  }
+  return nullptr;
+}
+
+// A clause out of its chain: its head copy goes, and it waits for the collector.
+static void retract_clause(horn *c) {
+  _Puhfree(c->head);
+  c->vars = -1;
+  rtlist_push(c);
+}
+
+// $rt/3
+int _3_rt(CELL *head, CELL *body, CELL *link) {
+  P.status = 1;
+  horn **l = link_arg(link);
+  if (!l) return 0;
+  horn *c = *l;
+  while (c && is_retracted(c)) c = c->next;
+  if (!c) return 0;
+  CELL *frame = reserve_variables(c);
+  if (!unify_clause(c, frame, head, body)) return 0;
+  horn **holder = chain_link(l, c);
+  if (!holder) return 0;
+  *holder = c->next;
+  retract_clause(c);
+  return int(P.status);
+}
+
+// ---- abolish ----
+
+int _Pabolish(proprec *proc) {
+  switch (prop_kind(proc)) {
+    case K_UNDEFINED:
+      return 1;
+    case K_COMPILED:
+      set_prop_kind(proc, K_INTERPRETED);
+      proc->value = nullptr;
+      return 1;
+    case K_INTERPRETED: {
+      // Every clause leaves the chain first, linked through its head word meanwhile;
+      // the waiting clauses are then moved past them before any is freed.
+      horn *gone = nullptr;
+      for (horn *c = *anchor(proc); c;) {
+        horn *next = c->next;
+        _Puhfree(c->head);
+        c->vars = -1;
+        c->next = nullptr;
+        c->head = reinterpret_cast<CELL *>(gone);
+        gone = c;
+        c = next;
+      }
+      proc->value = nullptr;
+      _Pbgrtskip();
+      while (gone) {
+        horn *next = rtlist_next(gone);
+        if (rtpending(gone, P.lstack)) rtlist_push(gone);
+        else bgrtfree(gone);
+        gone = next;
+      }
+      return 1;
+    }
+    default:
+      return 0;
+  }
+}
+
+int _2abolish(CELL *name, CELL *arity) {
+  P.status = 1;
+  CELL *a = deref(name), *n = deref(arity);
+  if (!is_atom(*a) || !is_int(*n)) return _Pbureterr(6, 0);
+  if (int_of(*n) < 0 || int_of(*n) > intptr_t(max_arity)) return 1;
+  proprec *proc = _Pmprocref(atom_of(*a), unsigned(int_of(*n)));
+  if (proc && !_Pabolish(proc)) return _Pbureterr(5, 0);
+  return int(P.status);
+}
+
+// $am/1
+int _1_am(CELL *module) {
+  P.status = 1;
+  CELL *m = deref(module);
+  if (!is_atom(*m)) return 0;
+  int number = _Pbmsetmod(atom_of(*m));
+  if (number < 0) return 0;
+  for (long a = 1; a < P.atomprime; ++a) {
+    if (!P.atomtab[a]) continue;
+    atomrec *rec = atom_record(CELL(a));
+    if (!rec) continue;
+    for (proprec *r = rec->props; r; r = r->next) {
+      if (prop_module(r) != unsigned(number)) continue;
+      _Pabolish(r);
+      r->flags &= ~(PF_PUBLIC | MODE_BITS);
+    }
+  }
+  return 1;
+}

@@ -1,0 +1,65 @@
+// bg1.cpp: the heap collector of retracted clauses. A clause on rtlist never leads, by
+// its next word, to a clause that has been freed: before anything is freed every
+// waiting clause's next word is moved past retracted successors, so it points at a live
+// clause or is 0.
+#include "bg1.h"
+
+#include "cxmain.h"
+#include "m0.h"
+#include "u.h"
+
+// ---- the in-use test ----
+
+static long goal_count(const horn *h) {
+  long g = 0;
+  while (h->goals[g]) ++g;
+  return g;
+}
+
+int rtpending(horn *clause, CELL *from) {
+  CELL self = CELL(clause);
+  CELL first = CELL(&clause->goals[0]);
+  CELL last = CELL(&clause->goals[goal_count(clause)]);
+  for (CELL *w = from; w < P.trailbase; ++w)
+    if (*w == self || (*w >= first && *w <= last)) return 1;
+  // A choice point resumes at its alternative, so that clause must outlive it.
+  for (CELL *b = P.bf; b; b = choice_prev(b)) {
+    if (choice_alt(b) == self) return 1;
+    if (choice_prev(b) == b) break;
+  }
+  return 0;
+}
+
+// ---- freeing ----
+
+void bgrtfree(horn *clause) {
+  CELL *names = clause->names;
+  if (names && names != NAMES_NONE_KEPT) _Pmhfree(names, long(arity_of_word(names[1])) + 2);
+  if (clause->body) _Puhfree(clause->body);
+  _Pmhfree(reinterpret_cast<CELL *>(clause), HORN_CELLS + goal_count(clause));
+}
+
+void _Pbgrtskip() {
+  for (horn *h = P.rtlist; h; h = rtlist_next(h))
+    while (h->next && is_retracted(h->next)) h->next = h->next->next;
+}
+
+// ---- gc/0 ----
+
+void _Pbgcollect() {
+  _Pbgrtskip();
+  horn *h = P.rtlist;
+  P.rtlist = nullptr;
+  while (h) {
+    horn *next = rtlist_next(h);
+    if (rtpending(h, P.lstack)) rtlist_push(h);
+    else bgrtfree(h);
+    h = next;
+  }
+}
+
+int _0gc() {
+  P.status = 1;
+  _Pbgcollect();
+  return 1;
+}

@@ -1,0 +1,28 @@
+// bm.h: the module table and the module builtins. Module i's name is the atom number in
+// modtbl[i]; slots fill from 0 (public) upwards and are never freed.
+#ifndef ORV_BM_H
+#define ORV_BM_H
+
+#include "prolog.h"
+
+// Module numbers must fit the 11-bit module field of a frame header.
+constexpr int MODTBL_SIZE = 2047;
+
+extern "C" {
+
+void _Pbminit(void);
+int _Pbmsetmod(CELL atom);
+
+int _1module(CELL *module);
+int _2_mn(CELL *name, CELL *number);
+int _2_mp(CELL *name, CELL *arity);
+int _2_ml(CELL *name, CELL *arity);
+
+}  // extern "C"
+
+// The number of the module named by an atom, or -1 when no module has that name.
+int module_number(CELL atom);
+// The atom number of module m's name; 0 for a free slot or a number out of range.
+CELL module_name(long m);
+
+#endif

@@ -1,0 +1,243 @@
+// control_test.cpp: functor/3 in both directions (the arity limits, the size field of
+// the compounds it builds), arg/3 (index range, index forms, no evaluation for an atomic
+// term) and $halt/1 (exit status, streams closed first). Errors go to a recording handler.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "bc.h"
+#include "bh.h"
+#include "cxmain.h"
+#include "engine_fixture.h"
+#include "i.h"
+#include "m1.h"
+#include "o.h"
+
+namespace {
+
+std::string source_text;
+size_t source_pos;
+unsigned text_source(int) {
+  return source_pos < source_text.size() ? static_cast<unsigned char>(source_text[source_pos++])
+                                         : 0;
+}
+
+long raised_class, raised_code;
+int record_error(long cls, long code, void *, CELL *, CELL *, CELL *) {
+  raised_class = cls;
+  raised_code = code;
+  return 0;
+}
+
+struct Raised {
+  long cls, code;
+  bool operator==(const Raised &) const = default;
+};
+constexpr Raised none{-1, -1};
+
+class ControlTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    raised_class = raised_code = -1;
+    _Pbuseterr(record_error);
+  }
+  void TearDown() override { _Pbureseterr(); }
+
+  CELL *read(const std::string &text) {
+    source_text = text + " . ";
+    source_pos = 0;
+    parse_pair *r = _Poparse(text_source, 0);
+    EXPECT_NE(r->term, nullptr) << text;
+    return r->term;
+  }
+  static CELL *arg(CELL *t, unsigned i) { return deref(t) + 1 + i; }
+  static std::string show(CELL *t) {
+    char text[4096];
+    _Pbhdecode(t, text, sizeof text);
+    return text;
+  }
+  static Raised raised() { return {raised_class, raised_code}; }
+};
+
+// ---- functor/3 ----
+
+TEST_F(ControlTest, Functor) {
+  struct Case {
+    const char *triple;  // t(T, N, A)
+    bool ok;
+    const char *shown;  // t(T, N, A) afterwards
+    Raised error;
+  };
+  const Case cases[] = {
+      {"t(T, f, 3)", true, "t(f(_,_,_),f,3)", none},
+      {"t(T, f, 0)", true, "t(f,f,0)", none},
+      {"t(T, 3, 0)", true, "t(3,3,0)", none},
+      {"t(T, 2.5, 0)", true, "t(2.5,2.5,0)", none},
+      {"t(T, g(a), 0)", true, "t(g(a),g(a),0)", none},  // any N for arity 0
+      {"t(T, 3, 1)", false, "", none},
+      {"t(T, g(a), 1)", false, "", none},
+      {"t(T, N, 2)", false, "", none},
+      {"t(T, N, 0)", false, "", none},
+      {"t(T, f, -1)", false, "", none},
+      {"t(T, f, 70000)", false, "", none},
+      {"t(T, f, 65536)", false, "", none},
+      {"t(T, f, 36028797018963968)", false, "", none},
+      {"t(T, '.', 2)", true, "t([_|_],.,2)", none},
+      {"t(f(a, b), N, A)", true, "t(f(a,b),f,2)", none},
+      {"t(f(a, b), f, 2)", true, "t(f(a,b),f,2)", none},
+      {"t(f(a, b), g, A)", false, "", none},
+      {"t(f(a, b), N, 3)", false, "", none},
+      {"t([a], N, A)", true, "t([a],.,2)", none},
+      {"t(abc, N, A)", true, "t(abc,abc,0)", none},
+      {"t(12, N, A)", true, "t(12,12,0)", none},
+      {"t(1.5, N, A)", true, "t(1.5,1.5,0)", none},
+      {"t(abc, N, 1)", false, "", none},
+      {"t(abc, xyz, A)", false, "", none},
+      {"t(T, f, foo)", false, "", {2, 0}},
+      {"t(T, f, A)", false, "", {2, 0}},
+      {"t(T, f, 3.0)", false, "", {2, 0}},
+      {"t(T, f, 1267650600228229401496703205376)", false, "", {6, 0}},
+      {"t(f(a), N, foo)", false, "", none},  // A is not evaluated for a bound T
+  };
+  for (const Case &c : cases) {
+    raised_class = raised_code = -1;
+    CELL *t = read(c.triple);
+    P.status = 7;
+    int ok = _3functor(arg(t, 1), arg(t, 2), arg(t, 3));
+    EXPECT_EQ(ok, c.ok) << c.triple;
+    EXPECT_EQ(raised(), c.error) << c.triple << " raised " << raised_class;
+    if (c.ok) {
+      EXPECT_EQ(P.status, 1) << c.triple;
+      EXPECT_EQ(show(t), c.shown) << c.triple;
+    }
+  }
+}
+
+TEST_F(ControlTest, FunctorBuildsFreshDistinctVariables) {
+  CELL *t = read("t(T, f, 3)");
+  ASSERT_EQ(_3functor(arg(t, 1), arg(t, 2), arg(t, 3)), 1);
+  CELL *f = deref(arg(t, 1));
+  ASSERT_TRUE(is_functor(*f));
+  EXPECT_EQ(size_of_word(f[1]), 5u);
+  for (unsigned i = 0; i < 3; ++i) {
+    EXPECT_EQ(f[2 + i], CELL(T_VAR));
+    for (unsigned j = 0; j < i; ++j) EXPECT_NE(deref(f + 2 + i), deref(f + 2 + j));
+  }
+}
+
+TEST_F(ControlTest, FunctorAtTheArityLimit) {
+  start_engine({8009, 60000, 20000, 400000});
+  _Pbuseterr(record_error);
+  struct Case {
+    const char *triple;
+    unsigned size;  // the size field: A + 2, or 0 when that exceeds 16 bits
+  };
+  const Case cases[] = {
+      {"t(T, f, 65533)", 65535},
+      {"t(T, f, 65534)", 0},
+      {"t(T, f, 65535)", 0},
+  };
+  for (const Case &c : cases) {
+    CELL *t = read(c.triple);
+    ASSERT_EQ(_3functor(arg(t, 1), arg(t, 2), arg(t, 3)), 1) << c.triple;
+    CELL *f = deref(arg(t, 1));
+    EXPECT_EQ(size_of_word(f[1]), c.size) << c.triple;
+    // And back: the arity of the big term.
+    CELL *back = read("t(N, A)");
+    ASSERT_EQ(_3functor(arg(t, 1), arg(back, 1), arg(back, 2)), 1);
+    EXPECT_EQ(show(back), "t(f," + std::to_string(arity_of_word(f[1])) + ")");
+  }
+}
+
+// ---- arg/3 ----
+
+TEST_F(ControlTest, Arg) {
+  struct Case {
+    const char *triple;  // t(N, T, X)
+    bool ok;
+    const char *x;
+    Raised error;
+  };
+  const Case cases[] = {
+      {"t(1, f(a, b), X)", true, "a", none},
+      {"t(2, f(a, b), X)", true, "b", none},
+      {"t(2, f(a, b), b)", true, "b", none},
+      {"t(2, f(a, b), c)", false, "", none},
+      {"t(0, f(a), X)", false, "", none},
+      {"t(2, f(a), X)", false, "", none},
+      {"t(-1, f(a), X)", false, "", none},
+      {"t(1, [h|t], X)", true, "h", none},
+      {"t(2, [h|t], X)", true, "t", none},
+      {"t(1, abc, X)", false, "", none},
+      {"t(foo, abc, X)", false, "", none},  // not evaluated for an atomic term
+      {"t(N, X, Y)", false, "", none},
+      {"t(foo, f(a), X)", false, "", {2, 0}},
+      {"t(N, f(a), X)", false, "", {2, 0}},
+      {"t(1.0, f(a), X)", false, "", {2, 0}},
+      // a one-word box beyond the arity; no wrap to a small index
+      {"t(4294967297, f(a), X)", false, "", none},
+      {"t(36028797018963969, f(a), X)", false, "", none},
+      {"t(18446744073709551617, f(a), X)", false, "", {6, 0}},
+  };
+  for (const Case &c : cases) {
+    raised_class = raised_code = -1;
+    CELL *t = read(c.triple);
+    P.status = 7;
+    EXPECT_EQ(_3arg(arg(t, 1), arg(t, 2), arg(t, 3)), c.ok) << c.triple;
+    EXPECT_EQ(raised(), c.error) << c.triple << " raised " << raised_class;
+    if (c.ok) {
+      EXPECT_EQ(show(arg(t, 3)), c.x) << c.triple;
+    }
+  }
+}
+
+TEST_F(ControlTest, ArgSharesTheArgument) {
+  CELL *t = read("t(f(A, B), X)");
+  CELL two = make_int(2);
+  ASSERT_EQ(_3arg(&two, arg(t, 1), arg(t, 2)), 1);
+  CELL *f = deref(arg(t, 1));
+  EXPECT_EQ(deref(arg(t, 2)), deref(f + 3));
+}
+
+// ---- $halt/1 ----
+
+using ControlDeathTest = ControlTest;
+
+TEST_F(ControlDeathTest, HaltEndsTheProcessWithTheStatus) {
+  CELL seven = make_int(7), zero = make_int(0);
+  EXPECT_EXIT(_1_halt(&seven), ::testing::ExitedWithCode(7), "");
+  EXPECT_EXIT(_1_halt(&zero), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(ControlDeathTest, HaltClosesTheStreamsFirst) {
+  char templ[] = "/tmp/orv-control-XXXXXX";
+  ASSERT_NE(mkdtemp(templ), nullptr);
+  std::string path = std::string(templ) + "/out";
+  EXPECT_EXIT(
+      {
+        _Pitell(_Pmfindas(path.c_str()), "w");
+        _Piputas(5, "written before halt");
+        CELL three = make_int(3);
+        _1_halt(&three);
+      },
+      ::testing::ExitedWithCode(3), "");
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(text.str(), "written before halt");
+  std::filesystem::remove_all(templ);
+}
+
+TEST_F(ControlTest, HaltWithoutAnIntegerRaisesAndGoesOn) {
+  CELL *t = read("t(foo, X)");
+  EXPECT_EQ(_1_halt(arg(t, 1)), 0);
+  EXPECT_EQ(raised(), (Raised{2, 0}));
+  raised_class = raised_code = -1;
+  EXPECT_EQ(_1_halt(arg(t, 2)), 0);
+  EXPECT_EQ(raised(), (Raised{2, 0}));
+}
+
+}  // namespace

@@ -3,7 +3,7 @@ BUILD   ?= build
 ASAN    ?= build-asan
 JOBS    ?= $(shell nproc)
 
-.PHONY: all setup build run test test-asan clean
+.PHONY: all setup build run test test-asan bench clean
 
 all: build
 
@@ -29,6 +29,9 @@ $(ASAN)/CMakeCache.txt: | setup
 test-asan: setup $(ASAN)/CMakeCache.txt
 	cmake --build $(ASAN) -j $(JOBS)
 	ctest --test-dir $(ASAN) --output-on-failure -j $(JOBS)
+
+bench: build
+	cmake --build $(BUILD) --target bench
 
 clean:
 	rm -rf $(BUILD) $(ASAN)

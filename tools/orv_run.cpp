@@ -9,17 +9,11 @@
 #include <cstring>
 #include <vector>
 
-#include "bg0.h"
 #include "cxmain.h"
-#include "bm.h"
+#include "engine_start.h"
 #include "i.h"
-#include "m0.h"
 #include "m1.h"
-#include "o.h"
 #include "prolog.h"
-#include "s.h"
-
-constexpr long ATOM_TABLE = 16001, HEAP = 300000;
 
 static void usage(const char *program) {
   fprintf(stderr,
@@ -28,77 +22,31 @@ static void usage(const char *program) {
   exit(1);
 }
 
-static void start_memory(long local, long global) {
-  long stack = local + global;
-  long count = stack + ATOM_TABLE + HEAP + 2;
-  CELL *block = static_cast<CELL *>(calloc(size_t(count), sizeof(CELL)));
-  if (!block) {
-    fputs("orv-run: Out of memory\n", stderr);
-    exit(1);
-  }
-  P.memstart = block;
-  P.memend = block + count - 1;
-  _Puinit();
-  _Pminit(ATOM_TABLE, HEAP, stack);
-  _Pbminit();
-  _Piinit();
-  P.lstack = P.trailbase = P.lbottom + local;
-  _cUinit();
-  P.toplevel = 1;
-}
-
-static void empty_stacks() {
-  P.gstack = P.gbase;
-  P.lstack = P.trailbase;
-  P.llimit = P.lbottom + 4;
-  *P.trailbase = ref_to(P.gstack);
-  P.trail = P.trailbase + 1;
-}
-
-// Reads every clause of a file (0: standard input) and stores it with the given kind.
-static bool load(const char *file, int kind) {
-  int source = 0;
-  if (file) {
-    _Pisee(_Pmfindas(file));
-    if (_Pierr) {
-      fprintf(stderr, "orv-run: cannot read %s\n", file);
-      return false;
-    }
-    source = 4;
-  }
-  for (;;) {
-    empty_stacks();
-    _Pierr = 0;
-    parse_pair *read = _Poparse(_Piget0, source);
-    if (!read->term) continue;
-    if (*read->term == make_atom(_P_eof)) break;
-    P.status = 1;
-    if (!_Pbg_build(read->term, kind == K_SYSTEM ? nullptr : read->names, kind, -1))
-      fprintf(stderr, "orv-run: clause refused near line %d\n", _Pitopline);
-  }
-  if (file) _Piseen();
-  return true;
-}
-
 int main(int argc, char **argv) {
   const char *prelude = nullptr, *program = nullptr, *unknown = nullptr;
-  long local = 55000, global = 4000000;
+  EngineSizes sizes;
   std::vector<const char *> goals;
   for (int i = 1; i < argc; ++i) {
     const char *a = argv[i];
     bool has_value = i + 1 < argc;
     if (!strcmp(a, "-prelude") && has_value) prelude = argv[++i];
     else if (!strcmp(a, "-unknown") && has_value) unknown = argv[++i];
-    else if (!strcmp(a, "-local") && has_value) local = atol(argv[++i]);
-    else if (!strcmp(a, "-global") && has_value) global = atol(argv[++i]);
+    else if (!strcmp(a, "-local") && has_value) sizes.local = atol(argv[++i]);
+    else if (!strcmp(a, "-global") && has_value) sizes.global = atol(argv[++i]);
     else if (!strcmp(a, "-e") && has_value) goals.push_back(argv[++i]);
     else if (!strcmp(a, "-")) program = nullptr;
     else if (a[0] == '-' || program) usage(argv[0]);
     else program = a;
   }
-  start_memory(local, global);
-  if (prelude && !load(prelude, K_SYSTEM)) return 1;
-  if (!load(program, K_INTERPRETED)) return 1;
+  start_engine(sizes);
+  if (prelude && !load_clauses(prelude, K_SYSTEM)) {
+    fprintf(stderr, "orv-run: cannot read %s\n", prelude);
+    return 1;
+  }
+  if (!load_clauses(program, K_INTERPRETED)) {
+    fprintf(stderr, "orv-run: cannot read %s\n", program);
+    return 1;
+  }
   if (unknown) _Pmem[MEM_UNKNOWN] = make_atom(_Pmfindas(unknown));
 
   // An abort ends the goal that caused it; the next goal runs on empty stacks. The

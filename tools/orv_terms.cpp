@@ -9,42 +9,16 @@
 
 #include "bf0.h"
 #include "cxmain.h"
-#include "bm.h"
+#include "engine_start.h"
 #include "i.h"
-#include "m0.h"
 #include "m1.h"
 #include "o.h"
 #include "prolog.h"
-#include "s.h"
-
-// Sizes in cells: room for a clause of a million list elements.
-constexpr long ATOM_TABLE = 16001, HEAP = 300000, LOCAL = 55000, GLOBAL = 12000000;
 
 static void usage(const char *program) {
   fprintf(stderr, "usage: %s [-code euc|sjis] [-depth N] [-mark ATOM] [-style STYLE] [FILE]\n",
           program);
   exit(1);
-}
-
-static void start_memory() {
-  long stack = LOCAL + GLOBAL;
-  long count = stack + ATOM_TABLE + HEAP + 2;
-  CELL *block = static_cast<CELL *>(calloc(size_t(count), sizeof(CELL)));
-  if (!block) {
-    fputs("orv-terms: Out of memory\n", stderr);
-    exit(1);
-  }
-  P.memstart = block;
-  P.memend = block + count - 1;
-  _Puinit();
-  _Pminit(ATOM_TABLE, HEAP, stack);
-  _Pbminit();
-  _Piinit();
-  P.lstack = P.trailbase = P.lbottom + LOCAL;
-  P.gstack = P.gbase;
-  *P.trailbase = ref_to(P.gstack);  // the first trail cell holds the initial global top
-  P.trail = P.trailbase + 1;
-  _cUinit();
 }
 
 // Writes one line: the label, then the term through the given writer.
@@ -71,7 +45,9 @@ int main(int argc, char **argv) {
   }
   if (strcmp(code, "euc") && strcmp(code, "sjis")) usage(argv[0]);
 
-  start_memory();
+  EngineSizes sizes;
+  sizes.global = 12000000;  // room for a clause of a million list elements
+  start_engine(sizes);
   P.kanjicode = strcmp(code, "sjis") == 0;
   if (depth) _Pmem[MEM_PRINTDEPTH] = make_int(atol(depth));
   if (mark) _Pmem[MEM_DEPTHMARK] = make_atom(_Pmfindas(mark));
@@ -87,12 +63,10 @@ int main(int argc, char **argv) {
     source = 4;
   }
 
-  CELL *empty = P.gstack;
   if (setjmp(P.abortjb)) P.status = P.pending = 0;  // an abort gives up the clause only
   _Pguarded = 1;
   for (;;) {
-    P.gstack = empty;
-    P.trail = P.trailbase + 1;
+    empty_stacks();
     _Pierr = 0;
     parse_pair *read = _Poparse(_Piget0, source);
     if (!read->term) continue;

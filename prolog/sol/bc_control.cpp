@@ -61,12 +61,6 @@ int _1_nn(CELL *level) {
 
 // ---- catch and throw ----
 
-static CELL catch_atom() {
-  static CELL atom = 0;
-  if (!atom) atom = _Pmfindas("$catch");
-  return atom;
-}
-
 // The goal of a catch frame runs as a meta-call below it; its success returns through
 // the catch frame to catch/2's continuation.
 PF _3_catch(Q *p, CELL *cf) {
@@ -82,8 +76,9 @@ static bool same_principal(CELL ball, CELL tag) {
 
 int _1_throw(CELL *ball) {
   CELL b = *deref(ball);
+  CELL catch_mark = make_atom(_Pmfindas("$catch"));
   for (CELL *f = P.frame; f; f = frame_parent(f)) {
-    if (frame_argc(f) == 3 && *deref(frame_args(f)) == make_atom(catch_atom()) &&
+    if (frame_argc(f) == 3 && *deref(frame_args(f)) == catch_mark &&
         same_principal(b, *deref(frame_args(f) + 1))) {
       P.bf = _Pbframe(f);
       longjmp(P.errorjb, 11);

@@ -151,7 +151,13 @@ static CELL *build_names(CELL *table) {
 }
 
 // The conjuncts of a body, ','/2 flattened; false when one of them cannot be called.
+// A variable goal is unbound or numbered in a clause term, a frame variable in a copy.
 static std::vector<CELL *> goal_cells;
+
+static bool is_goal(CELL c) {
+  unsigned tag = tag_of(c);
+  return is_atom(c) || is_functor(c) || c == T_VAR || tag == T_SKELVAR || tag == T_FRAMEVAR;
+}
 
 static bool collect_goals(CELL *t) {
   for (;;) {
@@ -162,7 +168,7 @@ static bool collect_goals(CELL *t) {
       t += 3;
       continue;
     }
-    if (!is_atom(c) && !is_functor(c) && tag_of(c) != T_SKELVAR && c != T_VAR) return false;
+    if (!is_goal(c)) return false;
     goal_cells.push_back(t);
     return true;
   }

@@ -22,6 +22,10 @@ int rtpending(horn *clause, CELL *from) {
   CELL last = CELL(&clause->goals[goal_count(clause)]);
   for (CELL *w = from; w < P.trailbase; ++w)
     if (*w == self || (*w >= first && *w <= last)) return 1;
+  // A builtin called from the clause's body leaves no word on the local stack that
+  // refers to the clause: only the goal register does.
+  CELL codep = CELL(P.codep);
+  if (codep >= first && codep <= last) return 1;
   // A choice point resumes at its alternative, so that clause must outlive it.
   for (CELL *b = P.bf; b; b = choice_prev(b)) {
     if (choice_alt(b) == self) return 1;

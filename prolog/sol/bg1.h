@@ -10,7 +10,8 @@
 extern "C" {
 
 // 1 when the clause is in use: a word of the local stack from `from` (the local-stack
-// top) up to trailbase refers to it, or a choice point holds it as its alternative.
+// top) up to trailbase or the goal register refers to it, or a choice point holds it
+// as its alternative.
 int rtpending(horn *clause, CELL *from);
 // Frees a retracted clause: its name table, its body copy and the block itself.
 void bgrtfree(horn *clause);

@@ -481,9 +481,14 @@ static PF escape(Q *p, CELL *) { longjmp(p->escapejb, 10); }
 
 // ---- meta-calls ----
 
+// The procedure of call/1 in module 0, looked up once per memory block.
 static proprec *call_proc() {
   static proprec *proc = nullptr;
-  if (!proc) proc = _Pmprocof(_Pmfindas("call"), 1, 0);
+  static CELL *block = nullptr;
+  if (block != P.memstart) {
+    proc = _Pmprocof(_Pmfindas("call"), 1, 0);
+    block = P.memstart;
+  }
   return proc;
 }
 
@@ -541,8 +546,8 @@ static void install_steps(Q *p) {
 }
 
 void _Pinterpret(Q *p, CELL *goal) {
-  static CELL *one_goal = nullptr;
-  if (!one_goal) one_goal = _Pmhalloc(2);
+  // The loop's one-goal vector; frames of the goal return to its second cell, always 0.
+  static CELL one_goal[2];
   install_steps(p);
   p->gcfloor = nullptr;
   ++loop_depth;

@@ -103,7 +103,7 @@ TEST_F(AtomTest, PredefinedOperatorsAreInstalled) {
 TEST(AtomTable, FullTableIsFatal) {
   EXPECT_EXIT(
       {
-        EngineSizes sizes;
+        EngineSizes sizes = test_sizes();
         sizes.atoms = 8009;
         start_engine(sizes);
         for (int i = 0;; ++i) {

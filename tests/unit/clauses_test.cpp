@@ -265,7 +265,7 @@ TEST_F(ClauseTest, NameTableKeepsTheNumberedVariablesInTableOrder) {
       {"p(Y, X) :- q(X, Y).", true, "$uv($1,\"Y\",$0,\"X\")", "$uv(_A,\"Y\",_B,\"X\")"},
       {"p(X, Y).", true, "-1", "true"},
       {"p.", true, "0", "_A"},
-      {"p(X, X).", false, "0", "_A"},
+      {"p(X, X).", false, "0", "_B"},
   };
   for (const Row &row : rows) {
     start_engine();

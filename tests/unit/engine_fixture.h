@@ -1,26 +1,19 @@
-// engine_fixture.h: sets up one memory block with atoms, characters and streams, as
-// start-up does, so unit tests can build and read terms.
+// engine_fixture.h: each test starts from a fresh memory block with atoms, characters,
+// modules and streams, so unit tests can build, read and run terms.
 #ifndef ORV_TEST_ENGINE_FIXTURE_H
 #define ORV_TEST_ENGINE_FIXTURE_H
 
 #include <gtest/gtest.h>
 
+#include "engine_start.h"
 #include "prolog.h"
 
 // Sizes in cells; small enough that tests can fill the areas.
-struct EngineSizes {
-  long atoms = 8009;
-  long heap = 60000;
-  long local = 20000;
-  long global = 100000;
-};
-
-// Allocates and lays out a fresh block (the previous one, if any, is released).
-void start_engine(const EngineSizes &sizes = EngineSizes());
+EngineSizes test_sizes();
 
 class EngineTest : public ::testing::Test {
  protected:
-  void SetUp() override { start_engine(); }
+  void SetUp() override { start_engine(test_sizes()); }
 };
 
 #endif

@@ -77,7 +77,7 @@ TEST_F(HeapTest, ReleasingTheMiddleBlockMergesAllThree) {
 }
 
 TEST_F(HeapTest, ExhaustionRequestsAnAbortAndServesFromOutside) {
-  EngineSizes small;
+  EngineSizes small = test_sizes();
   small.heap = 20000;
   start_engine(small);
   testing::internal::CaptureStderr();
@@ -104,7 +104,7 @@ TEST_F(HeapTest, GlobalAllocationNeedsMoreThanTheRequestFree) {
 }
 
 TEST(MemoryLayout, AreasFollowEachOtherInTheBlock) {
-  EngineSizes sizes;
+  EngineSizes sizes = test_sizes();
   start_engine(sizes);
   EXPECT_EQ(P.lbottom, P.memstart);
   EXPECT_LT(P.trailbase, P.gbase);

@@ -171,7 +171,7 @@ class ParserTest : public EngineTest {
   }
 
   void big_engine(long global) {
-    EngineSizes sizes;
+    EngineSizes sizes = test_sizes();
     sizes.global = global;
     start_engine(sizes);
   }

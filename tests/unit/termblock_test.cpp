@@ -99,7 +99,7 @@ TEST_F(TermBlockTest, NumberedVariablesBecomeFrameVariables) {
 }
 
 TEST_F(TermBlockTest, LargeCopiesRecordSizeZeroAndStillFree) {
-  EngineSizes sizes;
+  EngineSizes sizes = test_sizes();
   sizes.global = 200000;
   sizes.heap = 200000;
   start_engine(sizes);
@@ -112,7 +112,7 @@ TEST_F(TermBlockTest, LargeCopiesRecordSizeZeroAndStillFree) {
 }
 
 TEST_F(TermBlockTest, LongListsCostNoStack) {
-  EngineSizes sizes;
+  EngineSizes sizes = test_sizes();
   sizes.global = 4300000;
   sizes.heap = 3100000;
   start_engine(sizes);

@@ -125,7 +125,7 @@ class WriterTest : public EngineTest {
   }
 
   void engine_with_global(long cells) {
-    EngineSizes sizes;
+    EngineSizes sizes = test_sizes();
     sizes.global = cells;
     start_engine(sizes);
     _Pbuseterr(record_error);

@@ -1,0 +1,28 @@
+// engine_start.h: the start-up sequence the development tools, benchmarks and unit tests
+// share until the program's own start-up takes sizes from its command line: one zeroed
+// block laid out into stacks, heap and atom table, with characters, modules and streams.
+#ifndef ORV_TOOLS_ENGINE_START_H
+#define ORV_TOOLS_ENGINE_START_H
+
+#include "prolog.h"
+
+// Sizes in cells.
+struct EngineSizes {
+  long atoms = 16001;  // an odd prime
+  long heap = 300000;
+  long local = 55000;
+  long global = 4000000;
+};
+
+// Lays out a fresh block (releasing the previous one) and leaves the stacks empty.
+void start_engine(const EngineSizes &sizes = EngineSizes());
+
+// Empties the stacks; the first trail cell keeps the initial global-stack top.
+void empty_stacks();
+
+// Reads every clause of a file (0: standard input) and stores it as a clause of the
+// given procedure kind, interpreted clauses with their variable names. False when the
+// file cannot be opened; refused clauses are reported on standard error.
+bool load_clauses(const char *file, int kind);
+
+#endif

@@ -18,7 +18,7 @@ build: setup $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
-	$(BUILD)/orv-terms
+	ORV=$(CURDIR)/$(BUILD)/lib $(BUILD)/orvc
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)

@@ -57,7 +57,10 @@ bool load_clauses(const char *file, int kind) {
     empty_stacks();
     _Pierr = 0;
     parse_pair *read = _Poparse(_Piget0, source);
-    if (!read->term) continue;
+    if (!read->term) {
+      if (_Pinfcb->eof) break;  // a syntax error at the end of the input
+      continue;
+    }
     if (*read->term == make_atom(_P_eof)) break;
     P.status = 1;
     if (!_Pbg_build(read->term, kind == K_SYSTEM ? nullptr : read->names, kind, -1))

@@ -1,7 +1,7 @@
 // orv_run.cpp: runs goals on the machine. Loads a prelude of system clauses and a
 // program of interpreted clauses, then runs each goal given with -e through the root
 // run, as the toplevel will:
-//   orv-run [-prelude FILE] [-unknown ATOM] [-local N] [-global N] [FILE] -e GOAL ...
+//   orv-run [-prelude FILE]... [-unknown ATOM] [-local N] [-global N] [FILE] -e GOAL ...
 // FILE defaults to standard input; "-" names standard input explicitly.
 #include <csetjmp>
 #include <cstdio>
@@ -17,19 +17,20 @@
 
 static void usage(const char *program) {
   fprintf(stderr,
-          "usage: %s [-prelude FILE] [-unknown ATOM] [-local N] [-global N] [FILE] -e GOAL ...\n",
+          "usage: %s [-prelude FILE]... [-unknown ATOM] [-local N] [-global N] [FILE] -e GOAL ...\n",
           program);
   exit(1);
 }
 
 int main(int argc, char **argv) {
-  const char *prelude = nullptr, *program = nullptr, *unknown = nullptr;
+  const char *program = nullptr, *unknown = nullptr;
+  std::vector<const char *> preludes;
   EngineSizes sizes;
   std::vector<const char *> goals;
   for (int i = 1; i < argc; ++i) {
     const char *a = argv[i];
     bool has_value = i + 1 < argc;
-    if (!strcmp(a, "-prelude") && has_value) prelude = argv[++i];
+    if (!strcmp(a, "-prelude") && has_value) preludes.push_back(argv[++i]);
     else if (!strcmp(a, "-unknown") && has_value) unknown = argv[++i];
     else if (!strcmp(a, "-local") && has_value) sizes.local = atol(argv[++i]);
     else if (!strcmp(a, "-global") && has_value) sizes.global = atol(argv[++i]);
@@ -39,9 +40,11 @@ int main(int argc, char **argv) {
     else program = a;
   }
   start_engine(sizes);
-  if (prelude && !load_clauses(prelude, K_SYSTEM)) {
-    fprintf(stderr, "orv-run: cannot read %s\n", prelude);
-    return 1;
+  for (const char *prelude : preludes) {
+    if (!load_clauses(prelude, K_SYSTEM)) {
+      fprintf(stderr, "orv-run: cannot read %s\n", prelude);
+      return 1;
+    }
   }
   if (!load_clauses(program, K_INTERPRETED)) {
     fprintf(stderr, "orv-run: cannot read %s\n", program);

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "ba.h"
 #include "bu0.h"
 #include "cxmain.h"
 #include "i.h"
@@ -13,13 +14,7 @@
 // ---- integer arguments ----
 
 bool integer_argument(CELL *t, int64_t *value, int *raised) {
-  CELL *v = deref(t);
-  if (is_int(*v) || *v == make_long_header(0)) {
-    *value = _Pbugint(v);
-    return true;
-  }
-  *raised = _Pbureterr(tag_of(*v) == T_LONG ? 6 : 2, 0);
-  return false;
+  return eval_integer(t, value, raised);
 }
 
 // ---- functor/3 and arg/3 ----

@@ -13,10 +13,9 @@ int _1_halt(CELL *status);
 
 }  // extern "C"
 
-// The value of an argument that is evaluated as an integer expression. Until arithmetic
-// exists it takes integers only: a small integer or a one-word box gives its value, a
-// multi-limb integer raises (6, 0) as the integer getter does, anything else raises
-// (2, 0). After an error it returns false and *raised holds the handler's result.
+// The value of an argument that is evaluated as an integer expression: an expression
+// whose value is not in the integer form raises (2, 0). After an error it returns false
+// and *raised holds the foreign handler's result.
 bool integer_argument(CELL *t, int64_t *value, int *raised);
 
 #endif

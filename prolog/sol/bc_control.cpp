@@ -6,11 +6,14 @@
 
 #include <csetjmp>
 #include <cstdlib>
+#include <cstring>
 
 #include "bu0.h"
 #include "cxmain.h"
+#include "cxmain_start.h"
 #include "i.h"
 #include "m1.h"
+#include "s.h"
 
 // ---- true, fail and the cut-transparency mark ----
 
@@ -27,6 +30,58 @@ int _0fail() {
 int _0_() {
   P.status = 1;
   return _Pcutt();
+}
+
+// ---- break levels ----
+
+// The register block as it was when the break level or the run without one began; only
+// one level exists at a time.
+static Q *saved = nullptr;
+static jmp_buf nobr_env;
+
+static void save_registers() {
+  if (!saved) saved = static_cast<Q *>(malloc(sizeof(Q)));
+  if (!saved) _Puabend("Out of memory.");
+  memcpy(saved, &P, sizeof(Q));
+}
+
+int _PbreakExec(const char *text) {
+  if (P.breakmode != 0) return int(P.status);
+  save_registers();
+  P.breakmode = 1;
+  _Proot(text);
+  memcpy(&P, saved, sizeof(Q));
+  return int(P.status);
+}
+
+int _PnobreakExec(CELL *goal) {
+  if (P.breakmode != 0) return int(P.status);
+  save_registers();
+  P.breakmode = 2;
+  static int result;
+  result = 0;
+  if (setjmp(nobr_env) == 0) result = PcallF(goal);
+  memcpy(&P, saved, sizeof(Q));
+  P.status = result;
+  return result;
+}
+
+// break/0: a nested toplevel; under a front end it ends in throw(abort) instead.
+int _0break() {
+  if (is_atom(_Pmem[MEM_FRONTEND])) {
+    P.pending = 1;
+    P.status = 6;
+    return 6;
+  }
+  return _PbreakExec("$root");
+}
+
+// end/0: leaves the break level or the run without one; at the top level, ends the
+// process.
+int _0end() {
+  if (P.breakmode == 1) longjmp(P.escapejb, 10);
+  if (P.breakmode == 2) longjmp(nobr_env, 10);
+  Pexit(0);
 }
 
 // ---- abort ----
@@ -68,8 +123,10 @@ PF _3_catch(Q *p, CELL *cf) {
   return _cPXexec(frame_args(cf) + 2, frame_module(cf));
 }
 
-// Balls and tags match by principal name (atoms and compounds) or value (integers).
+// Balls and tags match by principal name (atoms and compounds) or value (integers); an
+// unbound tag catches every ball.
 static bool same_principal(CELL ball, CELL tag) {
+  if (tag == T_VAR) return true;
   if (is_int(ball) || is_int(tag)) return ball == tag;
   return is_callable_tag(ball) && is_callable_tag(tag) && upayload(ball) == upayload(tag);
 }

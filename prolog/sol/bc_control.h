@@ -1,5 +1,6 @@
 // bc_control.h: the control builtins of the machine: true, fail, the cut-transparency
-// mark, abort, the call depth, the break-level query and the catch frame with throw.
+// mark, break levels and end, abort, the call depth, the break-level query and the
+// catch frame with throw.
 #ifndef ORV_BC_CONTROL_H
 #define ORV_BC_CONTROL_H
 
@@ -8,6 +9,10 @@
 extern "C" {
 
 int _0true(void);
+int _0break(void);
+int _0end(void);
+int _PbreakExec(const char *text);
+int _PnobreakExec(CELL *goal);
 int _0fail(void);
 int _0_(void);          // $/0
 int _1depth(CELL *depth);

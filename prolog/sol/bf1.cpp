@@ -7,8 +7,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "bu0.h"
 #include "cxmain.h"
 #include "i.h"
+#include "s.h"
 
 const char *_Pierrsave = nullptr;
 int ferrsw = 0;
@@ -124,6 +126,25 @@ void error_texts(long cls, long code, const char **msg, const char **detail) {
   } else if (cls >= 100 && cls <= 104) {
     if (is_errno(code)) *detail = copy_detail(strerror(int(code)));
   }
+}
+
+// ---- $get_note/4 ----
+
+// Each text becomes a code list decoded by the code setting; the empty text is [].
+static int unify_text(CELL *cell, const char *text) {
+  CELL list = _Pukstols(text);
+  return _Pbunify(cell, &list);
+}
+
+int _4_get_note(CELL *cls, CELL *code, CELL *msg, CELL *detail) {
+  _Pierr = 0;
+  P.status = 1;
+  CELL c = *deref(cls), k = *deref(code);
+  if (!is_int(c) || !is_int(k)) return _Pbureterr(6, 0);
+  const char *class_msg, *detail_msg;
+  error_texts(long(int_of(c)), long(int_of(k)), &class_msg, &detail_msg);
+  if (unify_text(msg, class_msg)) unify_text(detail, detail_msg);
+  return _Pbf_ret();
 }
 
 // ---- fileerrors and the end of I/O builtins ----

@@ -10,6 +10,8 @@ extern "C" {
 extern const char *_Pierrsave;   // saved detail text of the next report, or 0
 extern int ferrsw;               // 0 nofileerrors (default), 1 fileerrors
 
+// $get_note/4: the class text and the detail text of an error pair as code lists.
+int _4_get_note(CELL *cls, CELL *code, CELL *msg, CELL *detail);
 int _0fileerrors(void);
 int _0nofileerrors(void);
 int _Pbf_ret(void);

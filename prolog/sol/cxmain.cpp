@@ -10,8 +10,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "bc_control.h"
 #include "bg0.h"
 #include "bu0.h"
+#include "builtin.h"
 #include "i.h"
 #include "m0.h"
 #include "m1.h"
@@ -50,8 +52,16 @@ static int loop_depth = 0;
 
 // The last call: drops the frame cf before the callee's frame is pushed, keeping the n
 // outgoing arguments at lstack alive by moving what lies in the given-back region to
-// the global stack.
-static void drop_frame(Q *p, CELL *cf, unsigned n) {
+// the global stack. The arguments then take the place of cf's last cells, so cf's own
+// words are read first.
+struct DroppedFrame {
+  CELL *parent;
+  PF cont;
+  CELL *codep;
+};
+
+static DroppedFrame drop_frame(Q *p, CELL *cf, unsigned n) {
+  DroppedFrame d{frame_parent(cf), frame_cont(cf), frame_codep(cf)};
   CELL *end = frame_end(cf);
   CELL *args = p->lstack;
   for (long i = long(n) - 1; i >= 0; --i) {
@@ -75,6 +85,7 @@ static void drop_frame(Q *p, CELL *cf, unsigned n) {
   CELL *moved = end - n;
   memmove(moved, args, n * sizeof(CELL));
   p->lstack = moved;
+  return d;
 }
 
 static CELL *push_frame(Q *p, unsigned n, unsigned module, unsigned tag, PF continuation,
@@ -92,10 +103,10 @@ static CELL *push_frame(Q *p, unsigned n, unsigned module, unsigned tag, PF cont
 CELL *_cPXcall(Q *p, CELL *cf, unsigned n, unsigned module) {
   if (p->lastcall == 1) {
     p->lastcall = 0;
-    drop_frame(p, cf, n);
-    p->frame = frame_parent(cf);
-    p->codep = frame_codep(cf);
-    p->next = frame_cont(cf);
+    DroppedFrame d = drop_frame(p, cf, n);
+    p->frame = d.parent;
+    p->codep = d.codep;
+    p->next = d.cont;
   }
   CELL *f = push_frame(p, n, module, FRAME_COMPILED, p->next, p->codep);
   if (f <= p->llimit) _cPlocalovfl();
@@ -106,9 +117,9 @@ CELL *_cPXcall(Q *p, CELL *cf, unsigned n, unsigned module) {
 static CELL *penter(Q *p, proprec *proc) {
   CELL *f = p->frame;
   if (p->lastcall && frame_tag(f) == FRAME_INTERP) {
-    drop_frame(p, f, proc->arity);
-    p->frame = frame_parent(f);
-    p->codep = frame_codep(f) - 1;
+    DroppedFrame d = drop_frame(p, f, proc->arity);
+    p->frame = d.parent;
+    p->codep = d.codep - 1;
   }
   p->lastcall = 0;
   CELL *nf = push_frame(p, proc->arity, prop_module(proc), FRAME_INTERP, p->cp, p->codep + 1);
@@ -824,12 +835,27 @@ int _Pbureterr(long cls, long code) {
 
 // ---- pending actions, abort and fatal errors ----
 
+// Serves a pending action between steps. Under a front end (system cell 27 holds an
+// atom) an abort or a break is carried out as throw(abort).
 void _Ppendexec() {
   intptr_t action = P.pending;
   P.pending = 0;
-  if (action == 1) {
-    P.breakmode = 0;
-    longjmp(P.abortjb, 6);
+  bool front_end = is_atom(_Pmem[MEM_FRONTEND]);
+  if ((action == 1 || action == 2) && front_end) {
+    CELL ball = make_atom(_Pmfindas("abort"));
+    throw_ball(&ball);
+    return;
+  }
+  switch (action) {
+    case 1:
+      P.breakmode = 0;
+      longjmp(P.abortjb, 6);
+    case 2:
+      _0break();
+      return;
+    case 4:
+      if (is_atom(_Pmem[MEM_INTERRUPT])) _PnobreakExec(&_Pmem[MEM_INTERRUPT]);
+      return;
   }
 }
 

@@ -210,6 +210,21 @@ int _Piuser_ended() { return user_input_ended ? 1 : 0; }
 // ---- opening and closing ----
 
 void _Pisee(CELL name) { open_block(name, FCB_READ, 0, "r"); }
+
+void _Piseetext(CELL name, const char *text) {
+  fcb *b = i_find(name, FCB_READ, 0);
+  if (!b || in_use(b)) {
+    _Pierr = IOERR_TOO_MANY;
+    return;
+  }
+  FILE *fp = fmemopen(const_cast<char *>(text), strlen(text), "r");
+  if (!fp) {
+    _Pierr = errno;
+    return;
+  }
+  take_block(b, fp, name, 0, FCB_READ);
+  _Pinfcb = b;
+}
 void _Piseepipe(CELL name, CELL command) { open_block(name, FCB_PIPE_READ, command, "r"); }
 void _Pitell(CELL name, const char *mode) { open_block(name, FCB_WRITE, 0, mode); }
 void _Pitellpipe(CELL name, CELL command) { open_block(name, FCB_PIPE_WRITE, command, "w"); }

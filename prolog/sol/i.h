@@ -42,6 +42,8 @@ void _Piinit(void);
 void _Pireset(void);
 void _Pisee(CELL name);
 void _Piseepipe(CELL name, CELL command);
+// Opens a text held in memory as a file named name, for reading, and selects it.
+void _Piseetext(CELL name, const char *text);
 void _Piseen(void);
 void _Pitell(CELL name, const char *mode);
 void _Pitellpipe(CELL name, CELL command);

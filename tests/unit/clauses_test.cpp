@@ -122,7 +122,6 @@ class ClauseTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    _Pbminit();
     raised = Raised();
     _Pierrsave_set(nullptr);
     _Pbuseterr(record_error);
@@ -180,8 +179,7 @@ TEST_F(ClauseTest, PositionsOfNewClauses) {
       {-7, {"p(1)", "p(2)", "p(3)", "p(x)"}},
   };
   for (const Row &row : rows) {
-    start_engine();
-    _Pbminit();
+    start_engine(test_sizes());
     for (const char *c : {"p(1).", "p(2).", "p(3)."}) ASSERT_EQ(assert_text(c, _1assertz), 1);
     CELL *clause = read_term("p(x).");
     int r = row.position == -1   ? _1assert(clause)
@@ -222,8 +220,7 @@ TEST_F(ClauseTest, HeadBodyAndGoalVector) {
       {"s :- X.", 2, "s", "", {"_"}, 0},
   };
   for (const Row &row : rows) {
-    start_engine();
-    _Pbminit();
+    start_engine(test_sizes());
     CELL *t = read_term(row.text);
     proprec *p = _Pbg_build(t, nullptr, row.kind, -1);
     ASSERT_NE(p, nullptr) << row.text;
@@ -268,8 +265,7 @@ TEST_F(ClauseTest, NameTableKeepsTheNumberedVariablesInTableOrder) {
       {"p(X, X).", false, "0", "_B"},
   };
   for (const Row &row : rows) {
-    start_engine();
-    _Pbminit();
+    start_engine(test_sizes());
     CELL *names;
     CELL *t = read_term(row.text, &names);
     ASSERT_NE(_Pbg_build(t, row.with_table ? names : nullptr, 1, -1), nullptr);
@@ -340,8 +336,7 @@ TEST_F(ClauseTest, AsModes) {
       {-1, 0, 0, false, false},
   };
   for (const Row &row : rows) {
-    start_engine();
-    _Pbminit();
+    start_engine(test_sizes());
     raised = Raised();
     CELL *names;
     CELL *t = read_term("r(X) :- s(X, X).", &names);
@@ -391,8 +386,7 @@ TEST_F(ClauseTest, RefusedClausesLeaveTermAndChainAsTheyWere) {
       {"foo(X).", "foo/1"},
   };
   for (const Row &row : rows) {
-    start_engine();
-    _Pbminit();
+    start_engine(test_sizes());
     _Pierrsave_set(nullptr);
     raised = Raised();
     proprec *b = _Pmprocdef(_Pmfindas("foo"), 1);
@@ -456,8 +450,7 @@ TEST_F(ClauseTest, ControlConstructsInANamedModule) {
   };
   for (const char *text : {"','(a, b) :- c.", "';'(a, b) :- c.", "'!'(a, b).", "'='(X, X)."}) {
     for (const Row &row : rows) {
-      start_engine();
-      _Pbminit();
+      start_engine(test_sizes());
       _Pbmsetmod(_Pmfindas(row.module));
       _Pmem[MEM_DOLLAR] = row.cell17;
       bool stored = _Pbg_build(read_term(text), nullptr, row.kind, -1) != nullptr;
@@ -468,8 +461,7 @@ TEST_F(ClauseTest, ControlConstructsInANamedModule) {
 
 TEST_F(ClauseTest, TooManyVariablesAreRefusedNotAliased) {
   for (long n : {long(MAX_CLAUSE_VARS), long(MAX_CLAUSE_VARS) + 1}) {
-    start_engine();
-    _Pbminit();
+    start_engine(test_sizes());
     raised = Raised();
     // v(X1, ..., Xn, X1, ..., Xn): every variable occurs twice.
     CELL *t = _Pmgfalloc(2 + 2 * n);
@@ -523,8 +515,7 @@ TEST_F(ClauseTest, HashAtStoreMatchesHashAtCall) {
       {{}, "p(a).", "p(a).", false},
   };
   for (const Row &row : rows) {
-    start_engine();
-    _Pbminit();
+    start_engine(test_sizes());
     CELL *t = read_term(row.clause);
     unsigned arity = arity_of_word(deref(t)[1]);
     proprec *p = _Pmprocdef(_Pmfindas("p"), arity);
@@ -713,8 +704,7 @@ TEST_F(ClauseTest, AbolishByKind) {
       {K_EXTERN, 0, K_EXTERN},
   };
   for (const Row &row : rows) {
-    start_engine();
-    _Pbminit();
+    start_engine(test_sizes());
     raised = Raised();
     _Pbmsetmod(_Pmfindas("m"));
     proprec *p = _Pmprocdef(_Pmfindas("a"), 1);

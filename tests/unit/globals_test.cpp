@@ -152,7 +152,7 @@ TEST_F(GlobalsTest, ValuesComeBackAsCopies) {
       {"1180591620717411303424.", "1180591620717411303424", true},
   };
   for (const Row &row : rows) {
-    start_engine();
+    start_engine(test_sizes());
     CELL *value = read_term(row.value);
     ASSERT_EQ(_2setval(atom_cell("k"), cell_of(make_int(0))), 1);
     long heap = P.heapcells;
@@ -241,7 +241,7 @@ TEST_F(GlobalsTest, ManyVariablesKeepTheirSharing) {
 }
 
 TEST_F(GlobalsTest, LongListRoundTrip) {
-  EngineSizes sizes;
+  EngineSizes sizes = test_sizes();
   sizes.heap = 400000;
   sizes.global = 400000;
   start_engine(sizes);
@@ -325,7 +325,7 @@ TEST_F(GlobalsTest, SystemCells) {
       {5, "36028797018963968.", 6, 0, ""},
   };
   for (const Row &row : rows) {
-    start_engine();
+    start_engine(test_sizes());
     raised = Raised();
     bool in_range = row.n >= 0 && row.n < 64;
     if (in_range) {

@@ -1,7 +1,7 @@
 // heapgc_test.cpp: retracted clauses and the heap collector: what keeps a retracted
-// clause alive (words of the local stack, choice points), gc/0, the next words of
-// waiting clauses, abolish/2 freeing at once, and the collection that a failing heap
-// allocation runs once ("\nHeap GC\n" on a terminal).
+// clause alive (words of the local stack, the goal register, choice points), gc/0, the
+// next words of waiting clauses, abolish/2 freeing at once, and the collection that a
+// failing heap allocation runs once ("\nHeap GC\n" on a terminal).
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
@@ -14,7 +14,6 @@
 
 #include "bg0.h"
 #include "bg1.h"
-#include "bm.h"
 #include "cxmain.h"
 #include "engine_fixture.h"
 #include "m0.h"
@@ -125,7 +124,6 @@ class HeapGcTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    _Pbminit();
     // Warm up p/1 so that later counts of free heap cells see only clause blocks.
     add(1);
     retract_first();
@@ -206,18 +204,17 @@ TEST_F(HeapGcTest, RetractedClauseWaitsUntilGc) {
 
 TEST_F(HeapGcTest, HoldersKeepARetractedClause) {
   enum Holder { NONE, ADDRESS, FIRST_GOAL, LAST_GOAL, END_OF_GOALS, PAST_GOALS, INSIDE_BLOCK,
-                CHOICE, DEEP_CHOICE, OTHER_CHOICE };
+                CHOICE, DEEP_CHOICE, OTHER_CHOICE, GOAL_REGISTER };
   struct Row {
     Holder holder;
     bool kept;
   } rows[] = {
       {NONE, false},        {ADDRESS, true},      {FIRST_GOAL, true},  {LAST_GOAL, true},
       {END_OF_GOALS, true}, {PAST_GOALS, false},  {INSIDE_BLOCK, false}, {CHOICE, true},
-      {DEEP_CHOICE, true},  {OTHER_CHOICE, false},
+      {DEEP_CHOICE, true},  {OTHER_CHOICE, false},  {GOAL_REGISTER, true},
   };
   for (const Row &row : rows) {
-    start_engine();
-    _Pbminit();
+    start_engine(test_sizes());
     horn *h = add(1);
     add(2);
     CELL *top = P.lstack;
@@ -232,6 +229,7 @@ TEST_F(HeapGcTest, HoldersKeepARetractedClause) {
       case CHOICE: push_choices(h, 1); break;
       case DEEP_CHOICE: push_choices(h, 4); break;
       case OTHER_CHOICE: push_choices(h->next, 1); break;
+      case GOAL_REGISTER: P.codep = reinterpret_cast<CELL *>(&h->goals[1]); break;
     }
     push_local(make_int(7));  // an unrelated word below the holder
     ASSERT_EQ(retract_first(), 1);
@@ -243,6 +241,7 @@ TEST_F(HeapGcTest, HoldersKeepARetractedClause) {
     // Once the holder is gone the next gc/0 frees the clause.
     P.lstack = top;
     P.bf = nullptr;
+    P.codep = nullptr;
     _0gc();
     EXPECT_TRUE(waiting().empty()) << row.holder;
   }

@@ -1,0 +1,329 @@
+% prolog.boot: the Prolog-level part of orv that the engine reads at start: repeat, the
+% control constructs, initialisation, the toplevel with its history, the error reporter,
+% the directive runner, the consult driver and the predicates that the compiler and the
+% development environment call. Every term is stored as a system clause; nothing runs
+% while the file is read, so only the predefined operators may be used here.
+
+% ---- repeat ----
+
+% repeat/0: the loader links this clause to itself: repeat succeeds on every backtrack.
+repeat.
+
+% ---- control constructs ----
+
+% ','/2, ';'/2, '->'/2, '\+'/1, not/1: called as goals. "$" makes the construct's own
+% frame transparent to cut, so a cut in a branch cuts the clause that holds the
+% construct; a cut before "$" is local. Symbol atoms followed by "(" read as prefix
+% operators, so the heads quote their names.
+','(A, B) :-
+    $,
+    A,
+    B.
+
+';'(X, E) :-
+    nonvar(X),
+    X = (C -> T),
+    !,
+    $,
+    '$ite'(C, T, E).
+';'(A, _) :-
+    $,
+    A.
+';'(_, B) :-
+    $,
+    B.
+
+% '$ite'(Cond, Then, Else): if-then-else, for ';'/2.
+'$ite'(C, T, _) :-
+    call(C),
+    !,
+    $,
+    T.
+'$ite'(_, _, E) :-
+    $,
+    E.
+
+'->'(C, T) :-
+    call(C),
+    !,
+    $,
+    T.
+
+'\\+'(G) :-
+    call(G),
+    !,
+    fail.
+'\\+'(_).
+
+not(G) :-
+    call(G),
+    !,
+    fail.
+not(_).
+
+% ---- start-up ----
+
+% '$init'/0: run once by start-up, after the builtins and the streams are set up.
+'$init' :-
+    '$version'('1.0', _),
+    setval('$ii', 0),
+    setmem(21, error).
+
+% ---- the toplevel ----
+
+% '$root'/0: reads and answers queries until the end of user input. The start goal of
+% the program, run again after every abort, and nested by break/0.
+'$root' :-
+    repeat,
+    '$prompt',
+    ttyread(G, V),
+    '$query'(G, V),
+    !.
+
+% '$prompt'/0: "?- ", preceded by the break level inside a break.
+'$prompt' :-
+    '$nn'(1),
+    !,
+    display('[1] '),
+    '$pm'('?- ').
+'$prompt' :-
+    '$pm'('?- ').
+
+% '$pm'(Prompt): writes the prompt of a query; the development environment calls it too.
+'$pm'(P) :-
+    display(P),
+    ttyflush.
+
+% '$query'(Goal, Names): at the end of input the toplevel ends; any other query is
+% recorded, answered, and fails back into repeat for the next one.
+'$query'(end_of_file, _) :-
+    !,
+    ttynl.
+'$query'(G, V) :-
+    '$sh'(G, V),
+    '$answer'(G, V),
+    fail.
+
+% '$answer'(Goal, Names): a query ;N runs query N of the history again; any other is
+% run and its answers shown, "yes" once the user takes one, "no" when there is none.
+'$answer'(G, V) :-
+    functor(G, ';', 1),
+    !,
+    (   '$hr'(G, _, V)
+    ->  true
+    ;   display(no),
+        ttynl
+    ).
+'$answer'(G, V) :-
+    call(G),
+    '$bindings'(V),
+    !,
+    display(yes),
+    ttynl.
+'$answer'(_, _) :-
+    display(no),
+    ttynl.
+
+% '$bindings'(Names): shows Name = Value for the named variables of the query and asks
+% whether to look for another answer; fails when the user types ";".
+'$bindings'('$uv') :-
+    !.
+'$bindings'(T) :-
+    T =.. [_|L],
+    '$named'(L, S),
+    (   S == []
+    ->  true
+    ;   '$show'(S),
+        '$more'
+    ).
+
+% '$named'(Pairs, Shown): the Name = Value terms of the variables whose names do not
+% begin with "_".
+'$named'([], []).
+'$named'([V, N|L], S) :-
+    encode(C, N),
+    (   C = [95|_]
+    ->  S = S1
+    ;   S = [N = V|S1]
+    ),
+    '$named'(L, S1).
+
+% '$show'(Shown): one binding per line, the last without a line feed.
+'$show'([N = V]) :-
+    !,
+    write(N),
+    display(' = '),
+    writeq(V).
+'$show'([N = V|S]) :-
+    write(N),
+    display(' = '),
+    writeq(V),
+    ttynl,
+    '$show'(S).
+
+% '$more'/0: reads the user's reply: ";" asks for the next answer (fails), anything else
+% (a line feed, the end of input) takes this one.
+'$more' :-
+    display(' '),
+    ttyflush,
+    ttyget0(C),
+    '$reply'(C).
+
+'$reply'(59) :-
+    !,
+    ttyskip(10),
+    fail.
+'$reply'(10) :-
+    !.
+'$reply'(0) :-
+    !.
+'$reply'(_) :-
+    ttyskip(10).
+
+% ---- history ----
+
+% '$sh'(Goal, Names): records a query with its number (the global value '$ii') before it
+% runs; a history recall is not recorded again. The development environment calls it.
+'$sh'(G, _) :-
+    functor(G, ';', 1),
+    !.
+'$sh'(G, V) :-
+    getval('$ii', N),
+    N1 is N + 1,
+    setval('$ii', N1),
+    assertz('$history'(N1, G, V)).
+
+% '$hr'(;(N), _, Names): runs query N of the history again, showing it first.
+'$hr'(;(N), _, _) :-
+    integer(N),
+    '$history'(N, G, V),
+    !,
+    writeq(G),
+    ttynl,
+    '$answer'(G, V).
+
+% '$gh'(Last, Goal, Names, N): the queries of the history, one per solution.
+'$gh'(_, G, V, N) :-
+    '$history'(N, G, V).
+
+% ---- errors ----
+
+% '$er'(Class, Code, Culprit): the error reporter, run by the engine when a builtin
+% raises an error: shows the class text, the detail and the culprit on user error, then
+% fails, so that the computation fails from the point of the error.
+'$er'(C, K, G) :-
+    '$get_note'(C, K, M, D),
+    '$errtext'("*** "),
+    '$errtext'(M),
+    '$errdetail'(D),
+    '$errculprit'(G),
+    '$errtext'([10]),
+    fail.
+
+% '$errdetail'(Detail): the detail after the class text; details that begin with a
+% blank bring their own separator.
+'$errdetail'([]) :-
+    !.
+'$errdetail'([32|D]) :-
+    !,
+    '$errtext'([32|D]).
+'$errdetail'(D) :-
+    '$errtext'(": "),
+    '$errtext'(D).
+
+% '$errculprit'(Goal): the goal that raised the error, when there is one.
+'$errculprit'(G) :-
+    var(G),
+    !.
+'$errculprit'(G) :-
+    '$errtext'(" in "),
+    disp_error(G).
+
+% '$errtext'(Codes): a text on user error.
+'$errtext'([]) :-
+    !.
+'$errtext'(T) :-
+    name(A, T),
+    atom(A),
+    !,
+    disp_error(A).
+'$errtext'(T) :-
+    disp_error(T).
+
+% ---- directives and consult ----
+
+% '$ex'((:- Directive), Names): runs a directive that consult reads; a failing directive
+% is reported and makes the consult handler fail.
+'$ex'((:- D), _) :-
+    call(D),
+    !.
+'$ex'((:- D), _) :-
+    '$er'(1, 0, D).
+
+% consult(File), [File|Files]: read the clauses of the files into the program.
+consult(F) :-
+    '$consult'(F).
+
+'.'(F, Fs) :-
+    '$consult'(F),
+    (   Fs == []
+    ->  true
+    ;   Fs = [G|Gs],
+        '.'(G, Gs)
+    ).
+
+% '$consult'(File): reads the file, or the file with ".pl" added, term by term, handing
+% each term to '$c'/2; the input that was current before is current again afterwards.
+'$consult'(F) :-
+    seeing(F0, C0),
+    (   '$open'(F)
+    ->  '$cread',
+        seen,
+        see(F0, C0)
+    ;   '$er'(4, 2, consult(F))
+    ).
+
+% '$open'(File): makes the file current input, trying the name with ".pl" second.
+'$open'(F) :-
+    see(F, []),
+    !.
+'$open'(F) :-
+    atom(F),
+    name(F, C),
+    '$ca'(C, ".pl", C2),
+    name(F2, C2),
+    see(F2, []).
+
+% '$cread'/0: reads to the end of the current input. A term the reader rejects has been
+% reported by the reader, and a handler that fails does not stop the reading.
+'$cread' :-
+    repeat,
+    '$cterm'(T),
+    T == end_of_file,
+    !.
+
+'$cterm'(T) :-
+    read(T, V),
+    !,
+    (   T == end_of_file
+    ->  true
+    ;   '$c'(T, V)
+    ->  true
+    ;   true
+    ).
+'$cterm'(_).
+
+% ---- modules and halting ----
+
+% abolish_module(Module): removes every predicate of the module; succeeds also for a
+% name that names no module. The current module stays as it was.
+abolish_module(M) :-
+    module(C),
+    '$am'(M),
+    module(C).
+
+% halt/0, halt(Status): end the process at once.
+halt :-
+    '$halt'(0).
+halt(S) :-
+    '$halt'(S).

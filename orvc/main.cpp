@@ -1,0 +1,151 @@
+// main.cpp: the program orvc. Reads the command line, lays out the memory block, reads
+// the boot file from the library directory into system clauses, registers the builtin
+// library, runs $init and then the start goal: the boot file's toplevel $root, or the
+// goal given with -e. The exit status is the start goal run's (PexecP).
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "bm.h"
+#include "builtin.h"
+#include "cxmain.h"
+#include "cxmain_start.h"
+#include "i.h"
+#include "m0.h"
+#include "m1.h"
+#include "s.h"
+
+// The start goal of the toplevel; only this text, not a -e goal reading the same,
+// installs the toplevel's signal handlers.
+static const char root_goal[] = "$root";
+
+// ---- the command line ----
+
+struct Options {
+  long memory = 600001, atoms = 16001, heap = 300000, local = 55000, global = 229000;
+  const char *image = nullptr;
+  const char *goal = root_goal;
+};
+
+[[noreturn]] static void usage_error(int argc, char **argv) {
+  for (int i = 0; i < argc; ++i) fprintf(stderr, "%s ", argv[i]);
+  fprintf(stderr, "\n");
+  fprintf(stderr,
+          "usage: %s [-m MEMORY] [-a ATOM] [-h HEAP] [-l LOCAL] [-g GLOBAL] [-f FILE] [-e GOAL] "
+          "[-code {euc,sjis}]\n",
+          argv[0]);
+  exit(1);
+}
+
+static Options read_options(int argc, char **argv) {
+  Options o;
+  for (int i = 1; i < argc; i += 2) {
+    const char *name = argv[i];
+    if (i + 1 >= argc) usage_error(argc, argv);
+    const char *value = argv[i + 1];
+    if (!strcmp(name, "-a")) o.atoms = next_prime(_Pugetint(value));
+    else if (!strcmp(name, "-h")) o.heap = _Pugetint(value);
+    else if (!strcmp(name, "-m")) o.memory = _Pugetint(value);
+    else if (!strcmp(name, "-l")) o.local = _Pugetint(value);
+    else if (!strcmp(name, "-g")) o.global = _Pugetint(value);
+    else if (!strcmp(name, "-f")) o.image = value;
+    else if (!strcmp(name, "-code")) {
+      if (!strcmp(value, "euc")) P.kanjicode = 0;
+      else if (!strcmp(value, "sjis")) P.kanjicode = 1;
+      else usage_error(argc, argv);
+    } else if (!strcmp(name, "-e")) {
+      o.goal = value;
+      _Pstandalone = 1;
+    } else if (!strcmp(name, "==")) {
+      pargc = argc - i - 1;
+      pargv = argv + i + 1;
+      break;
+    } else {
+      usage_error(argc, argv);
+    }
+  }
+  if (o.atoms < 0 || o.heap < 0 || o.memory < 0) usage_error(argc, argv);
+  // Negative or malformed stack sizes cannot lay out a block: they are usage errors too.
+  if (o.local < 0 || o.global < 0) usage_error(argc, argv);
+  return o;
+}
+
+// ---- the boot file ----
+
+static void _Ppboot() {
+  char path[1024];
+  if (snprintf(path, sizeof path, "%s/prolog.boot", library_directory()) >= int(sizeof path))
+    _Puabend("No prolog.boot");
+  _Pisee(_Pmfindas(path));
+  if (_Pierr) _Puabend("No prolog.boot");
+  _Ppbootload();
+}
+
+// ---- signals ----
+
+static void interrupt_under_goal(int) {
+  if (is_atom(_Pmem[MEM_INTERRUPT])) P.pending = 4;
+  else _exit(2);
+}
+
+static void broken_pipe(int) { _Pbfpipe_error(); }
+
+static void install_handlers(bool toplevel) {
+  struct sigaction sa;
+  memset(&sa, 0, sizeof sa);
+  sigemptyset(&sa.sa_mask);
+  sa.sa_handler = broken_pipe;
+  sigaction(SIGPIPE, &sa, nullptr);
+  if (!toplevel) {
+    sa.sa_handler = interrupt_under_goal;
+    sigaction(SIGINT, &sa, nullptr);
+  }
+}
+
+// ---- start-up ----
+
+static const char *PinitP(int argc, char **argv) {
+  P.kanjicode = 0;
+  setlocale(LC_ALL, "");
+  Options o = read_options(argc, argv);
+  if (!strcmp(o.goal, root_goal)) P.toplevel = 1;
+  long heap = o.heap < 20000 ? 20000 : o.heap;
+  long count = o.local + o.global + o.atoms + heap;
+  if (count < o.memory) count = o.memory;
+  _Puinit();
+  errno = 0;
+  if (o.image) {
+    fprintf(stderr, "%s: memory images are not supported yet\n", argv[0]);
+    exit(1);
+  }
+  CELL *block = static_cast<CELL *>(calloc(size_t(count), sizeof(CELL)));
+  if (!block) {
+    fprintf(stderr, "%s: Out of memory\n", argv[0]);
+    exit(1);
+  }
+  P.memstart = block;
+  P.memend = block + count - 1;
+  long stacks = count - 2 - o.atoms - heap;
+  if (stacks < o.local + o.global) stacks = o.local + o.global;
+  _Pminit(o.atoms, heap, stacks);
+  P.gstack = P.gbase;
+  P.lstack = P.trailbase = P.trail = P.lbottom + o.local;
+  *P.trail++ = ref_to(P.gstack);
+  _Pbminit();
+  _Piinit();  // before the boot file, so that the reader can report its syntax errors
+  _Ppboot();
+  _cUinit();
+  _Pbuiltin();
+  _Proot("$init");
+  _Pmem[MEM_FRONTEND] = 0;
+  install_handlers(o.goal == root_goal);
+  return o.goal;
+}
+
+int main(int argc, char **argv) {
+  const char *goal = PinitP(argc, argv);
+  Pexit(PexecP(goal));
+}

@@ -1,0 +1,148 @@
+// ba.h: arithmetic evaluation: is/2, the comparisons, the integer and float evaluation
+// services, the add/subtract fast paths of compiled code and the evaluable functions.
+// Values live on a value stack of three-cell entries in P.t from t[16] on; every
+// top-level evaluation starts and ends with that stack empty.
+#ifndef ORV_BA_H
+#define ORV_BA_H
+
+#include <bit>
+
+#include "prolog.h"
+
+extern "C" {
+
+// ---- evaluation ----
+
+// Evaluates a term and returns its entry, pushed on the value stack. 0 only after an
+// error that the foreign handler returned from.
+CELL *_Pa_evala(CELL *t);
+CELL *_Pa_eval(CELL *t);
+// Top-level evaluation to a C integer (the integer form only, else error (2, 0)) and to
+// a double. After an error that the foreign handler returned from they return 0 and
+// leave the handler's result in the status word.
+int64_t _Pa_evali(CELL *t);
+double _Pa_evalf(CELL *t);
+
+// ---- builtins ----
+
+int _Pais(CELL *x, CELL *e);  // is/2, and the row of the evaluable "."/2
+int _Pagt(CELL *a, CELL *b);  // >/2
+int _Page(CELL *a, CELL *b);  // >=/2
+int _Paeq(CELL *a, CELL *b);  // =:=/2
+int _Pane(CELL *a, CELL *b);  // =/=/2 and =\=/2
+int _Palt(CELL *a, CELL *b);  // </2
+int _Pale(CELL *a, CELL *b);  // =</2
+
+// X is Y+N and X is Y-N for compiled code, N a constant of 0..32767.
+int _Paaddn(CELL *x, CELL *y, int n);
+int _Pasubn(CELL *x, CELL *y, int n);
+// Where the floating-point signal ends: raises error (2, 0).
+int _Pafpe(void);
+
+// ---- evaluable functions ----
+// Nullary and variadic functions get the term, unary ones their argument cell, binary
+// ones both argument cells; each returns its result entry.
+
+CELL *_1A_ZcLf(CELL *a);              // +/1
+CELL *_2A__ZcLf(CELL *a, CELL *b);    // +/2
+CELL *_1A_ZcLF(CELL *a);              // -/1
+CELL *_2A__ZcLF(CELL *a, CELL *b);    // -/2
+CELL *_2A__ZcLs(CELL *a, CELL *b);    // */2
+CELL *_2A__ZclPclP(CELL *a, CELL *b); // ///2
+CELL *_2A__ZclP(CELL *a, CELL *b);    // //2
+CELL *_2A__mod(CELL *a, CELL *b);
+CELL *_2A__rem(CELL *a, CELL *b);
+CELL *_2A__ZclPcLO(CELL *a, CELL *b); // /\/2, and/2
+CELL *_2A__ZcLOclP(CELL *a, CELL *b); // \//2, or/2
+CELL *_1A_ZclI(CELL *a);              // ~/1
+CELL *_1A_ZcLO(CELL *a);              // \/1
+CELL *_2A__ZcLIcLI(CELL *a, CELL *b); // <</2
+CELL *_2A__ZcLjcLj(CELL *a, CELL *b); // >>/2
+CELL *_0maxint(CELL *t);
+CELL *_0minint(CELL *t);
+CELL *_2A__max(CELL *a, CELL *b);
+CELL *_2A__min(CELL *a, CELL *b);
+CELL *_Pa_max(CELL *t);               // max/99
+CELL *_Pa_min(CELL *t);               // min/99
+CELL *_1A_float(CELL *a);
+CELL *_1A_floor(CELL *a);
+CELL *_1A_ceil(CELL *a);
+CELL *_1A_ceiling(CELL *a);
+CELL *_1A_round(CELL *a);
+CELL *_1A_truncate(CELL *a);
+CELL *_1A_int(CELL *a);
+CELL *_1A_exp(CELL *a);
+CELL *_1A_log(CELL *a);
+CELL *_2A__ZcLscLs(CELL *a, CELL *b); // **/2
+CELL *_1A_sqrt(CELL *a);
+CELL *_1A_abs(CELL *a);
+CELL *_0rand(CELL *t);
+CELL *_0pi(CELL *t);
+CELL *_0e(CELL *t);
+CELL *_1A_tokanji(CELL *a);
+CELL *_1A_toascii(CELL *a);
+CELL *_1A_sin(CELL *a);
+CELL *_1A_cos(CELL *a);
+CELL *_1A_tan(CELL *a);
+CELL *_1A_asin(CELL *a);
+CELL *_1A_acos(CELL *a);
+CELL *_1A_atan(CELL *a);
+CELL *_2A__atan2(CELL *a, CELL *b);
+CELL *_1A_sinh(CELL *a);
+CELL *_1A_cosh(CELL *a);
+CELL *_1A_tanh(CELL *a);
+CELL *_0time(CELL *t);
+
+}  // extern "C"
+
+// Evaluates an integer argument of a builtin (as _Pa_evali). False after an error that
+// the foreign handler returned from; *raised then holds the handler's result.
+bool eval_integer(CELL *t, int64_t *value, int *raised);
+
+// ---- value-stack entries (shared by the evaluator and the functions) ----
+// An entry reads as a term: the integer form as a one-word integer box, the float form
+// as a float box, the big-integer form as a reference to an integer box of any length
+// (big-integer results keep this form whatever their value).
+
+constexpr int ENTRY_CELLS = 3;
+constexpr CELL ENTRY_INT = make_long_header(0);
+
+inline bool entry_is_int(const CELL *e) { return e[0] == ENTRY_INT; }
+inline bool entry_is_float(const CELL *e) { return e[0] == real_header; }
+inline bool entry_is_big(const CELL *e) { return is_ref(e[0]); }
+inline int64_t entry_int(const CELL *e) { return int64_t(e[1]); }
+inline double entry_float(const CELL *e) { return std::bit_cast<double>(e[1]); }
+inline CELL *entry_box(const CELL *e) { return ref_target(e[0]); }
+inline void set_entry_int(CELL *e, int64_t v) {
+  e[0] = ENTRY_INT;
+  e[1] = CELL(v);
+}
+inline void set_entry_float(CELL *e, double x) {
+  e[0] = real_header;
+  e[1] = std::bit_cast<CELL>(x);
+}
+inline void set_entry_big(CELL *e, CELL *box) { e[0] = ref_to(box); }
+
+// A new entry on top of the value stack; 0 (after raising (2, 0)) when it is full.
+CELL *ba_push();
+// Drops the newest entry.
+void ba_pop();
+// Empties the value stack, raises (cls, code) and returns 0; a foreign handler's result
+// is kept for the top-level entry to return.
+CELL *ba_raise(long cls, long code);
+// ba_raise(2, 0).
+CELL *ba_ret();
+// Coercion of two entries to a common form in place: float when either is a float; big
+// integers when either is one or an integer lies outside -32766..32766; else integers.
+void ba_coer(CELL *a, CELL *b);
+void ba1_fcoer(CELL *a);
+void ba2_fcoer(CELL *a, CELL *b);
+void ba2_vlcoer(CELL *a, CELL *b);
+// An integer entry in the big-integer form (a new one-word box).
+void ba_tobig(CELL *e);
+// The sum and difference of the entries a and b, b the newest: b is popped and the
+// result left in a, which is returned.
+CELL *ba_add(CELL *a, CELL *b);
+CELL *ba_sub(CELL *a, CELL *b);
+
+#endif

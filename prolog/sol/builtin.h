@@ -1,0 +1,23 @@
+// builtin.h: the library of builtins written in Prolog, registered in module public.
+#ifndef ORV_BUILTIN_H
+#define ORV_BUILTIN_H
+
+#include "prolog.h"
+
+extern "C" {
+
+// Registers the library: catch/2 and throw/1 as compiled steps, then the Prolog-written
+// predicates, read from the sources built into the program, as system clauses of public.
+void _Pbuiltin(void);
+
+}  // extern "C"
+
+// throw/1 from C: fails into the innermost catch whose tag matches the ball; returns
+// when there is none.
+void throw_ball(CELL *ball);
+
+// The library's Prolog sources, in loading order, ended by 0 (generated at build time).
+extern const char *const orv_library_sources[];
+extern const char *const orv_library_names[];
+
+#endif

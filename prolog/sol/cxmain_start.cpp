@@ -1,0 +1,154 @@
+// cxmain_start.cpp: the start-up pieces both deliverables share: the atom table's size,
+// the boot loader's reading of prolog.boot into system clauses, the program's own
+// arguments ($argc/1, $argv/2), the library directory ($envname/2) and the exit.
+// Nothing of the boot file runs while it is read.
+#include "cxmain_start.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "bf0.h"
+#include "bg0.h"
+#include "bu0.h"
+#include "cxmain.h"
+#include "i.h"
+#include "m1.h"
+#include "o.h"
+#include "s.h"
+
+int _Pstandalone = 0;
+int pargc = 0;
+char **pargv = nullptr;
+
+// ---- sizes ----
+
+long next_prime(long n) {
+  long c = n < 8009 ? 8009 : n;
+  if (c % 2 == 0) ++c;
+  for (;; c += 2) {
+    bool prime = true;
+    for (long d = 3; d * d <= c; d += 2)
+      if (c % d == 0) {
+        prime = false;
+        break;
+      }
+    if (prime) return c;
+  }
+}
+
+// ---- the boot loader ----
+
+[[noreturn]] void booterror(const char *text, int n) {
+  fprintf(stderr, "%s %d", text, n);
+  exit(1);
+}
+
+void _Ppbootload() {
+  CELL *top = P.gstack;
+  for (;;) {
+    _Pierr = 0;
+    parse_pair *read = _Poparse(_Piget0, 4);
+    P.gstack = top;
+    int line = _Pinfcb->line;
+    if (!read->term) booterror("Boot1 at ", line);
+    if (*read->term == make_atom(_P_eof)) break;
+    P.status = 1;
+    if (!_Pbg_build(read->term, nullptr, K_SYSTEM, -1)) booterror("Boot2 at ", line);
+  }
+  _Piseen();
+  // repeat/0 is a fact whose clause links to itself: it succeeds on every backtrack.
+  proprec *repeat = _Pmprocof(_Pmfindas("repeat"), 0, 0);
+  if (!repeat || prop_kind(repeat) != K_SYSTEM) booterror("bad prolog.boot\n", 0);
+  if (horn *first = static_cast<horn *>(repeat->value)) first->next = first;
+}
+
+// ---- loading Prolog text held in memory ----
+
+long _Ppload_text(const char *text, int kind, const char *name) {
+  _Piseetext(_Pmfindas(name), text);
+  if (_Pierr) {
+    fprintf(stderr, "%s: cannot be read\n", name);
+    return 1;
+  }
+  CELL *top = P.gstack;
+  long refused = 0;
+  for (;;) {
+    _Pierr = 0;
+    parse_pair *read = _Poparse(_Piget0, 4);
+    P.gstack = top;
+    if (read->term && *read->term == make_atom(_P_eof)) break;
+    P.status = 1;
+    if (!read->term || !_Pbg_build(read->term, nullptr, kind, -1)) {
+      fprintf(stderr, "%s: the clause at line %d does not read or store\n", name, _Pitopline);
+      ++refused;
+      if (_Pinfcb->eof) break;  // the error reached the end of the text
+    }
+  }
+  _Piseen();
+  return refused;
+}
+
+// ---- the program's arguments and the library directory ----
+
+int _1_argc(CELL *n) {
+  P.status = 1;
+  return _Pbuint(n, pargc);
+}
+
+int _2_argv(CELL *i, CELL *a) {
+  P.status = 1;
+  int64_t k = _Pbugint(i);
+  if (k < 1 || k > pargc) {
+    P.status = 0;
+    return 0;
+  }
+  return _Pbuatom(a, _Pmfindas(pargv[k - 1]));
+}
+
+const char *library_directory() {
+  const char *dir = getenv("ORV");
+  return dir ? dir : "/usr/lib/orv";
+}
+
+int _2_envname(CELL *name, CELL *path) {
+  P.status = 1;
+  CELL *n = deref(name);
+  const char *text = is_atom(*n) ? _Puasofatom(n) : is_functor(*n) ? _Pulstoas(n) : nullptr;
+  char buffer[1024];
+  if (snprintf(buffer, sizeof buffer, "%s/%s", library_directory(), text ? text : "") >=
+      int(sizeof buffer)) {
+    P.status = 0;  // a path that does not fit names no file
+    return 0;
+  }
+  return _Pbuatom(path, _Pmfindas(buffer));
+}
+
+// ---- $version/2 ----
+
+static bool version_called = false;
+
+// $version(Version, _): the boot file's first call prints the banner when the start goal
+// is the toplevel, and lets the start goal run.
+int _2_version(CELL *version, CELL *) {
+  P.status = 1;
+  _Pmem[MEM_WSTYLE] = make_atom(_P_true);
+  if (!version_called) {
+    if (P.toplevel) {
+      _Pierrmess("Vesko Compiler version ");
+      _Pbferror(version);
+      _Pierrmess("\n");
+    }
+    version_called = true;
+    P.toplevel = 1;
+  }
+  return 1;
+}
+
+// ---- ending the process ----
+
+void Pexit(int status) {
+  _Pireset();
+  fflush(stdout);
+  exit(status);
+}

@@ -1,0 +1,2 @@
+% A boot file without repeat/0.
+'$init'.

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "bc.h"
 #include "bf1.h"
 #include "bg1.h"
 #include "bm.h"
@@ -46,14 +47,6 @@ static horn *clause_arg(CELL *cell) {
   if (is_retracted(c) || c->vars > long(MAX_CLAUSE_VARS)) return nullptr;
   if (!heap_address(CELL(c->head))) return nullptr;
   return c;
-}
-
-static bool integer_value(CELL *cell, int64_t *out) {
-  CELL *v = deref(cell);
-  if (is_int(*v)) *out = int_of(*v);
-  else if (*v == make_long_header(0)) *out = int64_t(v[1]);
-  else return false;
-  return true;
 }
 
 static unsigned head_arity(const CELL *head) {
@@ -377,7 +370,8 @@ int _1asserta(CELL *clause) { return store(clause, nullptr, K_INTERPRETED, 0); }
 int _2assert(CELL *clause, CELL *position) {
   P.status = 1;
   int64_t n;
-  if (!integer_value(position, &n)) return _Pbureterr(6, 0);
+  int raised;
+  if (!integer_argument(position, &n, &raised)) return raised;
   return store(clause, nullptr, K_INTERPRETED, long(n));
 }
 
@@ -385,7 +379,8 @@ int _2assert(CELL *clause, CELL *position) {
 int _3_recn(CELL *clause, CELL *position, CELL *address) {
   P.status = 1;
   int64_t n;
-  if (!integer_value(position, &n)) return _Pbureterr(6, 0);
+  int raised;
+  if (!integer_argument(position, &n, &raised)) return raised;
   if (!_Pbg_build(clause, nullptr, K_INTERPRETED, long(n))) return _Pbureterr(5, 0);
   _Pbuaddr(address, last_build_horn);
   return int(P.status);
@@ -437,7 +432,8 @@ int _2_hx(CELL *head, CELL *link) {
 int _4_hi(CELL *name, CELL *arity, CELL *n, CELL *link) {
   P.status = 1;
   int64_t k;
-  if (!integer_value(n, &k)) return _Pbureterr(6, 0);
+  int raised;
+  if (!integer_argument(n, &k, &raised)) return raised;
   if (k < 1) return _Pbureterr(6, 1);
   CELL *a = deref(name), *ar = deref(arity);
   if (!is_atom(*a) || !is_int(*ar) || int_of(*ar) < 0 || int_of(*ar) > intptr_t(max_arity)) return 0;

@@ -194,7 +194,7 @@ TEST_F(ClauseTest, PositionOnAnEmptyProcedureAndNonIntegerPosition) {
   EXPECT_EQ(_2assert(read_term("q(a)."), small(5)), 1);
   EXPECT_EQ(heads("q", 1), std::vector<std::string>{"q(a)"});
   EXPECT_EQ(_2assert(read_term("q(b)."), atom_cell("x")), 0);
-  EXPECT_EQ(raised.cls, 6);
+  EXPECT_EQ(raised.cls, 2) << "the position is evaluated as an integer expression";
   EXPECT_EQ(raised.code, 0);
   EXPECT_EQ(heads("q", 1), std::vector<std::string>{"q(a)"});
 }
@@ -364,7 +364,7 @@ TEST_F(ClauseTest, RecnGivesTheNewClause) {
   EXPECT_EQ(address_of(a), first("k", 1));
   EXPECT_EQ(heads("k", 1), (std::vector<std::string>{"k(2)", "k(1)"}));
   EXPECT_EQ(_3_recn(read_term("k(3)."), atom_cell("z"), fresh()), 0);
-  EXPECT_EQ(raised.cls, 6);
+  EXPECT_EQ(raised.cls, 2) << "the position is evaluated as an integer expression";
   EXPECT_EQ(_3_recn(read_term("k :- 1."), small(0), fresh()), 0);
   EXPECT_EQ(raised.cls, 5);
 }
@@ -607,7 +607,7 @@ TEST_F(ChainTest, NthClauseLink) {
       {make_int(1), anchor_, -1, -1},      {make_int(2), c1_, -1, -1},
       {make_int(3), c2_, -1, -1},          {make_int(4), nullptr, -1, -1},
       {make_int(99), nullptr, -1, -1},     {make_int(0), nullptr, 6, 1},
-      {make_int(-3), nullptr, 6, 1},       {make_atom(_Pmfindas("a")), nullptr, 6, 0},
+      {make_int(-3), nullptr, 6, 1},       {make_atom(_Pmfindas("a")), nullptr, 2, 0},
   };
   for (const Row &row : rows) {
     raised = Raised();

@@ -99,7 +99,7 @@ TEST_F(ControlTest, Functor) {
       {"t(T, f, foo)", false, "", {2, 0}},
       {"t(T, f, A)", false, "", {2, 0}},
       {"t(T, f, 3.0)", false, "", {2, 0}},
-      {"t(T, f, 1267650600228229401496703205376)", false, "", {6, 0}},
+      {"t(T, f, 1267650600228229401496703205376)", false, "", {2, 0}},  // no integer form: the evaluator refuses it
       {"t(f(a), N, foo)", false, "", none},  // A is not evaluated for a bound T
   };
   for (const Case &c : cases) {
@@ -180,7 +180,7 @@ TEST_F(ControlTest, Arg) {
       // a one-word box beyond the arity; no wrap to a small index
       {"t(4294967297, f(a), X)", false, "", none},
       {"t(36028797018963969, f(a), X)", false, "", none},
-      {"t(18446744073709551617, f(a), X)", false, "", {6, 0}},
+      {"t(18446744073709551617, f(a), X)", false, "", {2, 0}},  // no integer form: the evaluator refuses it
   };
   for (const Case &c : cases) {
     raised_class = raised_code = -1;

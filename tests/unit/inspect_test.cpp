@@ -276,7 +276,7 @@ TEST_F(InspectTest, Nth) {
       {"t([a, b], foo, E)", false, "", {2, 0}},
       {"t([a, b], N, E)", false, "", {2, 0}},
       {"t([a, b], 1.0, E)", false, "", {2, 0}},
-      {"t([a, b], 1267650600228229401496703205376, E)", false, "", {6, 0}},
+      {"t([a, b], 1267650600228229401496703205376, E)", false, "", {2, 0}},  // no integer form: the evaluator refuses it
       {"t([a, b], 36028797018963968, E)", false, "", none},
   };
   for (const Case &c : cases) {

@@ -6,6 +6,9 @@
 
 % ---- unification and its negation ----
 
+% =/2: unifies its two arguments.
+X = X.
+
 % \=/2, /=/2: succeed when the two terms do not unify; no binding survives.
 % Called by user programs; /=/2 is the same test under a second name.
 X \= Y :-

@@ -295,7 +295,8 @@ consult(F) :-
     see(F2, []).
 
 % '$cread'/0: reads to the end of the current input. A term the reader rejects has been
-% reported by the reader, and a handler that fails does not stop the reading.
+% shown by the reader; its file and line follow. A handler that fails does not stop
+% the reading.
 '$cread' :-
     repeat,
     '$cterm'(T),
@@ -311,7 +312,14 @@ consult(F) :-
     ->  true
     ;   true
     ).
-'$cterm'(_).
+'$cterm'(_) :-
+    '$fn'(F),
+    '$fl'(_, L, _),
+    '$errtext'("*** "),
+    disp_error(F),
+    '$errtext'(", line "),
+    disp_error(L),
+    '$errtext'([10]).
 
 % ---- modules and halting ----
 

@@ -7,6 +7,7 @@
 
 #include "bg0.h"
 #include "bm.h"
+#include "builtin.h"
 #include "i.h"
 #include "m0.h"
 #include "m1.h"
@@ -35,6 +36,7 @@ void start_engine(const EngineSizes &sizes) {
   P.trailbase = P.lbottom + sizes.local;
   empty_stacks();
   _cUinit();
+  if (sizes.library) _Pbuiltin();
   P.toplevel = 1;
 }
 

@@ -1,6 +1,7 @@
 // engine_start.h: the start-up sequence the development tools, benchmarks and unit tests
 // share until the program's own start-up takes sizes from its command line: one zeroed
-// block laid out into stacks, heap and atom table, with characters, modules and streams.
+// block laid out into stacks, heap and atom table, with characters, modules, streams and
+// the builtin library.
 #ifndef ORV_TOOLS_ENGINE_START_H
 #define ORV_TOOLS_ENGINE_START_H
 
@@ -12,6 +13,7 @@ struct EngineSizes {
   long heap = 300000;
   long local = 55000;
   long global = 4000000;
+  bool library = true;  // load the builtin library
 };
 
 // Lays out a fresh block (releasing the previous one) and leaves the stacks empty.

@@ -66,8 +66,11 @@ int _PnobreakExec(CELL *goal) {
   return result;
 }
 
-// break/0: a nested toplevel; under a front end it ends in throw(abort) instead.
+// break/0: a nested toplevel; under a front end it ends in throw(abort) instead. Its
+// result is the status word, set to success first: a break that ran (or could not run
+// because a level is active) succeeds whatever the builtin before it left there.
 int _0break() {
+  P.status = 1;
   if (is_atom(_Pmem[MEM_FRONTEND])) {
     P.pending = 1;
     P.status = 6;

@@ -50,11 +50,10 @@ void _Ppbootload() {
     _Pierr = 0;
     parse_pair *read = _Poparse(_Piget0, 4);
     P.gstack = top;
-    int line = _Pinfcb->line;
-    if (!read->term) booterror("Boot1 at ", line);
+    if (!read->term) booterror("Boot1 at ", _Pierrline);  // the line of the syntax error
     if (*read->term == make_atom(_P_eof)) break;
     P.status = 1;
-    if (!_Pbg_build(read->term, nullptr, K_SYSTEM, -1)) booterror("Boot2 at ", line);
+    if (!_Pbg_build(read->term, nullptr, K_SYSTEM, -1)) booterror("Boot2 at ", _Pinfcb->line);
   }
   _Piseen();
   // repeat/0 is a fact whose clause links to itself: it succeeds on every backtrack.

@@ -1,5 +1,6 @@
-% The system clauses the machine's tests run with: the control constructs, unification
-% and an error reporter that writes the pair (and the culprit, when there is one).
+% The system clauses the machine's tests run with: the control constructs and an error
+% reporter that writes the pair (and the culprit, when there is one). The library
+% (unification among it) is part of the engine the tools start.
 
 % ','/2, ;/2, ->/2, \+/1, not/1: control constructs; "$" makes the construct's frame
 % transparent to cut, so a cut in a branch cuts the clause that contains the construct.
@@ -20,9 +21,6 @@
 
 not(G) :- call(G), !, fail.
 not(_).
-
-% =/2: unification.
-X = X.
 
 % '$er'/3: the error reporter, run by the machine when a builtin raises an error.
 '$er'(C, K, G) :- var(G), !, write(error(C, K)), nl, fail.

@@ -7,5 +7,6 @@ EngineSizes test_sizes() {
   sizes.heap = 60000;
   sizes.local = 20000;
   sizes.global = 100000;
+  sizes.library = false;  // each test builds what it runs
   return sizes;
 }

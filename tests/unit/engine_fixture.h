@@ -8,7 +8,7 @@
 #include "engine_start.h"
 #include "prolog.h"
 
-// Sizes in cells; small enough that tests can fill the areas.
+// Sizes in cells, small enough that tests can fill the areas; no builtin library.
 EngineSizes test_sizes();
 
 class EngineTest : public ::testing::Test {

@@ -2,8 +2,9 @@
 BUILD   ?= build
 ASAN    ?= build-asan
 JOBS    ?= $(shell nproc)
+PREFIX  ?= /usr/local
 
-.PHONY: all setup build run test test-asan bench clean
+.PHONY: all setup build run test test-asan bench install clean
 
 all: build
 
@@ -32,6 +33,10 @@ test-asan: setup $(ASAN)/CMakeCache.txt
 
 bench: build
 	cmake --build $(BUILD) --target bench
+
+# orvc into PREFIX/bin, prolog.boot into the library directory (cmake -DORV_LIBRARY_DIR=...).
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
 	rm -rf $(BUILD) $(ASAN)

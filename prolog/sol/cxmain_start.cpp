@@ -107,7 +107,7 @@ int _2_argv(CELL *i, CELL *a) {
 
 const char *library_directory() {
   const char *dir = getenv("ORV");
-  return dir ? dir : "/usr/lib/orv";
+  return dir ? dir : ORV_DEFAULT_LIBRARY;
 }
 
 int _2_envname(CELL *name, CELL *path) {

@@ -7,29 +7,13 @@
 #include <cmath>
 
 #include "bu0.h"
+#include "cxmain.h"
 #include "m1.h"
 #include "s.h"
 #include "u.h"
 #include "vlong.h"
 
 // ---- identity ----
-
-static bool same_string(const CELL *a, const CELL *b) {
-  CELL n = upayload(*a);
-  for (CELL i = 0; i < n; ++i)
-    if (string_code(a, i) != string_code(b, i)) return false;
-  return true;
-}
-
-// Integer boxes with equal headers: the one-word form has one value word, the long form
-// its limbs and then its sign word.
-static bool same_long(const CELL *a, const CELL *b) {
-  CELL n = upayload(*a);
-  CELL words = n == 0 ? 1 : n + 1;
-  for (CELL i = 1; i <= words; ++i)
-    if (a[i] != b[i]) return false;
-  return true;
-}
 
 static bool identical(CELL *a, CELL *b) {
   for (;;) {
@@ -40,23 +24,14 @@ static bool identical(CELL *a, CELL *b) {
     if (ca == T_VAR) return false;  // two distinct variables
     if (ca != *b) return false;     // other tags, values, lengths or functor names
     if (is_immediate(ca)) return true;
-    switch (tag_of(ca)) {
-      case T_FUNCTOR: {
-        unsigned n = arity_of_word(a[1]);
-        if (n != arity_of_word(b[1])) return false;
-        if (n == 0) return true;
-        for (unsigned i = 0; i + 1 < n; ++i)
-          if (!identical(a + 2 + i, b + 2 + i)) return false;
-        a += 1 + n;
-        b += 1 + n;
-        break;
-      }
-      case T_STRING: return same_string(a, b);
-      case T_LONG: return same_long(a, b);
-      case T_REAL: return _Prvalof8(a) == _Prvalof8(b);  // 0.0 and -0.0 alike, NaN never
-      case T_ADDR: return a[1] == b[1];
-      default: return false;
-    }
+    if (!is_functor(ca)) return same_box(a, b);
+    unsigned n = arity_of_word(a[1]);
+    if (n != arity_of_word(b[1])) return false;
+    if (n == 0) return true;
+    for (unsigned i = 0; i + 1 < n; ++i)
+      if (!identical(a + 2 + i, b + 2 + i)) return false;
+    a += 1 + n;
+    b += 1 + n;
   }
 }
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "bc_order.h"
 #include "bm.h"
 #include "cxmain.h"
 #include "m0.h"
@@ -129,25 +130,6 @@ CELL *_cUXglobalize(CELL *cell) {
 // ---- unification and equality ----
 
 // Boxes with equal headers: compare what follows.
-static bool same_box(const CELL *a, const CELL *b) {
-  switch (tag_of(*a)) {
-    case T_REAL: return _Prvalof8(a) == _Prvalof8(b);
-    case T_LONG: {
-      CELL n = upayload(*a);
-      CELL words = n == 0 ? 1 : n + 1;  // one int64, or the limbs and the sign word
-      return memcmp(a + 1, b + 1, words * sizeof(CELL)) == 0;
-    }
-    case T_ADDR: return a[1] == b[1];
-    case T_STRING: {
-      CELL n = upayload(*a);
-      for (CELL i = 0; i < n; ++i)
-        if (string_code(a, i) != string_code(b, i)) return false;
-      return true;
-    }
-    default: return false;
-  }
-}
-
 // Live terms and constant tables hold no frame variables, and a term anywhere may be
 // referred to, so nothing is copied.
 int _cUXpp(CELL *a, CELL *b) {
@@ -178,24 +160,7 @@ int _cUXpp(CELL *a, CELL *b) {
   }
 }
 
-int _cUXeq(CELL *a, CELL *b) {
-  for (;;) {
-    a = deref(a);
-    b = deref(b);
-    if (a == b) return 1;
-    CELL ca = *a;
-    if (ca != *b || ca == T_VAR) return 0;
-    if (is_immediate(ca)) return 1;
-    if (!is_functor(ca)) return same_box(a, b);
-    unsigned n = arity_of_word(a[1]);
-    if (n != arity_of_word(b[1])) return 0;
-    if (n == 0) return 1;
-    for (unsigned i = 0; i + 1 < n; ++i)
-      if (!_cUXeq(a + 2 + i, b + 2 + i)) return 0;
-    a += 1 + n;
-    b += 1 + n;
-  }
-}
+int _cUXeq(CELL *a, CELL *b) { return _Pbc_equ(a, b); }
 
 // ---- constants ----
 

@@ -146,4 +146,8 @@ int _0abort(void);
 
 }  // extern "C"
 
+// Two boxes with equal headers hold the same value: floats compare as doubles (0.0 and
+// -0.0 alike, NaN never), integers by their words, addresses and strings exactly.
+bool same_box(const CELL *a, const CELL *b);
+
 #endif

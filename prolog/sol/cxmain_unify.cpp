@@ -15,8 +15,7 @@ static bool is_structure(CELL c) { return !is_ref(c) && !(c & 2); }
 
 // ---- unification ----
 
-// Boxes with equal headers: compare what follows.
-static bool same_box(const CELL *a, const CELL *b) {
+bool same_box(const CELL *a, const CELL *b) {
   switch (tag_of(*a)) {
     case T_REAL: return _Prvalof8(a) == _Prvalof8(b);
     case T_LONG: {

@@ -48,6 +48,10 @@ static PF retry_of_newest(Q *p) { return choice_retry(p->bf); }
 // The step loop's depth: errors can only be reported inside one.
 static int loop_depth = 0;
 
+// Error reports in progress; the loop resumes at entry only once every report has been
+// left, so a resumption clears it.
+static int reports_running = 0;
+
 // ---- frames ----
 
 // The last call: drops the frame cf before the callee's frame is pushed, keeping the n
@@ -576,7 +580,10 @@ void _Pinterpret(Q *p, CELL *goal) {
   p->lbase = p->lstack;
   PF step;
   switch (setjmp(p->errorjb)) {
-    case 4: step = p->entry; break;
+    case 4:
+      reports_running = 0;
+      step = p->entry;
+      break;
     case 11: step = p->fail; break;
     default: step = first;
   }
@@ -825,10 +832,14 @@ int _Pbureterr(long cls, long code) {
     if (is_callable_tag(*c) || is_int(*c) || tag_of(*c) == T_LONG || tag_of(*c) == T_REAL)
       report[4] = cell_for(_Ppcopyn(c, resolve, 4));
   }
-  // A boot file without a reporter: the report fails quietly and the run goes on.
-  if (_Pmprocof(atom_of(report[0]), 3, 0)) {
+  // A boot file without a reporter: the report fails quietly and the run goes on. An
+  // error inside the report runs it again with the first pair, but a reporter that keeps
+  // raising errors is given up rather than nested without end.
+  if (reports_running < 8 && _Pmprocof(atom_of(report[0]), 3, 0)) {
     CELL term = ref_to(report);
+    ++reports_running;
     PcallF(&term);
+    --reports_running;
   }
   longjmp(P.errorjb, 4);
 }

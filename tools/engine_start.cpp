@@ -8,6 +8,7 @@
 #include "bg0.h"
 #include "bm.h"
 #include "builtin.h"
+#include "cxmain.h"
 #include "i.h"
 #include "m0.h"
 #include "m1.h"
@@ -38,14 +39,6 @@ void start_engine(const EngineSizes &sizes) {
   _cUinit();
   if (sizes.library) _Pbuiltin();
   P.toplevel = 1;
-}
-
-void empty_stacks() {
-  P.gstack = P.gbase;
-  P.lstack = P.trailbase;
-  P.llimit = P.lbottom + 4;
-  *P.trailbase = ref_to(P.gstack);
-  P.trail = P.trailbase + 1;
 }
 
 bool load_clauses(const char *file, int kind) {

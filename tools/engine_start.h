@@ -5,6 +5,7 @@
 #ifndef ORV_TOOLS_ENGINE_START_H
 #define ORV_TOOLS_ENGINE_START_H
 
+#include "cxmain.h"
 #include "prolog.h"
 
 // Sizes in cells.
@@ -18,9 +19,6 @@ struct EngineSizes {
 
 // Lays out a fresh block (releasing the previous one) and leaves the stacks empty.
 void start_engine(const EngineSizes &sizes = EngineSizes());
-
-// Empties the stacks; the first trail cell keeps the initial global-stack top.
-void empty_stacks();
 
 // Reads every clause of a file (0: standard input) and stores it as a clause of the
 // given procedure kind, interpreted clauses with their variable names. False when the

@@ -608,11 +608,11 @@ int _Proot(const char *text) {
   return 1;
 }
 
-// Empties the stacks; the first trail cell keeps the initial global-stack top.
-static void empty_stacks() {
+void empty_stacks() {
   P.gstack = P.gbase;
   P.lstack = P.trailbase;
   P.llimit = P.lbottom + FRAME_WORDS;
+  *P.trailbase = ref_to(P.gstack);
   P.trail = P.trailbase + 1;
   P.frame = nullptr;
   P.bf = nullptr;

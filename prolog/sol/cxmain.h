@@ -146,6 +146,10 @@ int _0abort(void);
 
 }  // extern "C"
 
+// Empties the stacks: no frame, no choice point; the first trail cell keeps the initial
+// global-stack top.
+void empty_stacks();
+
 // Two boxes with equal headers hold the same value: floats compare as doubles (0.0 and
 // -0.0 alike, NaN never), integers by their words, addresses and strings exactly.
 bool same_box(const CELL *a, const CELL *b);

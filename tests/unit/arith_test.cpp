@@ -15,6 +15,7 @@
 #include "m0.h"
 #include "m1.h"
 #include "o.h"
+#include "test_support.h"
 #include "u.h"
 #include "vlong.h"
 
@@ -55,31 +56,14 @@ const Function functions[] = {
 void install_functions() {
   for (const Function &f : functions) {
     CELL atom = _Pmfindas(f.name);
-    if (_Pmfuncof(atom, f.arity)) continue;
-    proprec *r = _Pmprocdef(atom, f.arity);
-    set_prop_kind(r, K_EVALUABLE);
-    r->value = f.function;
+    if (!_Pmfuncof(atom, f.arity)) install_procedure(f.name, f.arity, K_EVALUABLE, f.function);
   }
 }
 
-// ---- reading and showing terms ----
-
-std::string source_text;
-size_t source_pos;
-unsigned text_source(int) {
-  return source_pos < source_text.size() ? static_cast<unsigned char>(source_text[source_pos++])
-                                         : 0;
-}
-
-long raised_class, raised_code;
-int record_error(long cls, long code, void *, CELL *, CELL *, CELL *) {
-  raised_class = cls;
-  raised_code = code;
-  return 0;
-}
+// ---- showing results ----
 
 std::string error_text() {
-  return "error(" + std::to_string(raised_class) + "," + std::to_string(raised_code) + ")";
+  return "error(" + std::to_string(raised.cls) + "," + std::to_string(raised.code) + ")";
 }
 
 // An integer box must be in its one canonical form: one word only for values beyond the
@@ -123,45 +107,32 @@ class ArithTest : public EngineTest {
   void SetUp() override {
     EngineTest::SetUp();
     install_functions();
-    raised_class = raised_code = -1;
-    _Pbuseterr(record_error);
+    record_errors();
   }
   void TearDown() override { _Pbureseterr(); }
 
-  static CELL *read(const std::string &text) {
-    source_text = text + " . ";
-    source_pos = 0;
-    parse_pair *r = _Poparse(text_source, 0);
-    EXPECT_NE(r->term, nullptr) << text;
-    return r->term;
-  }
-  static CELL *fresh() {
-    CELL *v = _Pmgfalloc(1);
-    *v = T_VAR;
-    return v;
-  }
   // X is E, for E read from the text: the value, "fail" or the error pair.
   static std::string is(const std::string &text) {
-    CELL *e = read(text);
+    CELL *e = read_term(text);
     if (!e) return "unreadable";
     CELL *x = fresh();
-    raised_class = -1;
+    raised.cls = -1;
     int r = _Pais(x, e);
-    if (raised_class >= 0) return error_text();
+    if (raised.cls >= 0) return error_text();
     if (r != int(P.status)) return "status differs";
     return r ? number_text(x) : "fail";
   }
   // The builtin applied to the two sides of a comparison read from "A, B".
   static std::string holds(int (*relation)(CELL *, CELL *), const std::string &pair) {
-    CELL *t = deref(read(pair));
-    raised_class = -1;
+    CELL *t = deref(read_term(pair));
+    raised.cls = -1;
     int r = relation(t + 2, t + 3);
-    if (raised_class >= 0) return error_text();
+    if (raised.cls >= 0) return error_text();
     return r ? "true" : "false";
   }
   static void setval(const char *name, const std::string &text) {
     CELL atom = make_atom(_Pmfindas(name));
-    ASSERT_EQ(_2setval(&atom, read(text)), 1);
+    ASSERT_EQ(_2setval(&atom, read_term(text)), 1);
   }
 };
 
@@ -252,7 +223,7 @@ TEST_F(ArithTest, TermsAndGlobalValues) {
 TEST_F(ArithTest, LongBoxOfAGlobalValueIsCopied) {
   setval("long", "1267650600228229401496703205376");
   CELL *x = fresh();
-  ASSERT_EQ(_Pais(x, read("long")), 1);
+  ASSERT_EQ(_Pais(x, read_term("long")), 1);
   CELL *box = deref(x);
   ASSERT_EQ(tag_of(*box), unsigned(T_LONG));
   EXPECT_LE(box, P.gbase);  // on the global stack, not in the heap copy
@@ -280,10 +251,10 @@ TEST_F(ArithTest, LeftSideOfIs) {
       {"[]", "1", "error(2,0)"},
   };
   for (const Row &row : rows) {
-    CELL *t = deref(read(std::string("t(") + row.left + ", " + row.right + ")"));
-    raised_class = -1;
+    CELL *t = deref(read_term(std::string("t(") + row.left + ", " + row.right + ")"));
+    raised.cls = -1;
     int r = _Pais(t + 2, t + 3);
-    std::string got = raised_class >= 0 ? error_text() : r ? "true" : "false";
+    std::string got = raised.cls >= 0 ? error_text() : r ? "true" : "false";
     EXPECT_EQ(got, row.result) << row.left << " is " << row.right;
   }
 }
@@ -536,13 +507,13 @@ TEST_F(ArithTest, CharacterCodes) {
 
 TEST_F(ArithTest, RandAndTime) {
   CELL *x = fresh(), *y = fresh();
-  ASSERT_EQ(_Pais(x, read("rand")), 1);
-  ASSERT_EQ(_Pais(y, read("rand")), 1);
+  ASSERT_EQ(_Pais(x, read_term("rand")), 1);
+  ASSERT_EQ(_Pais(y, read_term("rand")), 1);
   ASSERT_TRUE(is_int(*deref(x)) && is_int(*deref(y)));
   EXPECT_GE(int_of(*deref(x)), 0);
   EXPECT_LE(int_of(*deref(x)), 2147483647);
   CELL *t = fresh();
-  ASSERT_EQ(_Pais(t, read("time")), 1);
+  ASSERT_EQ(_Pais(t, read_term("time")), 1);
   ASSERT_EQ(*deref(t), real_header);
   EXPECT_NEAR(_Prvalof8(deref(t)), double(::time(nullptr)), 5.0);
 }
@@ -598,9 +569,9 @@ TEST_F(ArithTest, IntegerAndFloatServices) {
   };
   check_cases(integers, [](const std::string &text) -> std::string {
     P.status = 1;
-    raised_class = -1;
-    int64_t v = _Pa_evali(read(text));
-    if (raised_class >= 0) return P.status == 0 ? error_text() : "status not set";
+    raised.cls = -1;
+    int64_t v = _Pa_evali(read_term(text));
+    if (raised.cls >= 0) return P.status == 0 ? error_text() : "status not set";
     return std::to_string(v);
   });
   const Case floats[] = {
@@ -612,9 +583,9 @@ TEST_F(ArithTest, IntegerAndFloatServices) {
   };
   check_cases(floats, [](const std::string &text) -> std::string {
     P.status = 1;
-    raised_class = -1;
-    double x = _Pa_evalf(read(text));
-    if (raised_class >= 0) return P.status == 0 ? error_text() : "status not set";
+    raised.cls = -1;
+    double x = _Pa_evalf(read_term(text));
+    if (raised.cls >= 0) return P.status == 0 ? error_text() : "status not set";
     return float_text(x);
   });
 }
@@ -665,9 +636,9 @@ CELL *nested_negations(long depth) {
 TEST_F(ArithTest, DeepNestingIsRefused) {
   start_engine({8009, 60000, 20000, 4000000});
   install_functions();
-  _Pbuseterr(record_error);
+  record_errors();
   CELL *x = fresh();
-  raised_class = -1;
+  raised.cls = -1;
   EXPECT_EQ(_Pais(x, nested_negations(5000)), 1);
   EXPECT_EQ(number_text(x), "1");
   x = fresh();
@@ -710,10 +681,10 @@ TEST_F(ArithTest, AddAndSubtractFastPaths) {
   };
   setval("k", "5");
   for (const Row &row : rows) {
-    CELL *t = deref(read(std::string("t(") + row.left + ", " + row.y + ")"));
-    raised_class = -1;
+    CELL *t = deref(read_term(std::string("t(") + row.left + ", " + row.y + ")"));
+    raised.cls = -1;
     int r = row.path(t + 2, t + 3, row.n);
-    std::string got = raised_class >= 0             ? error_text()
+    std::string got = raised.cls >= 0             ? error_text()
                       : std::string(row.left) != "_" ? (r ? "true" : "false")
                       : r                            ? number_text(t + 2)
                                                      : "fail";

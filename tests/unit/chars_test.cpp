@@ -14,6 +14,7 @@
 #include "m0.h"
 #include "m1.h"
 #include "s.h"
+#include "test_support.h"
 
 namespace {
 
@@ -288,13 +289,6 @@ TEST_F(CharsTest, OutputWithKanjiOff) {
 
 // ---- char_conversion/2 ----
 
-long raised_class = -1, raised_code = -1;
-int record_error(long cls, long code, void *, CELL *, CELL *, CELL *) {
-  raised_class = cls;
-  raised_code = code;
-  return 0;
-}
-
 int char_conversion(CELL from, CELL to) { return _2char_conversion(&from, &to); }
 
 TEST_F(CharsTest, ResettingAFullWidthLetterMakesItItself) {
@@ -336,7 +330,7 @@ TEST_F(CharsTest, ManyPairsGrowTheTable) {
 }
 
 TEST_F(CharsTest, CharConversionRefusesWhatIsNoOneCharacterAtom) {
-  _Pbuseterr(record_error);
+  record_errors();
   CELL a = atom_of_codes({'a'});
   CELL cases[][2] = {
       {atom_of_codes({'a', 'b'}), a},
@@ -347,10 +341,10 @@ TEST_F(CharsTest, CharConversionRefusesWhatIsNoOneCharacterAtom) {
       {a, make_atom(_P_nil)},
   };
   for (auto &c : cases) {
-    raised_class = raised_code = -1;
+    raised = none;
     char_conversion(c[0], c[1]);
-    EXPECT_EQ(raised_class, 6);
-    EXPECT_EQ(raised_code, 0);
+    EXPECT_EQ(raised.cls, 6);
+    EXPECT_EQ(raised.code, 0);
   }
   _Pbureseterr();
   EXPECT_EQ(_Puktoa('a'), unsigned('a'));

@@ -2,7 +2,6 @@
 // numbering and name tables, refusals that leave the term as it was), the first-argument
 // hash at store and at call, the chain builtins $h0/$hx/$hi/$hn/$php, copying with $cl,
 // retracting with $rt, abolish/2 and $am/1.
-#include <map>
 #include <string>
 #include <vector>
 
@@ -17,103 +16,26 @@
 #include "m1.h"
 #include "o.h"
 #include "s.h"
+#include "test_support.h"
 #include "u.h"
 
 namespace {
 
 // ---- reading and showing terms ----
 
-std::vector<uint16_t> text_codes;
-size_t text_pos;
-unsigned text_source(int) { return text_pos < text_codes.size() ? text_codes[text_pos++] : 0; }
-
-// Reads one clause; names receives its '$uv' table.
-CELL *read_term(const std::string &text, CELL **names = nullptr) {
-  text_codes.assign(text.begin(), text.end());
-  text_codes.push_back(' ');
-  text_pos = 0;
-  parse_pair *r = _Poparse(text_source, 0);
-  EXPECT_NE(r->term, nullptr) << text;
-  if (names) *names = r->names;
-  return r->term;
-}
-
-std::string box_text(const CELL *box) {
-  std::string s;
-  for (CELL i = 0; i < upayload(box[0]); ++i) s += char(string_code(box, i));
-  return s;
-}
-
-// Canonical text of a live or stored term: unbound variables as _A, _B... by first
-// appearance (the same cell gives the same name across calls of one Shower), frame
-// variables as $k, anonymous skeleton cells as _.
-class Shower {
- public:
-  std::string operator()(CELL *t) {
-    t = deref(t);
-    CELL c = *t;
-    if (c == T_VAR) {
-      auto it = vars_.find(t);
-      if (it != vars_.end()) return it->second;
-      std::string name = "_" + std::string(1, char('A' + vars_.size() % 26));
-      if (vars_.size() >= 26) name += std::to_string(vars_.size() / 26);
-      return vars_[t] = name;
-    }
-    if (tag_of(c) == T_FRAMEVAR) return "$" + std::to_string(framevar_offset(c) / 8);
-    if (tag_of(c) == T_SKELVAR) return "_";
-    if (is_atom(c)) return box_text(atom_name(atom_of(c)));
-    if (is_int(c)) return std::to_string(int_of(c));
-    if (c == real_header) return std::to_string(_Prvalof8(t));
-    if (tag_of(c) == T_STRING) return "\"" + box_text(t) + "\"";
-    if (!is_functor(c)) return "?";
-    unsigned n = arity_of_word(t[1]);
-    std::string s = box_text(atom_name(atom_of(c))) + "(";
-    for (unsigned i = 0; i < n; ++i) s += (i ? "," : "") + (*this)(t + 2 + i);
-    return s + ")";
-  }
-
- private:
-  std::map<CELL *, std::string> vars_;
-};
-
-std::string show(CELL *t) { return Shower()(t); }
-
-// ---- errors ----
-
-struct Raised {
-  int calls = 0;
-  long cls = -1, code = -1;
-};
-Raised raised;
-
-int record_error(long cls, long code, void *, CELL *, CELL *, CELL *) {
-  ++raised.calls;
-  raised.cls = cls;
-  raised.code = code;
-  return 0;
+// Reads one clause, which carries its own full stop; names receives its '$uv' table.
+CELL *read_clause(const std::string &text, CELL **names = nullptr) {
+  return read_term(text, names, " ");
 }
 
 // ---- cells ----
 
-CELL *cell_of(CELL c) {
-  CELL *v = _Pmgfalloc(1);
-  *v = c;
-  return v;
-}
-CELL *fresh() { return cell_of(T_VAR); }
 CELL *small(intptr_t n) { return cell_of(make_int(n)); }
-CELL *atom_cell(const char *name) { return cell_of(make_atom(_Pmfindas(name))); }
 
 void *address_of(CELL *box) {
   CELL *b = deref(box);
   EXPECT_EQ(*b, addr_header);
   return reinterpret_cast<void *>(b[1]);
-}
-CELL *address_box(const void *a) {
-  CELL *b = _Pmgfalloc(2);
-  b[0] = addr_header;
-  b[1] = CELL(a);
-  return b;
 }
 
 int fake_builtin(CELL *) { return 1; }
@@ -122,9 +44,8 @@ class ClauseTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    raised = Raised();
     _Pierrsave_set(nullptr);
-    _Pbuseterr(record_error);
+    record_errors();
   }
   void TearDown() override {
     _Pbureseterr();
@@ -141,11 +62,11 @@ class ClauseTest : public EngineTest {
   // The stored heads of a procedure, in chain order.
   static std::vector<std::string> heads(const char *name, unsigned arity) {
     std::vector<std::string> out;
-    for (horn *h = first(name, arity); h; h = h->next) out.push_back(show(h->head));
+    for (horn *h = first(name, arity); h; h = h->next) out.push_back(canonical(h->head));
     return out;
   }
   static int assert_text(const std::string &text, int (*how)(CELL *) = _1assert) {
-    return how(read_term(text));
+    return how(read_clause(text));
   }
   // "Head :- Body" of a fresh copy of the clause, with its Names argument.
   static std::string copied(horn *c, std::string *names = nullptr) {
@@ -181,7 +102,7 @@ TEST_F(ClauseTest, PositionsOfNewClauses) {
   for (const Row &row : rows) {
     start_engine(test_sizes());
     for (const char *c : {"p(1).", "p(2).", "p(3)."}) ASSERT_EQ(assert_text(c, _1assertz), 1);
-    CELL *clause = read_term("p(x).");
+    CELL *clause = read_clause("p(x).");
     int r = row.position == -1   ? _1assert(clause)
             : row.position == -2 ? _1asserta(clause)
                                  : _2assert(clause, small(row.position));
@@ -191,9 +112,9 @@ TEST_F(ClauseTest, PositionsOfNewClauses) {
 }
 
 TEST_F(ClauseTest, PositionOnAnEmptyProcedureAndNonIntegerPosition) {
-  EXPECT_EQ(_2assert(read_term("q(a)."), small(5)), 1);
+  EXPECT_EQ(_2assert(read_clause("q(a)."), small(5)), 1);
   EXPECT_EQ(heads("q", 1), std::vector<std::string>{"q(a)"});
-  EXPECT_EQ(_2assert(read_term("q(b)."), atom_cell("x")), 0);
+  EXPECT_EQ(_2assert(read_clause("q(b)."), atom_cell("x")), 0);
   EXPECT_EQ(raised.cls, 2) << "the position is evaluated as an integer expression";
   EXPECT_EQ(raised.code, 0);
   EXPECT_EQ(heads("q", 1), std::vector<std::string>{"q(a)"});
@@ -221,17 +142,17 @@ TEST_F(ClauseTest, HeadBodyAndGoalVector) {
   };
   for (const Row &row : rows) {
     start_engine(test_sizes());
-    CELL *t = read_term(row.text);
+    CELL *t = read_clause(row.text);
     proprec *p = _Pbg_build(t, nullptr, row.kind, -1);
     ASSERT_NE(p, nullptr) << row.text;
     EXPECT_EQ(prop_kind(p), unsigned(row.kind));
     horn *h = static_cast<horn *>(p->value);
     EXPECT_EQ(h, last_build_horn);
-    EXPECT_EQ(show(h->head), row.head) << row.text;
-    EXPECT_EQ(h->body ? show(h->body) : "", row.body) << row.text;
+    EXPECT_EQ(canonical(h->head), row.head) << row.text;
+    EXPECT_EQ(h->body ? canonical(h->body) : "", row.body) << row.text;
     std::vector<std::string> goals;
     for (CELL **g = h->goals; *g; ++g) {
-      goals.push_back(show(*g));
+      goals.push_back(canonical(*g));
       if (row.kind == 1) {
         EXPECT_TRUE(*g >= h->body && *g < h->body + _Puevalsize(h->body)) << row.text;
       }
@@ -244,10 +165,10 @@ TEST_F(ClauseTest, HeadBodyAndGoalVector) {
 
 TEST_F(ClauseTest, VariablesAreGivenBackAfterStoring) {
   CELL *names;
-  CELL *t = read_term("p(X, Y, Z) :- q(Y, X, W, Y).", &names);
-  std::string before = show(t);
+  CELL *t = read_clause("p(X, Y, Z) :- q(Y, X, W, Y).", &names);
+  std::string before = canonical(t);
   ASSERT_NE(_Pbg_build(t, names, 1, -1), nullptr);
-  EXPECT_EQ(show(t), before);
+  EXPECT_EQ(canonical(t), before);
   for (unsigned i = 0; i < arity_of_word(names[1]); i += 2) EXPECT_EQ(names[2 + i], CELL(T_VAR));
 }
 
@@ -267,12 +188,12 @@ TEST_F(ClauseTest, NameTableKeepsTheNumberedVariablesInTableOrder) {
   for (const Row &row : rows) {
     start_engine(test_sizes());
     CELL *names;
-    CELL *t = read_term(row.text, &names);
+    CELL *t = read_clause(row.text, &names);
     ASSERT_NE(_Pbg_build(t, row.with_table ? names : nullptr, 1, -1), nullptr);
     horn *h = last_build_horn;
     std::string stored = h->names == nullptr           ? "0"
                          : h->names == NAMES_NONE_KEPT ? "-1"
-                                                       : show(h->names);
+                                                       : canonical(h->names);
     EXPECT_EQ(stored, row.stored) << row.text;
     if (h->names && h->names != NAMES_NONE_KEPT) {
       // Names are the atoms' own name boxes on the heap.
@@ -286,7 +207,7 @@ TEST_F(ClauseTest, NameTableKeepsTheNumberedVariablesInTableOrder) {
 
 TEST_F(ClauseTest, CopiesShareNamedVariablesAndKeepSinglesFresh) {
   CELL *names;
-  CELL *t = read_term("p(X, Y, Z) :- q(Y, X, W, Y).", &names);
+  CELL *t = read_clause("p(X, Y, Z) :- q(Y, X, W, Y).", &names);
   ASSERT_EQ(_3_as(t, names, small(0)), 1);
   horn *h = last_build_horn;
   std::string copy_names;
@@ -306,13 +227,13 @@ TEST_F(ClauseTest, CopiesShareNamedVariablesAndKeepSinglesFresh) {
   P.lstack = saved;
   EXPECT_EQ(s(hd2), "p(_D,_E,_F)");
   // Heads that do not unify make $cl/4 fail.
-  EXPECT_EQ(_4_cl(read_term("p(a, b, c)."), read_term("q(b, x, w, y)."), address_box(h), fresh()), 0);
+  EXPECT_EQ(_4_cl(read_clause("p(a, b, c)."), read_clause("q(b, x, w, y)."), address_box(h), fresh()), 0);
   P.lstack = saved;
 }
 
 TEST_F(ClauseTest, CopyOfAConstantNamesArgumentIsLeftAlone) {
   CELL *names;
-  CELL *t = read_term("p(X, X).", &names);
+  CELL *t = read_clause("p(X, X).", &names);
   ASSERT_EQ(_3_as(t, names, small(0)), 1);
   CELL outside = T_VAR;  // a cell outside the memory block, as compiled constants are
   CELL *saved = P.lstack;
@@ -339,7 +260,7 @@ TEST_F(ClauseTest, AsModes) {
     start_engine(test_sizes());
     raised = Raised();
     CELL *names;
-    CELL *t = read_term("r(X) :- s(X, X).", &names);
+    CELL *t = read_clause("r(X) :- s(X, X).", &names);
     EXPECT_EQ(_3_as(t, names, small(row.mode)), row.result) << row.mode;
     proprec *p = proc("r", 1);
     if (!row.result) {
@@ -351,21 +272,21 @@ TEST_F(ClauseTest, AsModes) {
     horn *h = static_cast<horn *>(p->value);
     EXPECT_EQ(h->names != nullptr, row.names);
     EXPECT_EQ(h->body != nullptr, row.body);
-    EXPECT_EQ(show(h->goals[0]), "s($0,$0)");
+    EXPECT_EQ(canonical(h->goals[0]), "s($0,$0)");
   }
-  EXPECT_EQ(_3_as(read_term("r(a)."), fresh(), atom_cell("x")), 0);
+  EXPECT_EQ(_3_as(read_clause("r(a)."), fresh(), atom_cell("x")), 0);
   EXPECT_EQ(raised.cls, 5);
 }
 
 TEST_F(ClauseTest, RecnGivesTheNewClause) {
   ASSERT_EQ(assert_text("k(1)."), 1);
   CELL *a = fresh();
-  ASSERT_EQ(_3_recn(read_term("k(2)."), small(0), a), 1);
+  ASSERT_EQ(_3_recn(read_clause("k(2)."), small(0), a), 1);
   EXPECT_EQ(address_of(a), first("k", 1));
   EXPECT_EQ(heads("k", 1), (std::vector<std::string>{"k(2)", "k(1)"}));
-  EXPECT_EQ(_3_recn(read_term("k(3)."), atom_cell("z"), fresh()), 0);
+  EXPECT_EQ(_3_recn(read_clause("k(3)."), atom_cell("z"), fresh()), 0);
   EXPECT_EQ(raised.cls, 2) << "the position is evaluated as an integer expression";
-  EXPECT_EQ(_3_recn(read_term("k :- 1."), small(0), fresh()), 0);
+  EXPECT_EQ(_3_recn(read_clause("k :- 1."), small(0), fresh()), 0);
   EXPECT_EQ(raised.cls, 5);
 }
 
@@ -389,19 +310,17 @@ TEST_F(ClauseTest, RefusedClausesLeaveTermAndChainAsTheyWere) {
     start_engine(test_sizes());
     _Pierrsave_set(nullptr);
     raised = Raised();
-    proprec *b = _Pmprocdef(_Pmfindas("foo"), 1);
-    set_prop_kind(b, K_BUILTIN);
-    b->value = reinterpret_cast<void *>(fake_builtin);
+    proprec *b = install_procedure("foo", 1, K_BUILTIN, reinterpret_cast<void *>(fake_builtin));
     CELL *names;
-    CELL *t = read_term(row.text, &names);
-    std::string before = show(t);
+    CELL *t = read_clause(row.text, &names);
+    std::string before = canonical(t);
     long heap = P.heapcells;
     EXPECT_EQ(_1assert(t), 0) << row.text;
     EXPECT_EQ(raised.calls, 1);
     EXPECT_EQ(raised.cls, 5);
     EXPECT_EQ(raised.code, 0);
     EXPECT_EQ(std::string(_Pierrsave ? _Pierrsave : ""), row.detail) << row.text;
-    EXPECT_EQ(show(t), before);
+    EXPECT_EQ(canonical(t), before);
     if (is_functor(*names)) {
       for (unsigned i = 0; i < arity_of_word(names[1]); i += 2) EXPECT_EQ(names[2 + i], CELL(T_VAR));
     }
@@ -412,7 +331,7 @@ TEST_F(ClauseTest, RefusedClausesLeaveTermAndChainAsTheyWere) {
 }
 
 TEST_F(ClauseTest, StringGoalIsRefused) {
-  CELL *t = read_term("p :- x.");
+  CELL *t = read_clause("p :- x.");
   static const uint16_t codes[] = {'a', 'b'};
   CELL *box = _Pustrof(codes, 2, _Pmgfalloc);
   deref(t)[3] = ref_to(box);
@@ -425,14 +344,14 @@ TEST_F(ClauseTest, KindRules) {
   // A system clause makes an interpreted procedure a system one; an interpreted clause
   // for a system procedure is refused.
   ASSERT_EQ(assert_text("s(1)."), 1);
-  ASSERT_NE(_Pbg_build(read_term("s(2)."), nullptr, 2, -1), nullptr);
+  ASSERT_NE(_Pbg_build(read_clause("s(2)."), nullptr, 2, -1), nullptr);
   EXPECT_EQ(prop_kind(proc("s", 1)), unsigned(K_SYSTEM));
   EXPECT_EQ(heads("s", 1), (std::vector<std::string>{"s(1)", "s(2)"}));
   EXPECT_EQ(assert_text("s(3)."), 0);
   EXPECT_EQ(std::string(_Pierrsave), "s/1");
   proprec *c = _Pmprocdef(_Pmfindas("c"), 0);
   set_prop_kind(c, K_COMPILED);
-  EXPECT_EQ(_Pbg_build(read_term("c."), nullptr, 2, -1), nullptr);
+  EXPECT_EQ(_Pbg_build(read_clause("c."), nullptr, 2, -1), nullptr);
 }
 
 TEST_F(ClauseTest, ControlConstructsInANamedModule) {
@@ -453,7 +372,7 @@ TEST_F(ClauseTest, ControlConstructsInANamedModule) {
       start_engine(test_sizes());
       _Pbmsetmod(_Pmfindas(row.module));
       _Pmem[MEM_DOLLAR] = row.cell17;
-      bool stored = _Pbg_build(read_term(text), nullptr, row.kind, -1) != nullptr;
+      bool stored = _Pbg_build(read_clause(text), nullptr, row.kind, -1) != nullptr;
       EXPECT_EQ(stored, row.stored) << text << " in " << row.module;
     }
   }
@@ -516,7 +435,7 @@ TEST_F(ClauseTest, HashAtStoreMatchesHashAtCall) {
   };
   for (const Row &row : rows) {
     start_engine(test_sizes());
-    CELL *t = read_term(row.clause);
+    CELL *t = read_clause(row.clause);
     unsigned arity = arity_of_word(deref(t)[1]);
     proprec *p = _Pmprocdef(_Pmfindas("p"), arity);
     for (size_t i = 0; i < row.modes.size(); ++i) _Pcmoddef(p, int(i), int(row.modes[i]));
@@ -525,7 +444,7 @@ TEST_F(ClauseTest, HashAtStoreMatchesHashAtCall) {
     EXPECT_EQ(stored != 0, row.hashed) << row.clause;
     EXPECT_GE(stored, 0);
     EXPECT_LE(stored, intptr_t(1) << 31);
-    CELL *goal = deref(read_term(row.call));
+    CELL *goal = deref(read_clause(row.call));
     if (row.hashed) {
       EXPECT_EQ(_Pbgmhash(p->flags, arity, goal + 2), stored) << row.clause;
     }
@@ -538,7 +457,7 @@ TEST_F(ClauseTest, HashOfOneAtomIsItsCell) {
   ASSERT_EQ(assert_text("p(abc)."), 1);
   EXPECT_EQ(last_build_horn->hash, intptr_t(make_atom(_Pmfindas("abc"))));
   // An unbound call argument gives 0: every clause is a candidate.
-  CELL *goal = deref(read_term("p(X)."));
+  CELL *goal = deref(read_clause("p(X)."));
   EXPECT_EQ(_Pbgmhash(p->flags, 1, goal + 2), 0);
 }
 
@@ -576,7 +495,7 @@ class ChainTest : public ClauseTest {
   }
   static int rt(const char *head, const void *link) {
     CELL *saved = P.lstack;
-    int r = _3_rt(read_term(head), atom_cell("true"), address_box(link));
+    int r = _3_rt(read_clause(head), atom_cell("true"), address_box(link));
     P.lstack = saved;
     return r;
   }
@@ -586,13 +505,13 @@ class ChainTest : public ClauseTest {
 
 TEST_F(ChainTest, LinksFromTheAnchorToTheEnd) {
   CELL *l = fresh();
-  ASSERT_EQ(_2_h0(read_term("p(_)."), l), 1);
+  ASSERT_EQ(_2_h0(read_clause("p(_)."), l), 1);
   EXPECT_EQ(address_of(l), anchor_);
   EXPECT_EQ(hn(anchor_), c1_);
   EXPECT_EQ(hn(c1_), c2_);
   EXPECT_EQ(hn(c2_), c3_);
   EXPECT_EQ(hn(c3_), nullptr);
-  EXPECT_EQ(_2_h0(read_term("p."), fresh()), 0);
+  EXPECT_EQ(_2_h0(read_clause("p."), fresh()), 0);
   EXPECT_EQ(_2_h0(small(3), fresh()), 0);
   EXPECT_EQ(_2_hn(small(3), fresh()), 0);
   EXPECT_EQ(copied(static_cast<horn *>(hn(anchor_))), "p(1) :- true");
@@ -648,12 +567,12 @@ TEST_F(ChainTest, RetractTheSecondOfThree) {
 
 TEST_F(ChainTest, RetractBindsTheCallersTerms) {
   CELL *saved = P.lstack;
-  CELL *h = read_term("p(X).");
+  CELL *h = read_clause("p(X).");
   CELL *b = fresh();
   ASSERT_EQ(_3_rt(h, b, address_box(anchor_)), 1);
   P.lstack = saved;
-  EXPECT_EQ(show(h), "p(1)");
-  EXPECT_EQ(show(b), "true");
+  EXPECT_EQ(canonical(h), "p(1)");
+  EXPECT_EQ(canonical(b), "true");
   EXPECT_EQ(first("p", 1), c2_);
 }
 
@@ -678,10 +597,10 @@ TEST_F(ChainTest, ProcedureOfAClause) {
   // Another module sees no p/1 of its own.
   _Pbmsetmod(_Pmfindas("m"));
   EXPECT_EQ(_2_php(address_box(c1_), fresh()), 0);
-  EXPECT_EQ(_2_h0(read_term("p(_)."), fresh()), 0);
+  EXPECT_EQ(_2_h0(read_clause("p(_)."), fresh()), 0);
   // The procedure a call would reach is the public one.
   CELL *x = fresh();
-  ASSERT_EQ(_2_hx(read_term("p(_)."), x), 1);
+  ASSERT_EQ(_2_hx(read_clause("p(_)."), x), 1);
   EXPECT_EQ(address_of(x), anchor_);
   EXPECT_EQ(_2_php(small(1), fresh()), 0);
 }
@@ -710,7 +629,7 @@ TEST_F(ClauseTest, AbolishByKind) {
     proprec *p = _Pmprocdef(_Pmfindas("a"), 1);
     void *value = reinterpret_cast<void *>(fake_builtin);
     if (row.kind == K_INTERPRETED || row.kind == K_SYSTEM) {
-      ASSERT_NE(_Pbg_build(read_term("a(1) :- b."), nullptr, int(row.kind), -1), nullptr);
+      ASSERT_NE(_Pbg_build(read_clause("a(1) :- b."), nullptr, int(row.kind), -1), nullptr);
       value = p->value;
     } else {
       set_prop_kind(p, row.kind);
@@ -743,12 +662,8 @@ TEST_F(ClauseTest, AbolishModule) {
   proprec *pm = proc("p", 1);
   pm->flags |= PF_PUBLIC;
   _Pcmoddef(pm, 0, MODE_HASH);
-  proprec *q = _Pmprocdef(_Pmfindas("q"), 0);
-  set_prop_kind(q, K_COMPILED);
-  q->value = reinterpret_cast<void *>(fake_builtin);
-  proprec *b = _Pmprocdef(_Pmfindas("b"), 0);
-  set_prop_kind(b, K_BUILTIN);
-  b->value = reinterpret_cast<void *>(fake_builtin);
+  proprec *q = install_procedure("q", 0, K_COMPILED, reinterpret_cast<void *>(fake_builtin));
+  proprec *b = install_procedure("b", 0, K_BUILTIN, reinterpret_cast<void *>(fake_builtin));
   _Pbmsetmod(_P_public);
 
   ASSERT_EQ(_1_am(atom_cell("m")), 1);

@@ -12,6 +12,7 @@
 #include "engine_fixture.h"
 #include "m0.h"
 #include "m1.h"
+#include "test_support.h"
 #include "u.h"
 
 namespace {
@@ -23,28 +24,12 @@ PFV step_two(Q *, CELL *) { return nullptr; }
 PFV step_cont(Q *, CELL *) { return nullptr; }
 PFV step_cutfail(Q *, CELL *) { return nullptr; }
 
-CELL atom(const char *name) { return make_atom(_Pmfindas(name)); }
-
-CELL *global_cell(CELL c) {
-  CELL *v = _Pmgfalloc(1);
-  *v = c;
-  return v;
-}
-CELL *global_var() { return global_cell(T_VAR); }
 
 // n unbound cells on the local stack, lowest first.
 CELL *local_cells(long n) {
   P.lstack -= n;
   for (long i = 0; i < n; ++i) P.lstack[i] = T_VAR;
   return P.lstack;
-}
-
-CELL *compound(const char *name, std::vector<CELL> args) {
-  CELL *f = _Pmgfalloc(long(2 + args.size()));
-  f[0] = make_functor(_Pmfindas(name));
-  f[1] = make_arity_word(unsigned(args.size()), 0);
-  for (size_t i = 0; i < args.size(); ++i) f[2 + i] = args[i];
-  return f;
 }
 
 CELL *one_word_box(int64_t v) {
@@ -218,22 +203,22 @@ TEST_F(CompiledRuntimeTest, SwitchFindsTheFirstEntryOfAKey) {
     CELL expected;
   } cases[] = {
       {fa, 0, make_int(5)},
-      {global_cell(ref_to(fa)), 0, make_int(5)},
-      {global_cell(atom("f")), 0, make_int(5)},
-      {global_cell(atom("a")), 0, make_int(2)},
-      {global_cell(atom("b")), 0, make_int(1)},
-      {global_var(), 0, make_int(0)},
-      {global_cell(atom("z")), 0, make_int(4)},
-      {global_cell(make_int(7)), 0, make_int(4)},
+      {cell_of(ref_to(fa)), 0, make_int(5)},
+      {cell_of(atom("f")), 0, make_int(5)},
+      {cell_of(atom("a")), 0, make_int(2)},
+      {cell_of(atom("b")), 0, make_int(1)},
+      {fresh(), 0, make_int(0)},
+      {cell_of(atom("z")), 0, make_int(4)},
+      {cell_of(make_int(7)), 0, make_int(4)},
       {make_real(1.5), 0, make_int(4)},
       {compound("g", {atom("b")}), 1, make_int(1)},
       {compound("g", {T_VAR}), 1, make_int(0)},
       {compound("g", {atom("b")}), 2, make_int(0)},
-      {global_cell(atom("b")), 1, make_int(0)},
+      {cell_of(atom("b")), 1, make_int(0)},
   };
   for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i)
     EXPECT_EQ(_cUXswitch(cases[i].term, cases[i].k, table, 4), cases[i].expected) << "case " << i;
-  EXPECT_EQ(_cUXswitch(global_cell(atom("a")), 0, table, 0), make_int(0));
+  EXPECT_EQ(_cUXswitch(cell_of(atom("a")), 0, table, 0), make_int(0));
 }
 
 TEST_F(CompiledRuntimeTest, SwitchSearchesSignedKeysBeyond32Bits) {
@@ -255,7 +240,7 @@ TEST_F(CompiledRuntimeTest, SwitchSearchesSignedKeysBeyond32Bits) {
       {make_atom(8), make_int(6)},
       {make_atom((CELL(1) << 40) + 7), make_int(6)},  // same low 32 bits as make_atom(7)
   };
-  for (auto &c : cases) EXPECT_EQ(_cUXswitch(global_cell(c.key), 0, table, 6), c.expected);
+  for (auto &c : cases) EXPECT_EQ(_cUXswitch(cell_of(c.key), 0, table, 6), c.expected);
 }
 
 // ---- fact tables ----
@@ -344,9 +329,9 @@ TEST_F(CompiledRuntimeTest, IntegerConstantsAtTheImmediateAndBoxEdges) {
   }
   // A box holding 2^55 answers n = 2^55 only; -2^55 is an immediate whose wrapped
   // shift would look like it.
-  EXPECT_EQ(_cUXl(global_cell(ref_to(one_word_box(SMALL_MAX + 1))), SMALL_MAX + 1), 1);
-  EXPECT_EQ(_cUXl(global_cell(make_int(SMALL_MIN)), SMALL_MAX + 1), 0);
-  EXPECT_EQ(_cUXl(global_cell(atom("a")), 0), 0);
+  EXPECT_EQ(_cUXl(cell_of(ref_to(one_word_box(SMALL_MAX + 1))), SMALL_MAX + 1), 1);
+  EXPECT_EQ(_cUXl(cell_of(make_int(SMALL_MIN)), SMALL_MAX + 1), 0);
+  EXPECT_EQ(_cUXl(cell_of(atom("a")), 0), 0);
   EXPECT_EQ(_cUXl(make_real(1.0), 1), 0);
 }
 
@@ -379,7 +364,7 @@ TEST_F(CompiledRuntimeTest, AddAndSubtractOneGiveCanonicalIntegers) {
   for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
     auto &c = cases[i];
     CELL *cell = local_cells(1);
-    ASSERT_EQ(c.op(cell, global_cell(c.value)), 1) << "case " << i;
+    ASSERT_EQ(c.op(cell, cell_of(c.value)), 1) << "case " << i;
     if (is_int(c.expected)) {
       EXPECT_EQ(*cell, c.expected) << "case " << i;
     } else {
@@ -389,11 +374,11 @@ TEST_F(CompiledRuntimeTest, AddAndSubtractOneGiveCanonicalIntegers) {
       EXPECT_EQ(_cUXeq(cell, want), 1) << "case " << i;
     }
     // Bound: the same result unifies, another one does not.
-    EXPECT_EQ(c.op(cell, global_cell(c.value)), 1) << "case " << i;
+    EXPECT_EQ(c.op(cell, cell_of(c.value)), 1) << "case " << i;
   }
-  EXPECT_EQ(_cUXadd1(global_cell(make_int(7)), global_cell(make_int(5))), 0);
-  EXPECT_EQ(_cUXadd1(local_cells(1), global_cell(atom("a"))), 0);
-  EXPECT_EQ(_cUXsub1(local_cells(1), global_var()), 0);
+  EXPECT_EQ(_cUXadd1(cell_of(make_int(7)), cell_of(make_int(5))), 0);
+  EXPECT_EQ(_cUXadd1(local_cells(1), cell_of(atom("a"))), 0);
+  EXPECT_EQ(_cUXsub1(local_cells(1), fresh()), 0);
   EXPECT_EQ(_cUXadd1(local_cells(1), make_real(1.0)), 0);
 }
 
@@ -405,7 +390,7 @@ TEST_F(CompiledRuntimeTest, FloatConstants) {
   EXPECT_EQ(*deref(v), real_header);
   EXPECT_EQ(_cUXf(v, 2.5), 1);
   EXPECT_EQ(_cUXf(v, 2.25), 0);
-  EXPECT_EQ(_cUXf(global_cell(make_int(2)), 2.0), 0);
+  EXPECT_EQ(_cUXf(cell_of(make_int(2)), 2.0), 0);
 }
 
 TEST_F(CompiledRuntimeTest, BoxesCheckTheGlobalStackFirst) {
@@ -454,23 +439,23 @@ TEST_F(CompiledRuntimeTest, AtomAndConstantCells) {
   EXPECT_EQ(_cUXa(v, atom("a")), 1);
   EXPECT_EQ(_cUXa(v, atom("b")), 0);
   CELL constant = make_int(9);
-  CELL *w = global_cell(ref_to(global_var()));
+  CELL *w = cell_of(ref_to(fresh()));
   EXPECT_EQ(_cUXpx(w, &constant), 1);
   EXPECT_EQ(*deref(w), make_int(9));
   EXPECT_EQ(_cUXpx(compound("f", {atom("a")}), &constant), 0);
 }
 
 TEST_F(CompiledRuntimeTest, DereferenceGivesValueOrAddressAndTag) {
-  CELL *var = global_var();
+  CELL *var = fresh();
   CELL *f = compound("f", {atom("a")});
   struct {
     CELL *cell;
     CELL value, tag;
   } cases[] = {
-      {global_cell(ref_to(global_cell(atom("a")))), atom("a"), T_ATOM},
-      {global_cell(make_int(-3)), make_int(-3), T_INT},
-      {global_cell(ref_to(var)), ref_to(var), T_VAR},
-      {global_cell(ref_to(f)), ref_to(f), T_FUNCTOR},
+      {cell_of(ref_to(cell_of(atom("a")))), atom("a"), T_ATOM},
+      {cell_of(make_int(-3)), make_int(-3), T_INT},
+      {cell_of(ref_to(var)), ref_to(var), T_VAR},
+      {cell_of(ref_to(f)), ref_to(f), T_FUNCTOR},
   };
   for (auto &c : cases) {
     DEREF d = _cUXderef(c.cell);
@@ -484,13 +469,13 @@ TEST_F(CompiledRuntimeTest, DereferenceGivesValueOrAddressAndTag) {
 TEST_F(CompiledRuntimeTest, AssignFillsASlot) {
   CELL *cells = local_cells(2);
   CELL *below = cells, *slot = cells + 1;
-  CELL *above = global_var();
+  CELL *above = fresh();
   CELL *f = compound("f", {atom("a")});
   CELL *trail = P.trail;
 
   EXPECT_EQ(_cUXassign(make_int(4), slot), slot);
   EXPECT_EQ(*slot, make_int(4));
-  _cUXassign(ref_to(global_cell(atom("a"))), slot);
+  _cUXassign(ref_to(cell_of(atom("a"))), slot);
   EXPECT_EQ(*slot, atom("a"));
   _cUXassign(ref_to(f), slot);
   EXPECT_EQ(*slot, ref_to(f));
@@ -523,11 +508,11 @@ TEST_F(CompiledRuntimeTest, GlobalizeMovesLocalCellsToTheGlobalStack) {
   EXPECT_EQ(h, top - 2);
   EXPECT_EQ(*h, make_int(3));
 
-  CELL *on_global = global_var();
+  CELL *on_global = fresh();
   CELL *f = compound("f", {atom("a")});
   top = P.gstack;
   EXPECT_EQ(_cUXglobalize(on_global), on_global);
-  EXPECT_EQ(_cUXglobalize(global_cell(ref_to(f))), f);
+  EXPECT_EQ(_cUXglobalize(cell_of(ref_to(f))), f);
   CELL constant = atom("k");  // a module constant outside the memory block
   EXPECT_EQ(_cUXglobalize(&constant), &constant);
   EXPECT_EQ(P.gstack, top - 1);
@@ -536,7 +521,7 @@ TEST_F(CompiledRuntimeTest, GlobalizeMovesLocalCellsToTheGlobalStack) {
 // ---- unification and equality ----
 
 TEST_F(CompiledRuntimeTest, GeneralUnification) {
-  CELL *x = global_var();
+  CELL *x = fresh();
   CELL *a = compound("f", {ref_to(x), atom("b"), make_int(3)});
   CELL *b = compound("f", {atom("a"), T_VAR, make_int(3)});
   EXPECT_EQ(_cUXpp(a, b), 1);
@@ -550,7 +535,7 @@ TEST_F(CompiledRuntimeTest, GeneralUnification) {
       {compound("f", {atom("a")}), compound("f", {atom("b")}), 0},
       {compound("f", {atom("a")}), compound("g", {atom("a")}), 0},
       {compound("f", {atom("a")}), compound("f", {atom("a"), atom("a")}), 0},
-      {global_cell(make_int(1)), make_real(1.0), 0},
+      {cell_of(make_int(1)), make_real(1.0), 0},
       {make_real(0.5), make_real(0.5), 1},
       {one_word_box(INT64_MAX), one_word_box(INT64_MAX), 1},
       {one_word_box(INT64_MAX), one_word_box(INT64_MIN), 0},
@@ -559,7 +544,7 @@ TEST_F(CompiledRuntimeTest, GeneralUnification) {
     EXPECT_EQ(_cUXpp(cases[i].a, cases[i].b), cases[i].expected) << "case " << i;
 
   // Two unbound variables: the lower (local) one is bound to the higher (global) one.
-  CELL *local = local_cells(1), *global = global_var();
+  CELL *local = local_cells(1), *global = fresh();
   EXPECT_EQ(_cUXpp(global, local), 1);
   EXPECT_EQ(*local, ref_to(global));
   EXPECT_EQ(*global, T_VAR);
@@ -574,7 +559,7 @@ TEST_F(CompiledRuntimeTest, UnificationRefersToModuleConstants) {
 }
 
 TEST_F(CompiledRuntimeTest, StructuralEquality) {
-  CELL *x = global_var(), *y = global_var();
+  CELL *x = fresh(), *y = fresh();
   auto string_box = [](const char *s) {
     CELL n = CELL(strlen(s));
     CELL *b = _Pmgfalloc(long(string_cells(n)));
@@ -592,7 +577,7 @@ TEST_F(CompiledRuntimeTest, StructuralEquality) {
   } cases[] = {
       {x, x, 1},
       {x, y, 0},
-      {global_cell(ref_to(x)), x, 1},
+      {cell_of(ref_to(x)), x, 1},
       {compound("f", {ref_to(x)}), compound("f", {ref_to(x)}), 1},
       {compound("f", {ref_to(x)}), compound("f", {ref_to(y)}), 0},
       {compound("f", {atom("a"), make_int(2)}), compound("f", {atom("a"), make_int(2)}), 1},
@@ -603,7 +588,7 @@ TEST_F(CompiledRuntimeTest, StructuralEquality) {
       {string_box("abcde"), string_box("abcdf"), 0},
       {string_box("abcd"), string_box("abcde"), 0},
       {addr1, addr2, 1},
-      {global_cell(make_int(1)), make_real(1.0), 0},
+      {cell_of(make_int(1)), make_real(1.0), 0},
   };
   CELL *trail = P.trail;
   for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i)
@@ -627,18 +612,18 @@ TEST_F(CompiledRuntimeTest, ListCellBuildsOrMatches) {
   EXPECT_EQ(*head, ref_to(l + 2));  // the local head now lives in the list
   EXPECT_EQ(l[3], atom("[]"));
 
-  CELL *h = global_var(), *t = global_var();
+  CELL *h = fresh(), *t = fresh();
   EXPECT_EQ(_cUXlist(cell, h, t), l);
   EXPECT_EQ(*deref(t), atom("[]"));
-  EXPECT_EQ(_cUXlist(global_cell(atom("a")), h, t), nullptr);
-  EXPECT_EQ(_cUXlist(compound(".", {atom("a"), atom("b")}), global_cell(atom("x")), t),
+  EXPECT_EQ(_cUXlist(cell_of(atom("a")), h, t), nullptr);
+  EXPECT_EQ(_cUXlist(compound(".", {atom("a"), atom("b")}), cell_of(atom("x")), t),
             nullptr);
 }
 
 TEST_F(CompiledRuntimeTest, CompoundsShareOneCellForARepeatedLocalVariable) {
   CELL header = make_functor(_Pmfindas("h"));
   CELL *x = local_cells(1);
-  CELL *g = global_var();
+  CELL *g = fresh();
   CELL *f = _cUfunc3(&header, x, x, g);
   EXPECT_EQ(f[0], header);
   EXPECT_EQ(f[1], make_arity_word(3, 0));
@@ -647,10 +632,10 @@ TEST_F(CompiledRuntimeTest, CompoundsShareOneCellForARepeatedLocalVariable) {
   EXPECT_EQ(f[3], ref_to(f + 2));
   EXPECT_EQ(f[4], ref_to(g));
 
-  CELL *one = _cUfunc1(&header, global_cell(make_int(1)));
+  CELL *one = _cUfunc1(&header, cell_of(make_int(1)));
   EXPECT_EQ(one[1], make_arity_word(1, 0));
   EXPECT_EQ(one[2], make_int(1));
-  CELL *two = _cUfunc2(&header, one, global_cell(ref_to(one)));
+  CELL *two = _cUfunc2(&header, one, cell_of(ref_to(one)));
   EXPECT_EQ(two[2], ref_to(one));
   EXPECT_EQ(two[3], ref_to(one));
 }

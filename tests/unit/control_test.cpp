@@ -14,52 +14,18 @@
 #include "i.h"
 #include "m1.h"
 #include "o.h"
+#include "test_support.h"
 
 namespace {
-
-std::string source_text;
-size_t source_pos;
-unsigned text_source(int) {
-  return source_pos < source_text.size() ? static_cast<unsigned char>(source_text[source_pos++])
-                                         : 0;
-}
-
-long raised_class, raised_code;
-int record_error(long cls, long code, void *, CELL *, CELL *, CELL *) {
-  raised_class = cls;
-  raised_code = code;
-  return 0;
-}
-
-struct Raised {
-  long cls, code;
-  bool operator==(const Raised &) const = default;
-};
-constexpr Raised none{-1, -1};
 
 class ControlTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    raised_class = raised_code = -1;
-    _Pbuseterr(record_error);
+    record_errors();
   }
   void TearDown() override { _Pbureseterr(); }
 
-  CELL *read(const std::string &text) {
-    source_text = text + " . ";
-    source_pos = 0;
-    parse_pair *r = _Poparse(text_source, 0);
-    EXPECT_NE(r->term, nullptr) << text;
-    return r->term;
-  }
-  static CELL *arg(CELL *t, unsigned i) { return deref(t) + 1 + i; }
-  static std::string show(CELL *t) {
-    char text[4096];
-    _Pbhdecode(t, text, sizeof text);
-    return text;
-  }
-  static Raised raised() { return {raised_class, raised_code}; }
 };
 
 // ---- functor/3 ----
@@ -103,12 +69,12 @@ TEST_F(ControlTest, Functor) {
       {"t(f(a), N, foo)", false, "", none},  // A is not evaluated for a bound T
   };
   for (const Case &c : cases) {
-    raised_class = raised_code = -1;
-    CELL *t = read(c.triple);
+    raised = none;
+    CELL *t = read_term(c.triple);
     P.status = 7;
     int ok = _3functor(arg(t, 1), arg(t, 2), arg(t, 3));
     EXPECT_EQ(ok, c.ok) << c.triple;
-    EXPECT_EQ(raised(), c.error) << c.triple << " raised " << raised_class;
+    EXPECT_EQ(raised, c.error) << c.triple << " raised " << raised.cls;
     if (c.ok) {
       EXPECT_EQ(P.status, 1) << c.triple;
       EXPECT_EQ(show(t), c.shown) << c.triple;
@@ -117,7 +83,7 @@ TEST_F(ControlTest, Functor) {
 }
 
 TEST_F(ControlTest, FunctorBuildsFreshDistinctVariables) {
-  CELL *t = read("t(T, f, 3)");
+  CELL *t = read_term("t(T, f, 3)");
   ASSERT_EQ(_3functor(arg(t, 1), arg(t, 2), arg(t, 3)), 1);
   CELL *f = deref(arg(t, 1));
   ASSERT_TRUE(is_functor(*f));
@@ -130,7 +96,7 @@ TEST_F(ControlTest, FunctorBuildsFreshDistinctVariables) {
 
 TEST_F(ControlTest, FunctorAtTheArityLimit) {
   start_engine({8009, 60000, 20000, 400000});
-  _Pbuseterr(record_error);
+  record_errors();
   struct Case {
     const char *triple;
     unsigned size;  // the size field: A + 2, or 0 when that exceeds 16 bits
@@ -141,12 +107,12 @@ TEST_F(ControlTest, FunctorAtTheArityLimit) {
       {"t(T, f, 65535)", 0},
   };
   for (const Case &c : cases) {
-    CELL *t = read(c.triple);
+    CELL *t = read_term(c.triple);
     ASSERT_EQ(_3functor(arg(t, 1), arg(t, 2), arg(t, 3)), 1) << c.triple;
     CELL *f = deref(arg(t, 1));
     EXPECT_EQ(size_of_word(f[1]), c.size) << c.triple;
     // And back: the arity of the big term.
-    CELL *back = read("t(N, A)");
+    CELL *back = read_term("t(N, A)");
     ASSERT_EQ(_3functor(arg(t, 1), arg(back, 1), arg(back, 2)), 1);
     EXPECT_EQ(show(back), "t(f," + std::to_string(arity_of_word(f[1])) + ")");
   }
@@ -183,11 +149,11 @@ TEST_F(ControlTest, Arg) {
       {"t(18446744073709551617, f(a), X)", false, "", {2, 0}},  // no integer form: the evaluator refuses it
   };
   for (const Case &c : cases) {
-    raised_class = raised_code = -1;
-    CELL *t = read(c.triple);
+    raised = none;
+    CELL *t = read_term(c.triple);
     P.status = 7;
     EXPECT_EQ(_3arg(arg(t, 1), arg(t, 2), arg(t, 3)), c.ok) << c.triple;
-    EXPECT_EQ(raised(), c.error) << c.triple << " raised " << raised_class;
+    EXPECT_EQ(raised, c.error) << c.triple << " raised " << raised.cls;
     if (c.ok) {
       EXPECT_EQ(show(arg(t, 3)), c.x) << c.triple;
     }
@@ -195,7 +161,7 @@ TEST_F(ControlTest, Arg) {
 }
 
 TEST_F(ControlTest, ArgSharesTheArgument) {
-  CELL *t = read("t(f(A, B), X)");
+  CELL *t = read_term("t(f(A, B), X)");
   CELL two = make_int(2);
   ASSERT_EQ(_3arg(&two, arg(t, 1), arg(t, 2)), 1);
   CELL *f = deref(arg(t, 1));
@@ -232,12 +198,12 @@ TEST_F(ControlDeathTest, HaltClosesTheStreamsFirst) {
 }
 
 TEST_F(ControlTest, HaltWithoutAnIntegerRaisesAndGoesOn) {
-  CELL *t = read("t(foo, X)");
+  CELL *t = read_term("t(foo, X)");
   EXPECT_EQ(_1_halt(arg(t, 1)), 0);
-  EXPECT_EQ(raised(), (Raised{2, 0}));
-  raised_class = raised_code = -1;
+  EXPECT_EQ(raised, (Raised{2, 0}));
+  raised = none;
   EXPECT_EQ(_1_halt(arg(t, 2)), 0);
-  EXPECT_EQ(raised(), (Raised{2, 0}));
+  EXPECT_EQ(raised, (Raised{2, 0}));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "engine_fixture.h"
 #include "i.h"
 #include "m1.h"
+#include "test_support.h"
 
 namespace {
 
@@ -115,19 +116,6 @@ TEST_F(ErrorTextTest, SavedDetailIsBoundedAndCopied) {
 
 // ---- the end of I/O builtins ----
 
-struct Raised {
-  long cls = 0, code = 0;
-  int calls = 0;
-};
-Raised raised;
-
-int record_error(long cls, long code, void *, CELL *, CELL *, CELL *) {
-  raised.cls = cls;
-  raised.code = code;
-  raised.calls++;
-  return 7;
-}
-
 TEST_F(ErrorTextTest, EndOfBuiltinWithoutPendingError) {
   P.status = 1;
   EXPECT_EQ(_Pbf_ret(), 1);
@@ -144,8 +132,7 @@ TEST_F(ErrorTextTest, NoFileErrorsFails) {
 }
 
 TEST_F(ErrorTextTest, FileErrorsRaisesClassFour) {
-  raised = Raised();
-  _Pbuseterr(record_error);
+  record_errors(Keep::last, 7);
   EXPECT_EQ(_0fileerrors(), 1);
   EXPECT_EQ(ferrsw, 1);
   P.status = 1;
@@ -163,8 +150,7 @@ TEST_F(ErrorTextTest, FileErrorsRaisesClassFour) {
 }
 
 TEST_F(ErrorTextTest, MissingFileUnderBothSettings) {
-  raised = Raised();
-  _Pbuseterr(record_error);
+  record_errors(Keep::last, 7);
   CELL missing = _Pmfindas("/nonexistent-dir/missing-file");
   P.status = 1;
   _Pisee(missing);

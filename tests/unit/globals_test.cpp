@@ -1,9 +1,7 @@
 // globals_test.cpp: global values (setval/2, getval/2) and system cells (setmem/2,
 // getmem/2): what is stored on the heap and what is not, copies with fresh variables on
 // every read, the blocks given back on replacement, and the argument errors.
-#include <map>
 #include <string>
-#include <vector>
 
 #include "bg2.h"
 #include "cxmain.h"
@@ -12,6 +10,7 @@
 #include "m1.h"
 #include "o.h"
 #include "s.h"
+#include "test_support.h"
 #include "u.h"
 #include "vlong.h"
 
@@ -19,59 +18,8 @@ namespace {
 
 // ---- reading and showing terms ----
 
-std::vector<uint16_t> text_codes;
-size_t text_pos;
-unsigned text_source(int) { return text_pos < text_codes.size() ? text_codes[text_pos++] : 0; }
-
-CELL *read_term(const std::string &text) {
-  text_codes.assign(text.begin(), text.end());
-  text_codes.push_back(' ');
-  text_pos = 0;
-  parse_pair *r = _Poparse(text_source, 0);
-  EXPECT_NE(r->term, nullptr) << text;
-  return r->term;
-}
-
-std::string box_text(const CELL *box) {
-  std::string s;
-  for (CELL i = 0; i < upayload(box[0]); ++i) s += char(string_code(box, i));
-  return s;
-}
-
-// Canonical text; unbound variables named _A, _B... by first appearance across the
-// calls of one Shower.
-class Shower {
- public:
-  std::string operator()(CELL *t) {
-    t = deref(t);
-    CELL c = *t;
-    if (c == T_VAR) {
-      auto it = vars_.find(t);
-      if (it != vars_.end()) return it->second;
-      std::string name = "_" + std::string(1, char('A' + vars_.size()));
-      return vars_[t] = name;
-    }
-    if (is_atom(c)) return box_text(atom_name(atom_of(c)));
-    if (is_int(c)) return std::to_string(int_of(c));
-    if (c == real_header) return std::to_string(_Prvalof8(t));
-    if (tag_of(c) == T_LONG) {
-      char buf[128];
-      Pvl_toas(t, sizeof buf, buf);
-      return buf;
-    }
-    if (c == addr_header) return "<addr>";
-    if (!is_functor(c)) return "?";
-    unsigned n = arity_of_word(t[1]);
-    std::string s = box_text(atom_name(atom_of(c))) + "(";
-    for (unsigned i = 0; i < n; ++i) s += (i ? "," : "") + (*this)(t + 2 + i);
-    return s + ")";
-  }
-
- private:
-  std::map<CELL *, std::string> vars_;
-};
-
-std::string show(CELL *t) { return Shower()(t); }
+// Reads one clause, which carries its own full stop.
+CELL *read_clause(const std::string &text) { return read_term(text, nullptr, " "); }
 
 // Every cell reachable from t lies on the stacks: no part of it is the stored block.
 bool on_stacks(CELL *t) {
@@ -88,35 +36,11 @@ bool on_stacks(CELL *t) {
   }
 }
 
-// ---- errors ----
-
-struct Raised {
-  int calls = 0;
-  long cls = -1, code = -1;
-};
-Raised raised;
-
-int record_error(long cls, long code, void *, CELL *, CELL *, CELL *) {
-  ++raised.calls;
-  raised.cls = cls;
-  raised.code = code;
-  return 0;
-}
-
-CELL *cell_of(CELL c) {
-  CELL *v = _Pmgfalloc(1);
-  *v = c;
-  return v;
-}
-CELL *fresh() { return cell_of(T_VAR); }
-CELL *atom_cell(const char *name) { return cell_of(make_atom(_Pmfindas(name))); }
-
 class GlobalsTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    raised = Raised();
-    _Pbuseterr(record_error);
+    record_errors();
     _Pmfindas("k");
   }
   void TearDown() override { _Pbureseterr(); }
@@ -129,7 +53,7 @@ class GlobalsTest : public EngineTest {
     CELL *v = fresh();
     if (!_2getval(atom_cell(key), v)) return "fail";
     EXPECT_TRUE(on_stacks(v));
-    return show(v);
+    return canonical(v);
   }
 };
 
@@ -153,7 +77,7 @@ TEST_F(GlobalsTest, ValuesComeBackAsCopies) {
   };
   for (const Row &row : rows) {
     start_engine(test_sizes());
-    CELL *value = read_term(row.value);
+    CELL *value = read_clause(row.value);
     ASSERT_EQ(_2setval(atom_cell("k"), cell_of(make_int(0))), 1);
     long heap = P.heapcells;
     ASSERT_EQ(_2setval(atom_cell("k"), value), 1) << row.value;
@@ -166,7 +90,7 @@ TEST_F(GlobalsTest, ValuesComeBackAsCopies) {
 }
 
 TEST_F(GlobalsTest, EachReadHasItsOwnVariables) {
-  CELL *term = read_term("f(X, X, Y).");
+  CELL *term = read_clause("f(X, X, Y).");
   ASSERT_EQ(_2setval(atom_cell("k"), term), 1);
   // The stored term does not follow its source.
   CELL *x = deref(term) + 2;
@@ -183,37 +107,37 @@ TEST_F(GlobalsTest, EachReadHasItsOwnVariables) {
 }
 
 TEST_F(GlobalsTest, SourceVariablesStayUnbound) {
-  CELL *term = read_term("f(X, g(X, Y), Y, Z).");
-  std::string before = show(term);
+  CELL *term = read_clause("f(X, g(X, Y), Y, Z).");
+  std::string before = canonical(term);
   ASSERT_EQ(_2setval(atom_cell("k"), term), 1);
-  EXPECT_EQ(show(term), before);
+  EXPECT_EQ(canonical(term), before);
   CELL *t = deref(term);
   EXPECT_EQ(*deref(t + 2), CELL(T_VAR));
   EXPECT_EQ(*deref(t + 5), CELL(T_VAR));
 }
 
 TEST_F(GlobalsTest, GetvalUnifiesWithABoundArgument) {
-  ASSERT_EQ(_2setval(atom_cell("k"), read_term("f(X, X).")), 1);
-  EXPECT_EQ(_2getval(atom_cell("k"), read_term("f(a, a).")), 1);
-  EXPECT_EQ(_2getval(atom_cell("k"), read_term("f(a, b).")), 0);
-  ASSERT_EQ(_2setval(atom_cell("k"), read_term("7.")), 1);
-  EXPECT_EQ(_2getval(atom_cell("k"), read_term("7.")), 1);
-  EXPECT_EQ(_2getval(atom_cell("k"), read_term("8.")), 0);
+  ASSERT_EQ(_2setval(atom_cell("k"), read_clause("f(X, X).")), 1);
+  EXPECT_EQ(_2getval(atom_cell("k"), read_clause("f(a, a).")), 1);
+  EXPECT_EQ(_2getval(atom_cell("k"), read_clause("f(a, b).")), 0);
+  ASSERT_EQ(_2setval(atom_cell("k"), read_clause("7.")), 1);
+  EXPECT_EQ(_2getval(atom_cell("k"), read_clause("7.")), 1);
+  EXPECT_EQ(_2getval(atom_cell("k"), read_clause("8.")), 0);
 }
 
 TEST_F(GlobalsTest, ReplacingAValueGivesItsBlockBack) {
-  CELL *value = read_term("f(a, [1, 2, 3], g(X, X)).");
-  ASSERT_EQ(_2setval(atom_cell("k"), read_term("7.")), 1);
+  CELL *value = read_clause("f(a, [1, 2, 3], g(X, X)).");
+  ASSERT_EQ(_2setval(atom_cell("k"), read_clause("7.")), 1);
   long heap = P.heapcells;
   ASSERT_EQ(_2setval(atom_cell("k"), value), 1);
   EXPECT_LT(P.heapcells, heap);
   CELL *held = fresh();
   ASSERT_EQ(_2getval(atom_cell("k"), held), 1);
-  ASSERT_EQ(_2setval(atom_cell("k"), read_term("7.")), 1);
+  ASSERT_EQ(_2setval(atom_cell("k"), read_clause("7.")), 1);
   EXPECT_EQ(P.heapcells, heap);
   EXPECT_EQ(stored("k"), make_int(7));
   // A copy read before the replacement is intact.
-  EXPECT_EQ(show(held), "f(a,.(1,.(2,.(3,[]))),g(_A,_A))");
+  EXPECT_EQ(canonical(held), "f(a,.(1,.(2,.(3,[]))),g(_A,_A))");
 }
 
 TEST_F(GlobalsTest, ManyVariablesKeepTheirSharing) {
@@ -293,7 +217,7 @@ TEST_F(GlobalsTest, ArgumentErrors) {
       {_2getval, cell_of(make_int(1)), 6, 0},
       {_2getval, fresh(), 6, 0},
       {_2setval, cell_of(make_int(1)), 6, 0},
-      {_2setval, read_term("f(x)."), 6, 0},
+      {_2setval, read_clause("f(x)."), 6, 0},
   };
   for (const Row &row : rows) {
     raised = Raised();
@@ -331,7 +255,7 @@ TEST_F(GlobalsTest, SystemCells) {
     if (in_range) {
       ASSERT_EQ(_2setmem(cell_of(make_int(row.n)), atom_cell("old")), 1);
     }
-    CELL *value = *row.value ? read_term(row.value) : fresh();
+    CELL *value = *row.value ? read_clause(row.value) : fresh();
     int r = _2setmem(cell_of(make_int(row.n)), value);
     if (row.cls >= 0) {
       EXPECT_EQ(r, 0) << row.n << " " << row.value;
@@ -347,14 +271,14 @@ TEST_F(GlobalsTest, SystemCells) {
     CELL *v = fresh();
     ASSERT_EQ(_2getmem(cell_of(make_int(row.n)), v), 1);
     EXPECT_TRUE(on_stacks(v));
-    EXPECT_EQ(show(v), row.read);
+    EXPECT_EQ(canonical(v), row.read);
     EXPECT_EQ(_2getmem(cell_of(make_int(row.n)), value), 1);
   }
 }
 
 TEST_F(GlobalsTest, SystemCellBoxesAreHeapCopies) {
   CELL *x = atom_cell("x");
-  CELL *real = read_term("2.5.");
+  CELL *real = read_clause("2.5.");
   long heap = P.heapcells;
   ASSERT_EQ(_2setmem(cell_of(make_int(12)), real), 1);
   CELL w = _Pmem[12];

@@ -18,27 +18,11 @@
 #include "engine_fixture.h"
 #include "m0.h"
 #include "m1.h"
+#include "test_support.h"
 
 namespace {
 
 // ---- terms ----
-
-CELL *cell_of(CELL c) {
-  CELL *v = _Pmgfalloc(1);
-  *v = c;
-  return v;
-}
-CELL *fresh() { return cell_of(T_VAR); }
-CELL atom(const char *name) { return make_atom(_Pmfindas(name)); }
-
-// name(args...) on the global stack.
-CELL *compound(const char *name, const std::vector<CELL> &args) {
-  CELL *f = _Pmgfalloc(long(2 + args.size()));
-  f[0] = make_functor(_Pmfindas(name));
-  f[1] = make_arity_word(unsigned(args.size()), 0);
-  for (size_t i = 0; i < args.size(); ++i) f[2 + i] = args[i];
-  return f;
-}
 
 // The clause (head :- g1, ..., gn), or the fact head when there are no goals.
 CELL *clause(CELL head, const std::vector<CELL> &goals) {
@@ -46,13 +30,6 @@ CELL *clause(CELL head, const std::vector<CELL> &goals) {
   CELL body = goals.back();
   for (size_t i = goals.size() - 1; i-- > 0;) body = ref_to(compound(",", {goals[i], body}));
   return compound(":-", {head, body});
-}
-
-CELL *address_box(const void *a) {
-  CELL *b = _Pmgfalloc(2);
-  b[0] = addr_header;
-  b[1] = CELL(a);
-  return b;
 }
 
 // ---- the heap's free list ----

@@ -17,92 +17,25 @@
 #include "m1.h"
 #include "o.h"
 #include "s.h"
+#include "test_support.h"
 #include "u.h"
 #include "vlong.h"
 
 namespace {
 
-// ---- reading and showing terms ----
-
-std::string source_text;
-size_t source_pos;
-unsigned text_source(int) {
-  return source_pos < source_text.size() ? static_cast<unsigned char>(source_text[source_pos++])
-                                         : 0;
-}
-
-long raised_class, raised_code;
-int record_error(long cls, long code, void *, CELL *, CELL *, CELL *) {
-  raised_class = cls;
-  raised_code = code;
-  return 0;
-}
-
-struct Raised {
-  long cls, code;
-};
-constexpr Raised none{-1, -1};
-
 class InspectTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    raised_class = raised_code = -1;
-    _Pbuseterr(record_error);
+    record_errors();
     _Pierr = 0;
   }
   void TearDown() override { _Pbureseterr(); }
 
-  // The clause of the text (without its full stop) and its variable table.
-  CELL *read(const std::string &text, CELL **names = nullptr) {
-    source_text = text + " . ";
-    source_pos = 0;
-    parse_pair *r = _Poparse(text_source, 0);
-    EXPECT_NE(r->term, nullptr) << text;
-    if (names) *names = r->names;
-    return r->term;
-  }
-  // The i-th argument (from 1) of a compound.
-  static CELL *arg(CELL *t, unsigned i) { return deref(t) + 1 + i; }
-  // The display text of a term (writer mode 5).
-  static std::string show(CELL *t) {
-    char text[4096];
-    _Pbhdecode(t, text, sizeof text);
-    return text;
-  }
-  static Raised raised() { return {raised_class, raised_code}; }
-  static CELL *fresh() {
-    CELL *v = _Pmgfalloc(1);
-    *v = T_VAR;
-    return v;
-  }
-  // A code list as a string of its (byte-sized) codes; "?" when it is no code list.
-  static std::string codes_of(CELL *list) {
-    std::string s;
-    CELL *t = deref(list);
-    while (is_functor(*t) && atom_of(*t) == _P_dot) {
-      CELL *h = deref(t + 2);
-      if (!is_int(*h)) return "?";
-      s += char(int_of(*h));
-      t = deref(t + 3);
-    }
-    return *t == make_atom(_P_nil) ? s : "?";
-  }
   // The text of a string box; "?" for any other term.
   static std::string string_text(CELL *t) {
     CELL *v = deref(t);
-    if (tag_of(*v) != T_STRING) return "?";
-    std::string s;
-    for (CELL i = 0; i < upayload(v[0]); ++i) s += char(string_code(v, i));
-    return s;
-  }
-  static std::string atom_text(CELL *t) {
-    CELL *v = deref(t);
-    if (!is_atom(*v)) return "?";
-    std::string s;
-    CELL *name = atom_name(atom_of(*v));
-    for (CELL i = 0; i < upayload(name[0]); ++i) s += char(string_code(name, i));
-    return s;
+    return tag_of(*v) == T_STRING ? box_text(v) : "?";
   }
   // A proper list of n distinct atoms a0, a1, ... built on the global stack.
   static CELL long_list(long n) {
@@ -112,8 +45,6 @@ class InspectTest : public EngineTest {
     return ref_to(first);
   }
 };
-
-bool same_raised(Raised a, Raised b) { return a.cls == b.cls && a.code == b.code; }
 
 // ---- type tests ----
 
@@ -131,15 +62,15 @@ TEST_F(InspectTest, TypeTests) {
   _Pbuaddr(&address, &address);
   const Case cases[] = {
       {"X", T_VAR, "1000000"},
-      {"[]", *read("[]"), "0111000"},
-      {"abc", *read("abc"), "0111000"},
-      {"f(x)", ref_to(deref(read("f(x)"))), "0100000"},
-      {"[a]", ref_to(deref(read("[a]"))), "0100000"},
-      {"1", *read("1"), "0101101"},
-      {"-3", *read("-3"), "0101101"},
-      {"2^55", *read("36028797018963968"), "0101101"},
-      {"2^100", *read("1267650600228229401496703205376"), "0101101"},
-      {"2.0", *read("2.0"), "0101011"},
+      {"[]", *read_term("[]"), "0111000"},
+      {"abc", *read_term("abc"), "0111000"},
+      {"f(x)", ref_to(deref(read_term("f(x)"))), "0100000"},
+      {"[a]", ref_to(deref(read_term("[a]"))), "0100000"},
+      {"1", *read_term("1"), "0101101"},
+      {"-3", *read_term("-3"), "0101101"},
+      {"2^55", *read_term("36028797018963968"), "0101101"},
+      {"2^100", *read_term("1267650600228229401496703205376"), "0101101"},
+      {"2.0", *read_term("2.0"), "0101011"},
       {"string box", box, "0101000"},
       {"address box", address, "0101000"},
   };
@@ -181,7 +112,7 @@ TEST_F(InspectTest, UnifyWithOccursCheck) {
       {"t(f(x), abc, 0)", false, ""},
   };
   for (const Case &c : cases) {
-    CELL *t = read(c.pair);
+    CELL *t = read_term(c.pair);
     P.status = 7;
     EXPECT_EQ(_2unify_with_occurs_check(arg(t, 1), arg(t, 2)), c.ok) << c.pair;
     EXPECT_EQ(P.status, c.ok) << c.pair;
@@ -194,7 +125,7 @@ TEST_F(InspectTest, UnifyWithOccursCheck) {
 TEST_F(InspectTest, OccursCheckOnLongLists) {
   const long n = 200000;
   start_engine({8009, 60000, 20000, 2000000});
-  _Pbuseterr(record_error);
+  record_errors();
   // [0, 1, ..., X] against [0, 1, ..., f(X)]: the variable hides at the end.
   CELL a = long_list(n), b = long_list(n);
   CELL *x = fresh();
@@ -233,12 +164,12 @@ TEST_F(InspectTest, Length) {
       {"t(\"abc\", N)", true, "3"},
   };
   for (const Case &c : cases) {
-    CELL *t = read(c.pair);
+    CELL *t = read_term(c.pair);
     EXPECT_EQ(_2length(arg(t, 1), arg(t, 2)), c.ok) << c.pair;
     if (c.ok) {
       EXPECT_EQ(show(arg(t, 2)), c.n) << c.pair;
     }
-    EXPECT_EQ(show(arg(t, 1)), show(arg(read(c.pair), 1))) << c.pair;  // list unchanged
+    EXPECT_EQ(show(arg(t, 1)), show(arg(read_term(c.pair), 1))) << c.pair;  // list unchanged
   }
 }
 
@@ -280,13 +211,13 @@ TEST_F(InspectTest, Nth) {
       {"t([a, b], 36028797018963968, E)", false, "", none},
   };
   for (const Case &c : cases) {
-    raised_class = raised_code = -1;
-    CELL *t = read(c.triple);
+    raised = none;
+    CELL *t = read_term(c.triple);
     EXPECT_EQ(_3nth(arg(t, 1), arg(t, 2), arg(t, 3)), c.ok) << c.triple;
     if (c.ok) {
       EXPECT_EQ(show(arg(t, 3)), c.e) << c.triple;
     }
-    EXPECT_TRUE(same_raised(raised(), c.error)) << c.triple << " raised " << raised_class;
+    EXPECT_EQ(raised, c.error) << c.triple << " raised " << raised.cls;
   }
 }
 
@@ -314,12 +245,12 @@ TEST_F(InspectTest, NameFromCodes) {
       {"t(\"ab\", L)", nullptr, {6, 2}},
   };
   for (const Case &c : cases) {
-    raised_class = raised_code = -1;
-    CELL *t = read(c.pair);
+    raised = none;
+    CELL *t = read_term(c.pair);
     CELL *before = P.gstack;
     int ok = _2name(arg(t, 1), arg(t, 2));
     EXPECT_EQ(ok, c.atom != nullptr) << c.pair;
-    EXPECT_TRUE(same_raised(raised(), c.error)) << c.pair << " raised " << raised_class;
+    EXPECT_EQ(raised, c.error) << c.pair << " raised " << raised.cls;
     if (c.atom) {
       EXPECT_EQ(atom_text(arg(t, 1)), c.atom) << c.pair;
       EXPECT_EQ(P.gstack, before) << c.pair;  // the gathering area is given back
@@ -352,7 +283,7 @@ TEST_F(InspectTest, NameToCodes) {
       {"t(12, \"12\")", true, "12"},
   };
   for (const Case &c : cases) {
-    CELL *t = read(c.pair);
+    CELL *t = read_term(c.pair);
     EXPECT_EQ(_2name(arg(t, 1), arg(t, 2)), c.ok) << c.pair;
     if (c.ok) {
       EXPECT_EQ(codes_of(arg(t, 2)), c.codes) << c.pair;
@@ -360,7 +291,7 @@ TEST_F(InspectTest, NameToCodes) {
   }
   // The decimal text of an integer box holds at most 4095 characters.
   start_engine({8009, 60000, 20000, 400000});
-  _Pbuseterr(record_error);
+  record_errors();
   const std::string texts[][2] = {
       {big, big},
       {"-" + big.substr(1), "-" + big.substr(1)},
@@ -389,7 +320,7 @@ TEST_F(InspectTest, NameOfAKanjiAtom) {
 
 TEST_F(InspectTest, VariableNames) {
   CELL *names;
-  CELL *t = read("f(X, Y, X)", &names);
+  CELL *t = read_term("f(X, Y, X)", &names);
   CELL table = ref_to(names);
   EXPECT_EQ(_1_uv(&table), 1);
   EXPECT_EQ(string_text(arg(t, 1)), "X");
@@ -397,7 +328,7 @@ TEST_F(InspectTest, VariableNames) {
   EXPECT_EQ(deref(arg(t, 1)), deref(arg(t, 3)));
 
   // A variable already bound keeps its value.
-  t = read("g(A, B)", &names);
+  t = read_term("g(A, B)", &names);
   CELL a = make_atom(_Pmfindas("done"));
   _Ppunify(arg(t, 1), &a);
   table = ref_to(names);
@@ -406,7 +337,7 @@ TEST_F(InspectTest, VariableNames) {
   EXPECT_EQ(string_text(arg(t, 2)), "B");
 
   // No table, or a clause without variables: nothing changes.
-  t = read("h", &names);
+  t = read_term("h", &names);
   table = ref_to(names);
   EXPECT_EQ(_1_uv(&table), 1);
   CELL unbound = ref_to(fresh());
@@ -431,19 +362,19 @@ TEST_F(InspectTest, EncodeTermToText) {
   };
   for (const Case &c : cases) {
     CELL text = ref_to(fresh());
-    CELL *term = read(c.term);
+    CELL *term = read_term(c.term);
     EXPECT_EQ(_2encode(&text, term), 1) << c.term;
     EXPECT_EQ(codes_of(&text), c.text) << c.term;
   }
   // encode/3 in this direction leaves the variable table alone.
   CELL text = ref_to(fresh()), vars = ref_to(fresh());
-  EXPECT_EQ(_3encode(&text, read("g(X)"), &vars), 1);
+  EXPECT_EQ(_3encode(&text, read_term("g(X)"), &vars), 1);
   EXPECT_EQ(codes_of(&text), "g(_)");
   EXPECT_EQ(*deref(&vars), CELL(T_VAR));
 }
 
 TEST_F(InspectTest, EncodeTextToTerm) {
-  CELL *t = read("t(\"foo(X, Y, X)\", T, V)");
+  CELL *t = read_term("t(\"foo(X, Y, X)\", T, V)");
   EXPECT_EQ(_3encode(arg(t, 1), arg(t, 2), arg(t, 3)), 1);
   CELL *term = deref(arg(t, 2));
   ASSERT_TRUE(is_functor(*term));
@@ -462,23 +393,23 @@ TEST_F(InspectTest, EncodeTextToTerm) {
   EXPECT_EQ(string_text(vars + 5), "Y");
 
   // encode/2, against a bound term.
-  t = read("t(\"bar(1, Z)\", bar(A, 2))");
+  t = read_term("t(\"bar(1, Z)\", bar(A, 2))");
   EXPECT_EQ(_2encode(arg(t, 1), arg(t, 2)), 1);
   EXPECT_EQ(show(arg(t, 2)), "bar(1,2)");
-  t = read("t(\"bar(1)\", bar(2))");
+  t = read_term("t(\"bar(1)\", bar(2))");
   EXPECT_EQ(_2encode(arg(t, 1), arg(t, 2)), 0);
   EXPECT_EQ(P.status, 0);
 
   // The text ends with a full stop of its own; anything after the first clause is left.
-  t = read("t(\"a :- b\", T)");
+  t = read_term("t(\"a :- b\", T)");
   EXPECT_EQ(_2encode(arg(t, 1), arg(t, 2)), 1);
   EXPECT_EQ(show(arg(t, 2)), "a:-b");
-  t = read("t(\"first. second\", T)");
+  t = read_term("t(\"first. second\", T)");
   EXPECT_EQ(_2encode(arg(t, 1), arg(t, 2)), 1);
   EXPECT_EQ(show(arg(t, 2)), "first");
 
   // The empty text is the empty atom.
-  t = read("t([], T)");
+  t = read_term("t([], T)");
   EXPECT_EQ(_2encode(arg(t, 1), arg(t, 2)), 1);
   EXPECT_EQ(*deref(arg(t, 2)), make_atom(_P_null));
 }
@@ -498,8 +429,8 @@ TEST_F(InspectTest, EncodeFailuresAndErrors) {
       {"t([0'a|b], T)", {6, 0}},
   };
   for (const Case &c : cases) {
-    raised_class = raised_code = -1;
-    CELL *t = read(c.pair);
+    raised = none;
+    CELL *t = read_term(c.pair);
     fflush(stderr);
     int saved = dup(2);
     FILE *err = tmpfile();
@@ -514,7 +445,7 @@ TEST_F(InspectTest, EncodeFailuresAndErrors) {
     EXPECT_EQ(ok, 0) << c.pair;
     EXPECT_EQ(written, 0) << c.pair;  // a syntax error in a text is not reported
     EXPECT_EQ(_Pierr, 0) << c.pair;   // nor left pending
-    EXPECT_TRUE(same_raised(raised(), c.error)) << c.pair << " raised " << raised_class;
+    EXPECT_EQ(raised, c.error) << c.pair << " raised " << raised.cls;
     EXPECT_EQ(*deref(arg(t, 2)), CELL(T_VAR)) << c.pair;
   }
 }
@@ -534,7 +465,7 @@ TEST_F(InspectTest, EncodeRoundTrips) {
   };
   for (const char *text : texts) {
     // text -> term -> text -> term -> text: both texts and both terms agree.
-    CELL *term1 = read(text);
+    CELL *term1 = read_term(text);
     CELL text2 = ref_to(fresh());
     ASSERT_EQ(_2encode(&text2, term1), 1) << text;
     CELL term2 = ref_to(fresh());
@@ -599,7 +530,7 @@ TEST_F(InspectTest, SinkCutsAtCodeBoundaries) {
 }
 
 TEST_F(InspectTest, SinkModesAndState) {
-  CELL *t = read("f(X, 'a b', [0'h, 0'i], \"s\")");
+  CELL *t = read_term("f(X, 'a b', [0'h, 0'i], \"s\")");
   char four[100], five[100];
   EXPECT_EQ(_Pbhidecode(t, four, sizeof four), four);
   EXPECT_EQ(_Pbhdecode(t, five, sizeof five), five);

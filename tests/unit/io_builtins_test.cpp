@@ -5,7 +5,6 @@
 // redirected with dup2 where a test needs them; errors go to a recording handler.
 #include <fcntl.h>
 #include <stdio_ext.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,8 +12,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "ba.h"
@@ -29,106 +26,23 @@
 #include "m1.h"
 #include "o.h"
 #include "s.h"
+#include "test_support.h"
 
 namespace {
-
-// ---- files and user streams ----
-
-std::string read_file(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-void write_file(const std::string &path, const std::string &bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
-
-// Sends standard output or standard error (fd 1 or 2) to a file while it lives.
-class Capture {
- public:
-  Capture(int fd, const std::string &path) : fd_(fd) {
-    fflush(stream());
-    saved_ = dup(fd);
-    int f = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    dup2(f, fd);
-    close(f);
-  }
-  ~Capture() {
-    fflush(stream());
-    dup2(saved_, fd_);
-    close(saved_);
-  }
-
- private:
-  FILE *stream() const { return fd_ == 1 ? stdout : stderr; }
-  int fd_, saved_;
-};
-
-// Reads standard input from a file while it lives.
-class StdinFrom {
- public:
-  explicit StdinFrom(const std::string &path) {
-    saved_ = dup(0);
-    int f = open(path.c_str(), O_RDONLY);
-    dup2(f, 0);
-    close(f);
-    __fpurge(stdin);
-    clearerr(stdin);
-  }
-  ~StdinFrom() {
-    __fpurge(stdin);
-    dup2(saved_, 0);
-    close(saved_);
-    clearerr(stdin);
-  }
-
- private:
-  int saved_;
-};
-
-// ---- terms ----
-
-std::string source_text;
-size_t source_pos;
-unsigned text_source(int) {
-  return source_pos < source_text.size() ? static_cast<unsigned char>(source_text[source_pos++])
-                                         : 0;
-}
-
-struct Raised {
-  long cls = -1, code = -1;
-  bool operator==(const Raised &) const = default;
-};
-Raised raised;
-int record_error(long cls, long code, void *, CELL *, CELL *, CELL *) {
-  if (raised.cls < 0) raised = {cls, code};
-  return 0;
-}
-constexpr Raised none{};
 
 class IoBuiltinsTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    char templ[] = "/tmp/orv-io-XXXXXX";
-    ASSERT_NE(mkdtemp(templ), nullptr);
-    dir_ = templ;
-    raised = none;
-    _Pbuseterr(record_error);
+    dir_ = make_temp_dir("orv-io");
+    // The tests check the first error a call raises.
+    record_errors(Keep::first);
     _Pierr = 0;
     kanjimode_ = P.kanjimode;
     kanjicode_ = P.kanjicode;
     // The expressions of the tests add and subtract.
-    install_evaluable("+", 2, reinterpret_cast<void *>(_2A__ZcLf));
-    install_evaluable("-", 2, reinterpret_cast<void *>(_2A__ZcLF));
-  }
-  static void install_evaluable(const char *name, unsigned arity, void *fn) {
-    proprec *r = _Pmprocdef(_Pmfindas(name), arity);
-    set_prop_kind(r, K_EVALUABLE);
-    r->value = fn;
+    install_procedure("+", 2, K_EVALUABLE, reinterpret_cast<void *>(_2A__ZcLf));
+    install_procedure("-", 2, K_EVALUABLE, reinterpret_cast<void *>(_2A__ZcLF));
   }
   void TearDown() override {
     _Pireset();
@@ -144,57 +58,14 @@ class IoBuiltinsTest : public EngineTest {
 
   std::string path(const std::string &name) const { return dir_ + "/" + name; }
   // A cell holding an atom.
-  static CELL *atom(const std::string &text) {
-    CELL *c = _Pmgfalloc(1);
-    *c = make_atom(_Pmfindas(text.c_str()));
-    return c;
-  }
+  static CELL *atom(const std::string &text) { return atom_cell(text.c_str()); }
   // A file with the given bytes and the cell of its path atom.
   CELL *file(const std::string &name, const std::string &bytes) const {
     write_file(path(name), bytes);
     return atom(path(name));
   }
-  static CELL *fresh() {
-    CELL *v = _Pmgfalloc(1);
-    *v = T_VAR;
-    return v;
-  }
   // The clause of the text (without its full stop).
-  static CELL *term(const std::string &text) {
-    source_text = text + " . ";
-    source_pos = 0;
-    parse_pair *r = _Poparse(text_source, 0);
-    EXPECT_NE(r->term, nullptr) << text;
-    return r->term;
-  }
-  // The display text of a term.
-  static std::string show(CELL *t) {
-    char text[4096];
-    _Pbhdecode(t, text, sizeof text);
-    return text;
-  }
-  // A code list as a string of its (byte-sized) codes; "?" when it is no code list.
-  static std::string codes_of(CELL *list) {
-    std::string s;
-    CELL *t = deref(list);
-    while (is_functor(*t) && atom_of(*t) == _P_dot) {
-      CELL *h = deref(t + 2);
-      if (!is_int(*h)) return "?";
-      s += char(int_of(*h));
-      t = deref(t + 3);
-    }
-    return *t == make_atom(_P_nil) ? s : "?";
-  }
-  static std::string atom_text(CELL atom) {
-    std::string s;
-    CELL *name = atom_name(atom);
-    for (CELL i = 0; i < upayload(name[0]); ++i) s += char(string_code(name, i));
-    return s;
-  }
-  static std::string atom_text(CELL *t) {
-    CELL *v = deref(t);
-    return is_atom(*v) ? atom_text(atom_of(*v)) : "?";
-  }
+  static CELL *term(const std::string &text) { return read_term(text); }
   static intptr_t int_at(CELL *t) {
     CELL *v = deref(t);
     return is_int(*v) ? int_of(*v) : -999;

@@ -8,6 +8,7 @@
 #include "engine_fixture.h"
 #include "m0.h"
 #include "m1.h"
+#include "test_support.h"
 
 namespace {
 
@@ -45,13 +46,8 @@ class MachineTest : public EngineTest {
     EngineTest::SetUp();
     seen.clear();
     calls = 0;
-    install("probe", 2, reinterpret_cast<void *>(probe));
-    install("count", 1, reinterpret_cast<void *>(count));
-  }
-  static void install(const char *name, unsigned arity, void *fn) {
-    proprec *r = _Pmprocdef(_Pmfindas(name), arity);
-    set_prop_kind(r, K_BUILTIN);
-    r->value = fn;
+    install_procedure("probe", 2, K_BUILTIN, reinterpret_cast<void *>(probe));
+    install_procedure("count", 1, K_BUILTIN, reinterpret_cast<void *>(count));
   }
   // Stores the prelude as system clauses and the program as interpreted clauses.
   void load(const std::string &program) {

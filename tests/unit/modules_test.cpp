@@ -11,52 +11,16 @@
 #include "engine_fixture.h"
 #include "m0.h"
 #include "m1.h"
+#include "test_support.h"
 
 namespace {
-
-struct Raised {
-  int calls = 0;
-  long cls = -1, code = -1;
-};
-Raised raised;
-
-int record_error(long cls, long code, void *, CELL *, CELL *, CELL *) {
-  ++raised.calls;
-  raised.cls = cls;
-  raised.code = code;
-  return 0;
-}
-
-CELL atom(const char *name) { return make_atom(_Pmfindas(name)); }
-
-CELL *global_var() {
-  CELL *v = _Pmgfalloc(1);
-  *v = T_VAR;
-  return v;
-}
-
-// A compound on the global stack; an argument given as T_VAR is an unbound cell in place.
-CELL *compound(const char *name, std::vector<CELL> args) {
-  CELL *f = _Pmgfalloc(long(2 + args.size()));
-  f[0] = make_functor(_Pmfindas(name));
-  f[1] = make_arity_word(unsigned(args.size()), 0);
-  for (size_t i = 0; i < args.size(); ++i) f[2 + i] = args[i];
-  return f;
-}
-
-CELL *cell_of(CELL c) {
-  CELL *v = _Pmgfalloc(1);
-  *v = c;
-  return v;
-}
 
 class ModulesTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
     _Pbminit();
-    raised = Raised();
-    _Pbuseterr(record_error);
+    record_errors();
   }
   void TearDown() override { _Pbureseterr(); }
 
@@ -67,7 +31,7 @@ class ModulesTest : public EngineTest {
 // ---- module table and module/1, $mn/2 ----
 
 TEST_F(ModulesTest, CurrentModuleAfterStartIsPublic) {
-  CELL *x = global_var();
+  CELL *x = fresh();
   EXPECT_EQ(_1module(x), 1);
   EXPECT_EQ(*deref(x), atom("public"));
   EXPECT_EQ(P.curmod, 0);
@@ -83,15 +47,15 @@ TEST_F(ModulesTest, NamingAModuleTwiceGivesOneNumber) {
   EXPECT_EQ(P.curmod, m);
 
   EXPECT_EQ(_1module(cell_of(atom("public"))), 1);
-  CELL *n = global_var();
+  CELL *n = fresh();
   EXPECT_EQ(_2_mn(cell_of(atom("m")), n), 1);
   EXPECT_EQ(*deref(n), make_int(m));
   EXPECT_EQ(P.curmod, 0);
-  EXPECT_EQ(_2_mn(cell_of(atom("never_named")), global_var()), 0);
+  EXPECT_EQ(_2_mn(cell_of(atom("never_named")), fresh()), 0);
   EXPECT_EQ(module_number(_Pmfindas("never_named")), -1);
   EXPECT_EQ(raised.calls, 0);
 
-  CELL *x = global_var();
+  CELL *x = fresh();
   _1module(cell_of(atom("m")));
   EXPECT_EQ(_1module(x), 1);
   EXPECT_EQ(*deref(x), atom("m"));
@@ -104,11 +68,11 @@ TEST_F(ModulesTest, WrongArgumentsRaiseClassSixCodeOne) {
   } cases[] = {
       {[] { return _1module(cell_of(make_int(3))); }, "module(3)"},
       {[] { return _1module(compound("f", {atom("a")})); }, "module(f(a))"},
-      {[] { return _2_mn(cell_of(make_int(0)), global_var()); }, "$mn(0, N)"},
-      {[] { return _2_mp(global_var(), cell_of(make_int(1))); }, "$mp(X, 1)"},
+      {[] { return _2_mn(cell_of(make_int(0)), fresh()); }, "$mn(0, N)"},
+      {[] { return _2_mp(fresh(), cell_of(make_int(1))); }, "$mp(X, 1)"},
       {[] { return _2_mp(cell_of(atom("foo")), cell_of(atom("one"))); }, "$mp(foo, one)"},
       {[] { return _2_mp(cell_of(atom("foo")), cell_of(make_int(-1))); }, "$mp(foo, -1)"},
-      {[] { return _2_ml(cell_of(atom("foo")), global_var()); }, "$ml(foo, X)"},
+      {[] { return _2_ml(cell_of(atom("foo")), fresh()); }, "$ml(foo, X)"},
   };
   for (auto &c : cases) {
     raised = Raised();
@@ -241,7 +205,7 @@ TEST_F(ModulesTest, ModeDeclarationRefusals) {
       {compound("cbuiltin", {atom("+")}), 6, 1},
       {compound("sysproc", {atom("+")}), 6, 1},
       {cell_of(atom("p")), 6, 0},
-      {global_var(), 6, 0},
+      {fresh(), 6, 0},
       {compound("p", {make_int(1)}), 6, 0},
       {compound("p", {T_VAR}), 6, 0},
   };
@@ -257,9 +221,7 @@ TEST_F(ModulesTest, ModeDeclarationRefusals) {
 
 TEST_F(ModulesTest, ModeDeclarationTurnsACompiledPredicateInterpreted) {
   _Pbmsetmod(_Pmfindas("m"));
-  proprec *r = _Pmprocdef(_Pmfindas("cp"), 2);
-  set_prop_kind(r, K_COMPILED);
-  r->value = reinterpret_cast<void *>(&record_error);
+  proprec *r = install_procedure("cp", 2, K_COMPILED, reinterpret_cast<void *>(&record_errors));
   EXPECT_EQ(_1_mode(compound("cp", {atom("+"), atom("-")})), 1);
   EXPECT_EQ(prop_kind(r), unsigned(K_INTERPRETED));
   EXPECT_EQ(r->value, nullptr);
@@ -313,11 +275,11 @@ TEST_F(ModulesTest, RunTimeModeCheck) {
     int code;
     const char *expected;  // 0: the argument fits
   } cases[] = {
-      {global_var(), 1, nullptr},
-      {global_var(), 0, nullptr},
-      {global_var(), 2, "Mode declaration violation - foo/3\n"},
-      {global_var(), 3, "Mode declaration violation - foo/3\n"},
-      {global_var(), structured, "Mode declaration violation - foo/3\n"},
+      {fresh(), 1, nullptr},
+      {fresh(), 0, nullptr},
+      {fresh(), 2, "Mode declaration violation - foo/3\n"},
+      {fresh(), 3, "Mode declaration violation - foo/3\n"},
+      {fresh(), structured, "Mode declaration violation - foo/3\n"},
       {cell_of(atom("a")), 1, "Mode declaration violation - foo/3\n"},
       {cell_of(atom("a")), 2, nullptr},
       {cell_of(make_int(5)), 3, nullptr},
@@ -340,7 +302,7 @@ TEST_F(ModulesTest, RunTimeModeCheck) {
 }
 
 TEST_F(ModulesTest, RunTimeModeCheckThroughAReference) {
-  CELL *x = global_var();
+  CELL *x = fresh();
   CELL *r = cell_of(ref_to(x));
   EXPECT_FALSE(run_check(r, 1, "p", 1).aborted);
   *x = atom("a");

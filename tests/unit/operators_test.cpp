@@ -7,25 +7,17 @@
 #include "m0.h"
 #include "m1.h"
 #include "op.h"
+#include "test_support.h"
 #include "u.h"
 #include "vlong.h"
 
 namespace {
 
-long raised_class, raised_code;
-
-int record_error(long cls, long code, void *, CELL *, CELL *, CELL *) {
-  raised_class = cls;
-  raised_code = code;
-  return 0;
-}
-
 class OperatorTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    raised_class = raised_code = -1;
-    _Pbuseterr(record_error);
+    record_errors();
   }
   void TearDown() override { _Pbureseterr(); }
 
@@ -39,16 +31,8 @@ class OperatorTest : public EngineTest {
     return op(make_int(priority), make_atom(atom(type)), make_atom(atom(name)));
   }
 
-  static CELL compound(CELL functor, std::initializer_list<CELL> args) {
-    CELL *t = _Pmgfalloc(long(args.size()) + 2);
-    t[0] = make_functor(functor);
-    t[1] = make_arity_word(unsigned(args.size()), 0);
-    long i = 2;
-    for (CELL a : args) t[i++] = a;
-    return ref_to(t);
-  }
   static CELL compound(const char *name, std::initializer_list<CELL> args) {
-    return compound(atom(name), args);
+    return ref_to(::compound(name, args));
   }
   static int class_of(CELL term) { return _Poptyp(&term); }
 };
@@ -116,10 +100,10 @@ TEST_F(OperatorTest, RefusalsChangeNothing) {
   };
   const Case cases[] = {{2001, "xfx"}, {-1, "xfx"}, {700, "yfy"}, {700, "foo"}};
   for (const Case &c : cases) {
-    raised_class = raised_code = -1;
+    raised = none;
     op(c.priority, c.type, "=");
-    EXPECT_EQ(raised_class, 6) << c.priority << c.type;
-    EXPECT_EQ(raised_code, 2) << c.priority << c.type;
+    EXPECT_EQ(raised.cls, 6) << c.priority << c.type;
+    EXPECT_EQ(raised.code, 2) << c.priority << c.type;
     EXPECT_EQ(rec("=")->oppri, 700);
     EXPECT_EQ(rec("=")->opinfix, 1);
   }
@@ -137,10 +121,10 @@ TEST_F(OperatorTest, ArgumentsOfTheWrongTypeAreInvalid) {
       {make_int(700), make_atom(_P_xfx), ref_to(&var)},
   };
   for (const auto &args : bad) {
-    raised_class = raised_code = -1;
+    raised = none;
     op(args[0], args[1], args[2]);
-    EXPECT_EQ(raised_class, 6);
-    EXPECT_EQ(raised_code, 0);
+    EXPECT_EQ(raised.cls, 6);
+    EXPECT_EQ(raised.code, 0);
   }
   EXPECT_EQ(priority("foo"), 0u);
   // Arguments are dereferenced.

@@ -13,33 +13,16 @@
 #include "m1.h"
 #include "o.h"
 #include "s.h"
+#include "test_support.h"
 #include "u.h"
 
 namespace {
 
-std::string source_text;
-size_t source_pos;
-unsigned text_source(int) {
-  return source_pos < source_text.size() ? static_cast<unsigned char>(source_text[source_pos++])
-                                         : 0;
-}
-
 class OrderTest : public EngineTest {
  protected:
-  // The clause of the text (without its full stop).
-  CELL *read(const std::string &text) {
-    source_text = text + " . ";
-    source_pos = 0;
-    parse_pair *r = _Poparse(text_source, 0);
-    EXPECT_NE(r->term, nullptr) << text;
-    return r->term;
-  }
-  static CELL *arg(CELL *t, unsigned i) { return deref(t) + 1 + i; }
   // The atom compare/3 gives for a against b, as text: "<", "=" or ">".
   static std::string compared(CELL *a, CELL *b) {
-    CELL *v = _Pmgfalloc(1);
-    *v = T_VAR;
-    CELL order = ref_to(v);
+    CELL order = ref_to(::fresh());
     EXPECT_EQ(_3compare(&order, a, b), 1);
     CELL *o = deref(&order);
     if (!is_atom(*o)) return "?";
@@ -51,16 +34,11 @@ class OrderTest : public EngineTest {
                            _Pmgfalloc));
   }
   static CELL address_box(void *address) {
-    CELL *v = _Pmgfalloc(1);
-    *v = T_VAR;
+    CELL *v = ::fresh();
     _Pbuaddr(v, address);
     return ref_to(deref(v));
   }
-  static CELL fresh() {
-    CELL *v = _Pmgfalloc(1);
-    *v = T_VAR;
-    return ref_to(v);
-  }
+  static CELL fresh() { return ref_to(::fresh()); }
   // A list of n codes, all 7 but the last, which is `last`.
   static CELL list_of(long n, unsigned last) {
     CELL *first = _Pmgfalloc(3 * n + 1);
@@ -107,7 +85,7 @@ TEST_F(OrderTest, Identity) {
       {"t(f(X, Y, X), f(X, Y, X))", true},
   };
   for (const Case &c : cases) {
-    CELL *t = read(c.pair);
+    CELL *t = read_term(c.pair);
     EXPECT_EQ(_Pbc_equ(arg(t, 1), arg(t, 2)), c.same) << c.pair;
     P.status = 7;
     EXPECT_EQ(_2ZcLHcLH(arg(t, 1), arg(t, 2)), c.same) << c.pair;
@@ -151,16 +129,16 @@ TEST_F(OrderTest, EveryPairOfClasses) {
   };
   const Sample samples[] = {
       {"variable", 1, var},
-      {"-2^100", 2, *read("-1267650600228229401496703205376")},
+      {"-2^100", 2, *read_term("-1267650600228229401496703205376")},
       {"-1.5", 2, real(-1.5)},
       {"3", 2, make_int(3)},
-      {"2^70", 2, *read("1180591620717411303424")},
+      {"2^70", 2, *read_term("1180591620717411303424")},
       {"atom []", 3, make_atom(_P_nil)},
       {"atom zzz", 3, make_atom(_Pmfindas("zzz"))},
       {"string a", 4, string_box(u"a")},
       {"address", 5, address_box(&place)},
-      {"f(a)", 6, *read("f(a)")},
-      {"[a]", 6, *read("[a]")},
+      {"f(a)", 6, *read_term("f(a)")},
+      {"[a]", 6, *read_term("[a]")},
   };
   const int n = sizeof samples / sizeof samples[0];
   for (int i = 0; i < n; ++i) {
@@ -231,13 +209,13 @@ TEST_F(OrderTest, Numbers) {
       {"t(-0.5, -1)", ">"},
   };
   for (const Case &c : cases) {
-    CELL *t = read(c.pair);
+    CELL *t = read_term(c.pair);
     EXPECT_EQ(compared(arg(t, 1), arg(t, 2)), c.order) << c.pair;
   }
 }
 
 TEST_F(OrderTest, NumbersAgainstInfinitiesAndNaN) {
-  CELL big = *read("1" + std::string(400, '0'));  // beyond the largest double
+  CELL big = *read_term("1" + std::string(400, '0'));  // beyond the largest double
   CELL small = make_int(1), inf = real(INFINITY), minf = real(-INFINITY),
        nan = real(std::nan("")), max = real(std::numeric_limits<double>::max());
   EXPECT_EQ(compared(&big, &inf), "<");
@@ -303,7 +281,7 @@ TEST_F(OrderTest, Compounds) {
       {"t(f(X), f(a))", "<"},
   };
   for (const Case &c : cases) {
-    CELL *t = read(c.pair);
+    CELL *t = read_term(c.pair);
     EXPECT_EQ(compared(arg(t, 1), arg(t, 2)), c.order) << c.pair;
   }
 }
@@ -311,7 +289,7 @@ TEST_F(OrderTest, Compounds) {
 // ---- variables ----
 
 TEST_F(OrderTest, VariablesByPlace) {
-  CELL *t = read("t(X, Y, f(X), f(Y))");
+  CELL *t = read_term("t(X, Y, f(X), f(Y))");
   std::string xy = compared(arg(t, 1), arg(t, 2));
   EXPECT_NE(xy, "=");
   EXPECT_EQ(compared(arg(t, 2), arg(t, 1)), xy == "<" ? ">" : "<");
@@ -347,7 +325,7 @@ TEST_F(OrderTest, ComparisonBuiltins) {
       {"t(1, a)", "1010"},
   };
   for (const Case &c : cases) {
-    CELL *t = read(c.pair);
+    CELL *t = read_term(c.pair);
     for (int k = 0; k < 4; ++k) {
       P.status = 7;
       EXPECT_EQ(builtins[k](arg(t, 1), arg(t, 2)), c.results[k] - '0') << c.pair << " " << k;
@@ -355,7 +333,7 @@ TEST_F(OrderTest, ComparisonBuiltins) {
     }
   }
   // compare/3 with the order given.
-  CELL *t = read("t(<, =, 1, 2)");
+  CELL *t = read_term("t(<, =, 1, 2)");
   EXPECT_EQ(_3compare(arg(t, 1), arg(t, 3), arg(t, 4)), 1);
   EXPECT_EQ(_3compare(arg(t, 2), arg(t, 3), arg(t, 4)), 0);
   EXPECT_EQ(P.status, 0);

@@ -2,8 +2,6 @@
 // the terms built (compared in canonical form), operator precedence, prefix minus,
 // lists, braces, strings, integer forms, the variable table, syntax errors and the
 // recovery after them, the end of the input and the limits of the parse area.
-#include <fcntl.h>
-#include <stdio_ext.h>
 #include <unistd.h>
 
 #include <csetjmp>
@@ -12,9 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
-#include <vector>
 
 #include "bf1.h"
 #include "cxmain.h"
@@ -23,77 +19,11 @@
 #include "m1.h"
 #include "o.h"
 #include "op.h"
+#include "test_support.h"
 #include "u.h"
 #include "vlong.h"
 
 namespace {
-
-std::string read_file(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-// Sends standard error to a file while it lives; text() gives what was written.
-class CaptureErr {
- public:
-  explicit CaptureErr(const std::string &path) : path_(path) {
-    fflush(stderr);
-    saved_ = dup(2);
-    int f = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    dup2(f, 2);
-    close(f);
-  }
-  ~CaptureErr() { restore(); }
-  std::string text() {
-    restore();
-    return read_file(path_);
-  }
-
- private:
-  void restore() {
-    if (saved_ < 0) return;
-    fflush(stderr);
-    dup2(saved_, 2);
-    close(saved_);
-    saved_ = -1;
-  }
-  std::string path_;
-  int saved_;
-};
-
-// Reads standard input from a file while it lives.
-class StdinFrom {
- public:
-  explicit StdinFrom(const std::string &path) {
-    saved_ = dup(0);
-    int f = open(path.c_str(), O_RDONLY);
-    dup2(f, 0);
-    close(f);
-    __fpurge(stdin);
-    clearerr(stdin);
-  }
-  ~StdinFrom() {
-    __fpurge(stdin);
-    dup2(saved_, 0);
-    close(saved_);
-    clearerr(stdin);
-  }
-
- private:
-  int saved_;
-};
-
-std::vector<uint16_t> text_codes;
-size_t text_pos;
-unsigned text_source(int) { return text_pos < text_codes.size() ? text_codes[text_pos++] : 0; }
-
-std::string string_text(const CELL *box) {
-  std::string s;
-  for (CELL i = 0; i < upayload(box[0]); ++i) s += char(string_code(box, i));
-  return s;
-}
 
 // ---- canonical form of a read term ----
 
@@ -105,7 +35,7 @@ class Printer {
     if (!is_functor(names[0])) return;
     unsigned n = arity_of_word(names[1]) / 2;
     for (unsigned i = 0; i < n; ++i) {
-      std::string name = string_text(ref_target(names[3 + 2 * i]));
+      std::string name = box_text(ref_target(names[3 + 2 * i]));
       if (name == "_") name += std::to_string(i);
       vars_[names + 2 + 2 * i] = name;
     }
@@ -147,7 +77,7 @@ class Printer {
 
  private:
   static std::string atom(CELL a) {
-    std::string s = string_text(atom_name(a));
+    std::string s = box_text(atom_name(a));
     return s == "," || s == "|" || s.empty() ? "'" + s + "'" : s;
   }
   std::map<const CELL *, std::string> vars_;
@@ -157,9 +87,7 @@ class ParserTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    char templ[] = "/tmp/orv-parser-XXXXXX";
-    ASSERT_NE(mkdtemp(templ), nullptr);
-    dir_ = templ;
+    dir_ = make_temp_dir("orv-parser");
     _Pierr = 0;
   }
   void TearDown() override {
@@ -180,18 +108,13 @@ class ParserTest : public EngineTest {
 
   // Selects a file holding the text as the current input.
   void open_text(const std::string &bytes) {
-    std::string p = path("in" + std::to_string(files_++));
-    std::ofstream(p, std::ios::binary) << bytes;
-    _Piseen();
-    _Pierr = 0;
-    _Pisee(_Pmfindas(p.c_str()));
-    ASSERT_EQ(_Pierr, 0);
+    see_file(path("in" + std::to_string(files_++)), bytes);
   }
 
   // The next clause of the current input in canonical form; "error: message" after a
   // syntax error. What the reader reports goes to errors_.
   std::string next() {
-    CaptureErr capture(path("err"));
+    Capture capture(2, path("err"));
     parse_pair *r = _Poparse(_Piget0, 4);
     errors_ = capture.text();
     return shown(r);
@@ -359,7 +282,7 @@ TEST_F(ParserTest, VariableTableInOrderOfFirstAppearance) {
   const char *want[] = {"X", "_", "Y", "_"};
   for (int i = 0; i < 4; ++i) {
     EXPECT_TRUE(is_var(names[2 + 2 * i]));
-    EXPECT_EQ(string_text(ref_target(names[3 + 2 * i])), want[i]);
+    EXPECT_EQ(box_text(ref_target(names[3 + 2 * i])), want[i]);
   }
   EXPECT_EQ(Printer(names).show(r->term), "=(X,f(X,_1,Y,_3))");
   // The clause's variables are the table's cells.
@@ -383,7 +306,7 @@ TEST_F(ParserTest, ManyVariables) {
   std::string text = "f(";
   for (int i = 0; i < 40000; ++i) text += (i ? ",V" : "V") + std::to_string(i);
   text += ", V39999, V0). ";
-  CaptureErr capture(path("many"));
+  Capture capture(2, path("many"));
   open_text(text);
   parse_pair *r = _Poparse(_Piget0, 4);
   EXPECT_EQ(capture.text(), "\nCompound term truncated.\n");
@@ -452,7 +375,7 @@ TEST_F(ParserTest, ErrorFromUserInputSkipsOnlyTheLine) {
   std::string p = path("stdin");
   std::ofstream(p, std::ios::binary) << "foo bar baz qux quux corge grault\nok.\n";
   StdinFrom in(p);
-  CaptureErr capture(path("err-user"));
+  Capture capture(2, path("err-user"));
   parse_pair *r = _Poparse(_Piget0, 0);
   EXPECT_EQ(r->term, nullptr);
   r = _Poparse(_Piget0, 0);
@@ -462,10 +385,8 @@ TEST_F(ParserTest, ErrorFromUserInputSkipsOnlyTheLine) {
 }
 
 TEST_F(ParserTest, ErrorFromATextIsSilent) {
-  text_codes.clear();
-  for (char c : std::string("a b. f(X, 'a\\n'). ")) text_codes.push_back(uint16_t(c));
-  text_pos = 0;
-  CaptureErr capture(path("err-text"));
+  set_source_text("a b. f(X, 'a\\n'). ");
+  Capture capture(2, path("err-text"));
   parse_pair *r = _Poparse(text_source, 0);
   EXPECT_EQ(shown(r), "error: Operator missing");
   r = _Poparse(text_source, 0);
@@ -557,7 +478,7 @@ TEST_F(ParserTest, CompoundOfTooManyArgumentsIsTruncated) {
   for (int i = 0; i < 65536; ++i) text += i ? ",a" : "a";
   text += ",b). ";
   open_text(text);
-  CaptureErr capture(path("trunc"));
+  Capture capture(2, path("trunc"));
   parse_pair *r = _Poparse(_Piget0, 4);
   EXPECT_EQ(capture.text(), "\nCompound term truncated.\n");
   ASSERT_NE(r->term, nullptr);

@@ -4,86 +4,26 @@
 // user streams are redirected with dup2 where a test needs to see them.
 #include <fcntl.h>
 #include <poll.h>
-#include <stdio_ext.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine_fixture.h"
 #include "i.h"
 #include "m1.h"
+#include "test_support.h"
 
 namespace {
-
-std::string read_file(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-void write_file(const std::string &path, const std::string &bytes, bool append = false) {
-  std::ofstream out(path, std::ios::binary | (append ? std::ios::app : std::ios::trunc));
-  out << bytes;
-}
-
-// Sends standard output or standard error (fd 1 or 2) to a file while it lives.
-class Capture {
- public:
-  Capture(int fd, const std::string &path) : fd_(fd) {
-    fflush(stream());
-    saved_ = dup(fd);
-    int f = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    dup2(f, fd);
-    close(f);
-  }
-  ~Capture() {
-    fflush(stream());
-    dup2(saved_, fd_);
-    close(saved_);
-  }
-
- private:
-  FILE *stream() const { return fd_ == 1 ? stdout : stderr; }
-  int fd_, saved_;
-};
-
-// Reads standard input from a file while it lives.
-class StdinFrom {
- public:
-  explicit StdinFrom(const std::string &path) {
-    saved_ = dup(0);
-    int f = open(path.c_str(), O_RDONLY);
-    dup2(f, 0);
-    close(f);
-    __fpurge(stdin);
-    clearerr(stdin);
-  }
-  ~StdinFrom() {
-    __fpurge(stdin);
-    dup2(saved_, 0);
-    close(saved_);
-    clearerr(stdin);
-  }
-
- private:
-  int saved_;
-};
 
 class StreamTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    char templ[] = "/tmp/orv-streams-XXXXXX";
-    ASSERT_NE(mkdtemp(templ), nullptr);
-    dir_ = templ;
+    dir_ = make_temp_dir("orv-streams");
     _Pierr = 0;
   }
   void TearDown() override {

@@ -12,7 +12,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "ba.h"
@@ -22,23 +21,11 @@
 #include "m0.h"
 #include "m1.h"
 #include "s.h"
+#include "test_support.h"
 #include "u.h"
 #include "vlong.h"
 
 namespace {
-
-long raised_class, raised_code;
-int record_error(long cls, long code, void *, CELL *, CELL *, CELL *) {
-  raised_class = cls;
-  raised_code = code;
-  return 0;
-}
-
-struct Raised {
-  long cls, code;
-  bool operator==(const Raised &) const = default;
-};
-constexpr Raised none{-1, -1};
 
 volatile sig_atomic_t signals_seen;
 void count_signal(int) { signals_seen = signals_seen + 1; }
@@ -52,11 +39,8 @@ class SystemTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    raised_class = raised_code = -1;
-    _Pbuseterr(record_error);
-    char tmpl[] = "/tmp/orv_system_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
+    record_errors();
+    dir = make_temp_dir("orv_system");
     start_dir = std::filesystem::current_path();
   }
   void TearDown() override {
@@ -65,13 +49,8 @@ class SystemTest : public EngineTest {
     std::filesystem::remove_all(dir);
   }
 
-  // A cell on the global stack, so that bindings of it are ordinary bindings.
-  static CELL *cell(CELL value) {
-    CELL *v = _Pmgfalloc(1);
-    *v = value;
-    return v;
-  }
-  static CELL *var() { return cell(T_VAR); }
+  static CELL *cell(CELL value) { return cell_of(value); }
+  static CELL *var() { return fresh(); }
   static CELL *atom(const std::string &name) { return cell(make_atom(_Pmfindas(name.c_str()))); }
   static CELL *codes(const std::string &text) { return cell(_Pukstols(text.c_str())); }
   static CELL *integer(int64_t n) { return cell(make_integer(n)); }
@@ -89,7 +68,6 @@ class SystemTest : public EngineTest {
     return text;
   }
   static int64_t value(CELL *t) { return int_of(*deref(t)); }
-  static Raised raised() { return {raised_class, raised_code}; }
 
   // A program that writes its arguments, each in brackets, to the file "out" beside it.
   std::string argument_printer() {
@@ -101,12 +79,7 @@ class SystemTest : public EngineTest {
     std::filesystem::permissions(path, std::filesystem::perms::owner_all);
     return path;
   }
-  std::string file_text(const std::string &name) {
-    std::ifstream in(dir + "/" + name);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
+  std::string file_text(const std::string &name) { return read_file(dir + "/" + name); }
 
   std::string dir;
   std::filesystem::path start_dir;
@@ -139,16 +112,16 @@ TEST_F(SystemTest, Getenv) {
   EXPECT_EQ(_2getenv(atom("ORV_TEST_VARIABLE"), codes("xz")), 0);
   EXPECT_EQ(_2getenv(atom("ORV_TEST_VARIABLE"), atom("[]")), 0);
   unsetenv("ORV_TEST_VARIABLE");
-  EXPECT_EQ(raised(), none);
+  EXPECT_EQ(raised, none);
 }
 
 TEST_F(SystemTest, GetenvNameNotText) {
   CELL *list = cell(_Pukstols("AB"));
   deref(list)[2] = make_atom(_Pmfindas("a"));  // a list whose first element is no code
   for (CELL *name : {integer(3), var(), real(1.0), list}) {
-    raised_class = raised_code = -1;
+    raised = none;
     _2getenv(name, var());
-    EXPECT_EQ(raised(), (Raised{6, 1}));
+    EXPECT_EQ(raised, (Raised{6, 1}));
   }
 }
 
@@ -160,9 +133,9 @@ TEST_F(SystemTest, SystemIgnoresExitStatus) {
   // The user's command line is shell text: redirection and quoting belong to it.
   EXPECT_EQ(_1system(codes("echo 'a  b' > " + dir + "/f")), 1);
   EXPECT_EQ(file_text("f"), "a  b\n");
-  EXPECT_EQ(raised(), none);
+  EXPECT_EQ(raised, none);
   _1system(integer(1));
-  EXPECT_EQ(raised(), (Raised{6, 0}));
+  EXPECT_EQ(raised, (Raised{6, 0}));
 }
 
 // ---- systemv/1 and execv/1 ----
@@ -191,7 +164,7 @@ TEST_F(SystemTest, SystemvSplitsWords) {
     EXPECT_EQ(_1systemv(codes(command)), 1) << c.words;
     EXPECT_EQ(file_text("out"), c.arguments) << c.words;
   }
-  EXPECT_EQ(raised(), none);
+  EXPECT_EQ(raised, none);
 }
 
 TEST_F(SystemTest, SystemvWaitStatus) {
@@ -212,9 +185,9 @@ TEST_F(SystemTest, SystemvWaitStatus) {
     ASSERT_TRUE(WIFEXITED(P.retstate)) << c.command;
     EXPECT_EQ(WEXITSTATUS(P.retstate), c.status) << c.command;
   }
-  EXPECT_EQ(raised(), none);
+  EXPECT_EQ(raised, none);
   _1systemv(var());
-  EXPECT_EQ(raised(), (Raised{6, 0}));
+  EXPECT_EQ(raised, (Raised{6, 0}));
 }
 
 TEST_F(SystemTest, SystemvWaitsForItsOwnChildOnly) {
@@ -246,9 +219,9 @@ TEST_F(SystemTest, SystemvIgnoresInterruptsWhileWaiting) {
 int execv_in_child(CELL *command) {
   pid_t pid = fork();
   if (pid == 0) {
-    raised_class = raised_code = -1;
+    raised = none;
     _1execv(command);
-    _exit(raised_class == 104 && raised_code == ENOENT ? 201 : 202);
+    _exit(raised.cls == 104 && raised.code == ENOENT ? 201 : 202);
   }
   int status = 0;
   waitpid(pid, &status, 0);
@@ -263,7 +236,7 @@ TEST_F(SystemTest, Execv) {
   EXPECT_EQ(execv_in_child(atom("/no/such/program")), 201);
   EXPECT_EQ(execv_in_child(atom("")), 201);
   _1execv(integer(2));
-  EXPECT_EQ(raised(), (Raised{6, 0}));
+  EXPECT_EQ(raised, (Raised{6, 0}));
 }
 
 // ---- fork/1 ----
@@ -304,10 +277,10 @@ TEST_F(SystemTest, Chdir) {
       {var(), 0, {6, 0}},
   };
   for (const Case &c : cases) {
-    raised_class = raised_code = -1;
+    raised = none;
     std::filesystem::current_path(dir);
     EXPECT_EQ(_1chdir(c.argument), c.result);
-    EXPECT_EQ(raised(), c.error);
+    EXPECT_EQ(raised, c.error);
     if (c.result)
       EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(dir + "/sub dir"));
     else
@@ -331,10 +304,10 @@ TEST_F(SystemTest, SleepArguments) {
       {integer(0), none},
   };
   for (const Case &c : cases) {
-    raised_class = raised_code = -1;
+    raised = none;
     Clock::time_point start = Clock::now();
     _1sleep(c.argument);
-    EXPECT_EQ(raised(), c.error);
+    EXPECT_EQ(raised, c.error);
     EXPECT_LT(elapsed_ms(start), 50);
   }
 }
@@ -452,11 +425,7 @@ TEST_F(SystemTest, JulianTimeInUtc) {
   setenv("TZ", "UTC", 1);
   tzset();
   // The product needs the evaluable */2, installed here when the table lacks it.
-  if (!_Pmfuncof(_P_ast, 2)) {
-    proprec *r = _Pmprocdef(_P_ast, 2);
-    set_prop_kind(r, K_EVALUABLE);
-    r->value = reinterpret_cast<void *>(_2A__ZcLs);
-  }
+  if (!_Pmfuncof(_P_ast, 2)) install_procedure("*", 2, K_EVALUABLE, reinterpret_cast<void *>(_2A__ZcLs));
   CELL *product = cell(0);
   {
     CELL *t = _Pmgfalloc(4);
@@ -488,13 +457,13 @@ TEST_F(SystemTest, JulianTimeInUtc) {
   for (CELL *&x : f) x = var();
   EXPECT_EQ(
       _10juliantime(integer(0), integer(1), f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8]), 0);
-  EXPECT_EQ(raised(), none);
+  EXPECT_EQ(raised, none);
   _10juliantime(real(1.0e300), f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8]);
-  EXPECT_EQ(raised(), (Raised{6, 0}));
+  EXPECT_EQ(raised, (Raised{6, 0}));
   // A time that cannot be evaluated raises the evaluator's error and binds nothing.
-  raised_class = -1;
+  raised.cls = -1;
   EXPECT_EQ(_10juliantime(var(), f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8]), 0);
-  EXPECT_NE(raised_class, -1);
+  EXPECT_NE(raised.cls, -1);
   EXPECT_EQ(*deref(f[0]), CELL(T_VAR));
 
   if (zone) setenv("TZ", saved.c_str(), 1);

@@ -3,21 +3,16 @@
 #include "engine_fixture.h"
 #include "m0.h"
 #include "m1.h"
+#include "test_support.h"
 #include "u.h"
 
 namespace {
 
 class TermBlockTest : public EngineTest {
  protected:
-  CELL atom(const char *name) { return make_atom(_Pmfindas(name)); }
-  // A compound on the global stack with the given argument cells.
+  // A compound on the global stack with the given argument cells, as a reference.
   CELL compound(const char *name, std::initializer_list<CELL> args) {
-    CELL *t = _Pmgfalloc(long(args.size()) + 2);
-    t[0] = make_functor(_Pmfindas(name));
-    t[1] = make_arity_word(unsigned(args.size()), 0);
-    long i = 2;
-    for (CELL a : args) t[i++] = a;
-    return ref_to(t);
+    return ref_to(::compound(name, args));
   }
   CELL list_of(long n) {
     CELL tail = make_atom(_P_nil);

@@ -2,13 +2,9 @@
 // a text source: classes and values, escapes, numbers, comments, directives, character
 // conversion, the window, syntax-error reports and the atom classes for the writer.
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,46 +15,12 @@
 #include "o.h"
 #include "os.h"
 #include "s.h"
+#include "test_support.h"
 #include "vlong.h"
 
 namespace {
 
-// Sends standard error to a file while it lives; text() gives what was written.
-class CaptureErr {
- public:
-  explicit CaptureErr(const std::string &path) : path_(path) {
-    fflush(stderr);
-    saved_ = dup(2);
-    int f = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    dup2(f, 2);
-    close(f);
-  }
-  ~CaptureErr() { restore(); }
-  std::string text() {
-    restore();
-    std::ifstream in(path_, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
-
- private:
-  void restore() {
-    if (saved_ < 0) return;
-    fflush(stderr);
-    dup2(saved_, 2);
-    close(saved_);
-    saved_ = -1;
-  }
-  std::string path_;
-  int saved_;
-};
-
-// The text source: codes of a string, then 0.
-std::vector<uint16_t> text_codes;
-size_t text_pos;
-unsigned text_source(int) { return text_pos < text_codes.size() ? text_codes[text_pos++] : 0; }
-
+// The name of an atom, each code past ASCII shown as <code>.
 std::string atom_text(CELL atom) {
   const CELL *box = atom_name(atom);
   std::string s;
@@ -104,9 +66,7 @@ class TokenizerTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    char templ[] = "/tmp/orv-tokenizer-XXXXXX";
-    ASSERT_NE(mkdtemp(templ), nullptr);
-    dir_ = templ;
+    dir_ = make_temp_dir("orv-tokenizer");
     _Pierr = 0;
   }
   void TearDown() override {
@@ -118,17 +78,11 @@ class TokenizerTest : public EngineTest {
 
   // Selects a file holding the bytes as the current input and starts a parse on it.
   void start_file(const std::string &bytes) {
-    std::string path = dir_ + "/in" + std::to_string(files_++);
-    std::ofstream(path, std::ios::binary) << bytes;
-    _Piseen();
-    _Pierr = 0;
-    _Pisee(_Pmfindas(path.c_str()));
-    ASSERT_EQ(_Pierr, 0);
+    ASSERT_NO_FATAL_FAILURE(see_file(dir_ + "/in" + std::to_string(files_++), bytes));
     start(_Piget0, 4);
   }
   void start_text(const std::string &text) {
-    text_codes.assign(text.begin(), text.end());
-    text_pos = 0;
+    set_source_text(text);
     start(text_source, 0);
   }
   static void start(kchar_source source, int argument) {
@@ -152,7 +106,7 @@ class TokenizerTest : public EngineTest {
 
   // Tokens of a file; what the reader reports goes to errors_.
   std::string file_tokens(const std::string &bytes) {
-    CaptureErr capture(dir_ + "/err");
+    Capture capture(2, dir_ + "/err");
     start_file(bytes);
     std::string out = tokens();
     errors_ = capture.text();
@@ -382,7 +336,7 @@ TEST_F(TokenizerTest, ErrorDirectiveReportsItsText) {
 // ---- syntax errors ----
 
 TEST_F(TokenizerTest, ErrorEchoesTheWindowAndSkipsTheClause) {
-  CaptureErr capture(dir_ + "/err2");
+  Capture capture(2, dir_ + "/err2");
   start_file("abc 12abc def. next. ");
   EXPECT_EQ(tokens(), "a:abc ERR");
   _Po_serror(0, 1);
@@ -397,7 +351,7 @@ TEST_F(TokenizerTest, ErrorEchoesTheWindowAndSkipsTheClause) {
 }
 
 TEST_F(TokenizerTest, FirstErrorOfAClauseWins) {
-  CaptureErr capture(dir_ + "/err3");
+  Capture capture(2, dir_ + "/err3");
   start_file("x. ");
   _Po_serror(5, 3);
   _Po_serror(1, 4);
@@ -409,7 +363,7 @@ TEST_F(TokenizerTest, FirstErrorOfAClauseWins) {
 
 TEST_F(TokenizerTest, ErrorEchoShowsAtMostTheLast513Codes) {
   std::string before(5000, 'x');
-  CaptureErr capture(dir_ + "/err4");
+  Capture capture(2, dir_ + "/err4");
   start_file("/*" + before + "*/ 12abc.\n");
   EXPECT_EQ(tokens(), "ERR");
   _Po_serror(0, 1);
@@ -420,7 +374,7 @@ TEST_F(TokenizerTest, ErrorEchoShowsAtMostTheLast513Codes) {
 }
 
 TEST_F(TokenizerTest, ErrorFromATextIsSilentAndSkipsTheClause) {
-  CaptureErr capture(dir_ + "/err5");
+  Capture capture(2, dir_ + "/err5");
   start_text("12abc x.y z. next. ");
   EXPECT_EQ(tokens(), "ERR");
   _Po_serror(0, 1);

@@ -20,56 +20,13 @@
 #include "m1.h"
 #include "op.h"
 #include "s.h"
+#include "test_support.h"
 #include "u.h"
 #include "vlong.h"
 
 namespace {
 
 using Builtin = int (*)(CELL *);
-
-// Collects what is written to a file descriptor (user output or user error).
-class Capture {
- public:
-  explicit Capture(int fd) : fd_(fd) {
-    fflush(stdout);
-    fflush(stderr);
-    file_ = tmpfile();
-    saved_ = dup(fd);
-    dup2(fileno(file_), fd);
-  }
-  ~Capture() {
-    restore();
-    fclose(file_);
-  }
-  std::string text() {
-    restore();
-    std::string s;
-    rewind(file_);
-    for (int c; (c = fgetc(file_)) != EOF;) s += char(c);
-    return s;
-  }
-
- private:
-  void restore() {
-    if (saved_ < 0) return;
-    fflush(stdout);
-    fflush(stderr);
-    dup2(saved_, fd_);
-    close(saved_);
-    saved_ = -1;
-  }
-  int fd_;
-  int saved_;
-  FILE *file_;
-};
-
-// Errors raised while a test runs are recorded instead of ending the run.
-long raised_class = -1, raised_code = -1;
-int record_error(long cls, long code, void *, CELL *, CELL *, CELL *) {
-  raised_class = cls;
-  raised_code = code;
-  return 0;
-}
 
 // The term-to-text sink; optionally requests an interrupt after so many codes.
 std::string sink_text;
@@ -113,8 +70,7 @@ class WriterTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    raised_class = raised_code = -1;
-    _Pbuseterr(record_error);
+    record_errors();
     sink_text.clear();
     sink_interrupt_after = -1;
     _Pisink = sink;
@@ -128,19 +84,13 @@ class WriterTest : public EngineTest {
     EngineSizes sizes = test_sizes();
     sizes.global = cells;
     start_engine(sizes);
-    _Pbuseterr(record_error);
+    record_errors();
     _Pisink = sink;
   }
 
-  CELL atom(const char *name) { return make_atom(_Pmfindas(name)); }
   CELL nil() { return make_atom(_P_nil); }
   CELL compound(const char *name, std::initializer_list<CELL> args) {
-    CELL *t = _Pmgfalloc(long(args.size()) + 2);
-    t[0] = make_functor(_Pmfindas(name));
-    t[1] = make_arity_word(unsigned(args.size()), 0);
-    long i = 2;
-    for (CELL a : args) t[i++] = a;
-    return ref_to(t);
+    return ref_to(::compound(name, args));
   }
   CELL list(std::initializer_list<CELL> items, CELL tail) {
     std::vector<CELL> v(items);
@@ -533,16 +483,16 @@ TEST_F(WriterTest, AtomicWriters) {
     _1puta(&t);
     EXPECT_EQ(c.text(), "");
   }
-  EXPECT_EQ(raised_class, 6);
-  EXPECT_EQ(raised_code, 0);
-  raised_class = raised_code = -1;
+  EXPECT_EQ(raised.cls, 6);
+  EXPECT_EQ(raised.code, 0);
+  raised = none;
   {
     Capture c(1);
     _1ttyputa(&t);
     EXPECT_EQ(c.text(), "");
   }
-  EXPECT_EQ(raised_class, 6);
-  EXPECT_EQ(raised_code, 0);
+  EXPECT_EQ(raised.cls, 6);
+  EXPECT_EQ(raised.code, 0);
 }
 
 TEST_F(WriterTest, AnUnknownCellIsAnError) {
@@ -552,8 +502,8 @@ TEST_F(WriterTest, AnUnknownCellIsAnError) {
   CELL t = ref_to(box);
   Capture c(1);
   _1write(&t);
-  EXPECT_EQ(raised_class, 6);
-  EXPECT_EQ(raised_code, 0);
+  EXPECT_EQ(raised.cls, 6);
+  EXPECT_EQ(raised.code, 0);
 }
 
 // ---- interrupts ----

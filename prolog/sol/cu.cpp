@@ -132,33 +132,7 @@ CELL *_cUXglobalize(CELL *cell) {
 // Boxes with equal headers: compare what follows.
 // Live terms and constant tables hold no frame variables, and a term anywhere may be
 // referred to, so nothing is copied.
-int _cUXpp(CELL *a, CELL *b) {
-  for (;;) {
-    a = deref(a);
-    b = deref(b);
-    if (a == b) return 1;
-    CELL ca = *a, cb = *b;
-    if (ca == T_VAR) {
-      if (cb == T_VAR && a > b) bind(b, ref_to(a));
-      else bind(a, cell_for(b));
-      return 1;
-    }
-    if (cb == T_VAR) {
-      bind(b, cell_for(a));
-      return 1;
-    }
-    if (ca != cb) return 0;
-    if (is_immediate(ca)) return 1;
-    if (!is_functor(ca)) return same_box(a, b);
-    unsigned n = arity_of_word(a[1]);
-    if (n != arity_of_word(b[1])) return 0;
-    if (n == 0) return 1;
-    for (unsigned i = 0; i + 1 < n; ++i)
-      if (!_cUXpp(a + 2 + i, b + 2 + i)) return 0;
-    a += 1 + n;
-    b += 1 + n;
-  }
-}
+int _cUXpp(CELL *a, CELL *b) { return unify_in_place(a, b); }
 
 int _cUXeq(CELL *a, CELL *b) { return _Pbc_equ(a, b); }
 

@@ -146,6 +146,9 @@ int _0abort(void);
 
 }  // extern "C"
 
+// Unifies two terms without copying either: both are referred to wherever they lie.
+int unify_in_place(CELL *a, CELL *b);
+
 // Empties the stacks: no frame, no choice point; the first trail cell keeps the initial
 // global-stack top.
 void empty_stacks();

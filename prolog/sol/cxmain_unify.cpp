@@ -34,31 +34,33 @@ bool same_box(const CELL *a, const CELL *b) {
   }
 }
 
-int _Ppunify0(CELL *a, CELL *b, CELL *frame) {
+// The one unification loop. With Stored, b may be a stored term: its frame variables
+// belong to frame, its skeleton variables match anything, and a live variable bound to a
+// stored structure gets a copy. Without, both sides are referred to wherever they lie
+// (the constant tables of compiled modules are no flat heap blocks and are never copied).
+template <bool Stored> static int unify(CELL *a, CELL *b, CELL *frame) {
   for (;;) {
     b = deref(b);
     CELL cb = *b;
-    if (tag_of(cb) == T_FRAMEVAR) {
-      b = deref(framevar_cell(frame, cb));
-      cb = *b;
-    } else if (tag_of(cb) == T_SKELVAR) {
-      return 1;
+    if constexpr (Stored) {
+      if (tag_of(cb) == T_FRAMEVAR) {
+        b = deref(framevar_cell(frame, cb));
+        cb = *b;
+      } else if (tag_of(cb) == T_SKELVAR) {
+        return 1;
+      }
     }
     a = deref(a);
     if (a == b) return 1;
     CELL ca = *a;
     if (cb == T_VAR) {
-      if (ca == T_VAR) {
-        if (a < b) bind(a, ref_to(b));
-        else bind(b, ref_to(a));
-      } else {
-        bind(b, is_immediate(ca) ? ca : ref_to(a));
-      }
+      if (ca == T_VAR && a < b) bind(a, ref_to(b));
+      else bind(b, cell_for(a));
       return 1;
     }
     if (ca == T_VAR) {
-      if (is_immediate(cb)) bind(a, cb);
-      else bind(a, ref_to(on_stack(b) ? b : _Pcopy(b, frame)));
+      if (is_immediate(cb) || !Stored || on_stack(b)) bind(a, cell_for(b));
+      else bind(a, ref_to(_Pcopy(b, frame)));
       return 1;
     }
     if (ca != cb) return 0;
@@ -68,13 +70,15 @@ int _Ppunify0(CELL *a, CELL *b, CELL *frame) {
     if (n != arity_of_word(b[1])) return 0;
     if (n == 0) return 1;
     for (unsigned i = 0; i + 1 < n; ++i)
-      if (!_Ppunify0(a + 2 + i, b + 2 + i, frame)) return 0;
+      if (!unify<Stored>(a + 2 + i, b + 2 + i, frame)) return 0;
     a += 1 + n;
     b += 1 + n;
   }
 }
 
-int _Ppunify(CELL *a, CELL *b) { return _Ppunify0(a, b, nullptr); }
+int _Ppunify0(CELL *a, CELL *b, CELL *frame) { return unify<true>(a, b, frame); }
+int _Ppunify(CELL *a, CELL *b) { return unify<true>(a, b, nullptr); }
+int unify_in_place(CELL *a, CELL *b) { return unify<false>(a, b, nullptr); }
 
 // ---- copying stored terms to the global stack ----
 

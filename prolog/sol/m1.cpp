@@ -110,6 +110,15 @@ static proprec *new_record(atomrec *rec) {
 
 // ---- procedures ----
 
+// The first record on the atom's chain that match accepts; none for a bare name.
+template <typename Match> static proprec *first_record(CELL atom, Match match) {
+  atomrec *rec = atom_record(atom);
+  if (!rec) return nullptr;
+  for (proprec *r = rec->props; r; r = r->next)
+    if (match(r)) return r;
+  return nullptr;
+}
+
 proprec *_Pmprocof(CELL atom, unsigned arity, unsigned module) {
   atomrec *rec = atom_record(atom);
   if (!rec) return nullptr;
@@ -124,11 +133,9 @@ proprec *_Pmprocof(CELL atom, unsigned arity, unsigned module) {
 }
 
 proprec *_Pmpubproc(CELL atom, unsigned arity) {
-  atomrec *rec = atom_record(atom);
-  if (!rec) return nullptr;
-  for (proprec *r = rec->props; r; r = r->next)
-    if (is_procedure(r) && r->arity == arity && (r->flags & PF_PUBLIC)) return r;
-  return nullptr;
+  return first_record(atom, [arity](const proprec *r) {
+    return is_procedure(r) && r->arity == arity && (r->flags & PF_PUBLIC);
+  });
 }
 
 proprec *_Pmprocref(CELL atom, unsigned arity) {
@@ -152,11 +159,7 @@ proprec *_Pmprocdef(CELL atom, unsigned arity) {
 }
 
 proprec *_Pmxof(CELL atom, unsigned kind) {
-  atomrec *rec = atom_record(atom);
-  if (!rec) return nullptr;
-  for (proprec *r = rec->props; r; r = r->next)
-    if (prop_kind(r) == kind) return r;
-  return nullptr;
+  return first_record(atom, [kind](const proprec *r) { return prop_kind(r) == kind; });
 }
 
 proprec *_Pmxdef(CELL atom, unsigned kind) {
@@ -170,11 +173,9 @@ proprec *_Pmxdef(CELL atom, unsigned kind) {
 }
 
 proprec *_Pmfuncof(CELL atom, unsigned arity) {
-  atomrec *rec = atom_record(atom);
-  if (!rec) return nullptr;
-  for (proprec *r = rec->props; r; r = r->next)
-    if (prop_kind(r) == K_EVALUABLE && r->arity == arity) return r;
-  return nullptr;
+  return first_record(atom, [arity](const proprec *r) {
+    return prop_kind(r) == K_EVALUABLE && r->arity == arity;
+  });
 }
 
 // ---- the predefined table ----

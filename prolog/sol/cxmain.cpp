@@ -14,6 +14,7 @@
 #include "bg0.h"
 #include "bu0.h"
 #include "builtin.h"
+#include "cxmain_start.h"
 #include "i.h"
 #include "m0.h"
 #include "m1.h"
@@ -623,7 +624,8 @@ int PexecP(const char *goal) {
   int depth = loop_depth;
   if (setjmp(P.abortjb) == 6) {
     loop_depth = depth;
-    if (strcmp(goal, "$root") != 0) {
+    // Only the toplevel starts again: a goal given with -e, "$root" among them, ends.
+    if (_Pstandalone || strcmp(goal, "$root") != 0) {
       _Pimess("\nAbort\n");
       exit(1);
     }

@@ -194,7 +194,8 @@ not(_).
     assertz('$history'(N1, G, V)).
 
 % '$hr'(;(N), _, Names): runs query N of the history again, showing it first.
-'$hr'(;(N), _, _) :-
+'$hr'(H, _, _) :-
+    arg(1, H, N),
     integer(N),
     '$history'(N, G, V),
     !,

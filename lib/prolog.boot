@@ -324,6 +324,16 @@ consult(F) :-
 
 % ---- modules and halting ----
 
+% current_module(Module): the name of every module, one per solution, public first.
+current_module(M) :-
+    '$module_from'(0, M).
+
+'$module_from'(N, M) :-
+    '$cmv'(N, M).
+'$module_from'(N, M) :-
+    '$cmn'(N, N1),
+    '$module_from'(N1, M).
+
 % abolish_module(Module): removes every predicate of the module; succeeds also for a
 % name that names no module. The current module stays as it was.
 abolish_module(M) :-

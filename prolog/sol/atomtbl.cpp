@@ -248,6 +248,8 @@ const atomtbl_row atomtbl[] = {
     {"$php", ROW_BUILTIN, nullptr, 2, reinterpret_cast<void (*)()>(_2_php)},
     {"$cl", ROW_BUILTIN, nullptr, 4, reinterpret_cast<void (*)()>(_4_cl)},
     {"$rt", ROW_BUILTIN, nullptr, 3, reinterpret_cast<void (*)()>(_3_rt)},
+    {"$cmn", ROW_BUILTIN, nullptr, 2, reinterpret_cast<void (*)()>(_2_cmn)},
+    {"$cmv", ROW_BUILTIN, nullptr, 2, reinterpret_cast<void (*)()>(_2_cmv)},
     {"$am", ROW_BUILTIN, nullptr, 1, reinterpret_cast<void (*)()>(_1_am)},
     {"abolish", ROW_BUILTIN, nullptr, 2, reinterpret_cast<void (*)()>(_2abolish)},
     {"gc", ROW_BUILTIN, nullptr, 0, reinterpret_cast<void (*)()>(_0gc)},

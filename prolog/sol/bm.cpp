@@ -107,3 +107,27 @@ int _2_ml(CELL *name, CELL *arity) {
   if (proprec *r = _Pmprocref(atom, n)) r->flags &= ~PF_PUBLIC;
   return 1;
 }
+
+// ---- enumeration of modules ----
+
+// $cmn(N, Next): the number after N, when that slot names a module.
+int _2_cmn(CELL *n, CELL *next) {
+  P.status = 1;
+  int64_t k = _Pbugint(n);
+  if (k < 0 || k + 1 >= MODTBL_SIZE || !P.modtbl[k + 1]) {
+    P.status = 0;
+    return 0;
+  }
+  return _Pbuint(next, k + 1);
+}
+
+// $cmv(N, Name): the name of module N; fails for an empty slot.
+int _2_cmv(CELL *n, CELL *name) {
+  P.status = 1;
+  CELL atom = module_name(long(_Pbugint(n)));
+  if (!atom) {
+    P.status = 0;
+    return 0;
+  }
+  return _Pbuatom(name, atom);
+}

@@ -17,6 +17,8 @@ int _1module(CELL *module);
 int _2_mn(CELL *name, CELL *number);
 int _2_mp(CELL *name, CELL *arity);
 int _2_ml(CELL *name, CELL *arity);
+int _2_cmn(CELL *n, CELL *next);
+int _2_cmv(CELL *n, CELL *name);
 
 }  // extern "C"
 

@@ -87,7 +87,7 @@ static void _Ppboot() {
 // ---- signals ----
 
 static void interrupt_under_goal(int) {
-  if (is_atom(_Pmem[MEM_INTERRUPT])) P.pending = 4;
+  if (is_atom(_Pmem[MEM_INTERRUPT])) P.pending = PENDING_INTERRUPT;
   else _exit(2);
 }
 

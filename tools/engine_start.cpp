@@ -57,7 +57,7 @@ bool load_clauses(const char *file, int kind) {
       continue;
     }
     if (*read->term == make_atom(_P_eof)) break;
-    P.status = 1;
+    P.status = STATUS_SUCCESS;
     if (!_Pbg_build(read->term, kind == K_SYSTEM ? nullptr : read->names, kind, -1))
       fprintf(stderr, "clause refused near line %d\n", _Pitopline);
   }

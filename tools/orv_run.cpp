@@ -56,7 +56,8 @@ int main(int argc, char **argv) {
   // index is static so that the long jump back cannot clobber it.
   static size_t next_goal = 0;
   if (setjmp(P.abortjb)) {
-    P.status = P.pending = 0;
+    P.status = STATUS_FAIL;
+    P.pending = PENDING_NONE;
     _Piputas(STREAM_USER_OUT, "aborted\n");
   }
   _Pguarded = 1;

@@ -63,7 +63,10 @@ int main(int argc, char **argv) {
     source = 4;
   }
 
-  if (setjmp(P.abortjb)) P.status = P.pending = 0;  // an abort gives up the clause only
+  if (setjmp(P.abortjb)) {  // an abort gives up the clause only
+    P.status = STATUS_FAIL;
+    P.pending = PENDING_NONE;
+  }
   _Pguarded = 1;
   for (;;) {
     empty_stacks();

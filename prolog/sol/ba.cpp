@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "bf1.h"
 #include "bu0.h"
 #include "cxmain.h"
 #include "m0.h"
@@ -47,7 +48,7 @@ CELL *ba_raise(long cls, long code) {
   return nullptr;
 }
 
-CELL *ba_ret() { return ba_raise(2, 0); }
+CELL *ba_ret() { return ba_raise(ERR_ARITH, 0); }
 
 // A top-level evaluation starts on an empty stack, whatever an abort left behind.
 static void begin_evaluation() {
@@ -222,7 +223,7 @@ static int refuse() {
 
 // X is the value of an evaluation that op completes on the value stack.
 template <typename Op> static int finish_is(CELL *x, Op op) {
-  P.status = 1;
+  P.status = STATUS_SUCCESS;
   begin_evaluation();
   if (!number_or_unbound(*deref(x))) return refuse();
   CELL *e = op();
@@ -265,7 +266,7 @@ static int ba_cmp(CELL *a, CELL *b) {
 }
 
 template <typename Holds> static int relation(CELL *a, CELL *b, Holds holds) {
-  P.status = 1;
+  P.status = STATUS_SUCCESS;
   int order = ba_cmp(a, b);
   if (order == CMP_RAISED) return handler_result;
   int r = holds(order) ? 1 : 0;
@@ -304,7 +305,7 @@ extern "C" {
 int _Pais(CELL *x, CELL *e) {
   // Compiled code passes constants and entries directly: no evaluation needed.
   if (is_int(*e) || *e == ENTRY_INT) {
-    P.status = 1;
+    P.status = STATUS_SUCCESS;
     CELL c = *deref(x);
     if (!number_or_unbound(c)) return refuse();
     int r = _cUXl(x, is_int(*e) ? int64_t(int_of(*e)) : int64_t(e[1]));

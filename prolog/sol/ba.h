@@ -130,7 +130,7 @@ void ba_pop();
 // Empties the value stack, raises (cls, code) and returns 0; a foreign handler's result
 // is kept for the top-level entry to return.
 CELL *ba_raise(long cls, long code);
-// ba_raise(2, 0).
+// ba_raise(ERR_ARITH, 0).
 CELL *ba_ret();
 // Coercion of two entries to a common form in place: float when either is a float; big
 // integers when either is one or an integer lies outside -32766..32766; else integers.

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <sys/time.h>
 
+#include "bf1.h"
 #include "m0.h"
 #include "s.h"
 #include "vlong.h"
@@ -69,7 +70,7 @@ static void math_begin() {
 
 // The library's result r in the entry e, or the error it reported.
 static CELL *math_result(CELL *e, double r) {
-  if (int code = math_error()) return ba_raise(2, code);
+  if (int code = math_error()) return ba_raise(ERR_ARITH, code);
   set_entry_float(e, r);
   return e;
 }
@@ -135,13 +136,13 @@ static CELL *divide(CELL *a, CELL *b) {
   ba_pop();
   if (entry_is_int(a)) {
     int64_t x = entry_int(a), d = entry_int(b);
-    if (d == 0) return ba_raise(3, 0);
+    if (d == 0) return ba_raise(ERR_ZERO_DIVIDE, 0);
     set_entry_int(a, d == -1 ? int64_t(0 - uint64_t(x)) : x / d);
   } else if (entry_is_float(a)) {
     set_entry_float(a, entry_float(a) / entry_float(b));  // IEEE: x/0 is an infinity
   } else {
     CELL *q = Pvl_div(entry_box(a), entry_box(b));
-    if (!q) return ba_raise(3, 0);
+    if (!q) return ba_raise(ERR_ZERO_DIVIDE, 0);
     set_entry_big(a, q);
   }
   return a;
@@ -149,7 +150,7 @@ static CELL *divide(CELL *a, CELL *b) {
 
 static CELL *integer_divide(CELL *a, CELL *b) {
   CELL *e = divide(a, b);
-  if (e && entry_is_float(e)) return ba_raise(6, 0);
+  if (e && entry_is_float(e)) return ba_raise(ERR_ARGUMENT, 0);
   return e;
 }
 
@@ -159,7 +160,7 @@ static CELL *remainder_of(CELL *a, CELL *b) {
   ba_pop();
   if (entry_is_int(a)) {
     int64_t x = entry_int(a), d = entry_int(b);
-    if (d == 0) return ba_raise(3, 0);
+    if (d == 0) return ba_raise(ERR_ZERO_DIVIDE, 0);
     set_entry_int(a, d == -1 ? 0 : x % d);
     return a;
   }
@@ -170,7 +171,7 @@ static CELL *remainder_of(CELL *a, CELL *b) {
     return math_result(a, r);
   }
   CELL *r = Pvl_mod(entry_box(a), entry_box(b));
-  if (!r) return ba_raise(3, 0);
+  if (!r) return ba_raise(ERR_ZERO_DIVIDE, 0);
   set_entry_big(a, r);
   return a;
 }

@@ -20,7 +20,7 @@ bool integer_argument(CELL *t, int64_t *value, int *raised) {
 // ---- functor/3 and arg/3 ----
 
 static int fail() {
-  P.status = 0;
+  P.status = STATUS_FAIL;
   return 0;
 }
 
@@ -37,7 +37,7 @@ static CELL new_compound(CELL atom, unsigned arity) {
 extern "C" {
 
 int _3functor(CELL *term, CELL *name, CELL *arity) {
-  P.status = 1;
+  P.status = STATUS_SUCCESS;
   CELL *t = deref(term);
   if (*t == T_VAR) {
     int64_t n;
@@ -61,7 +61,7 @@ int _3functor(CELL *term, CELL *name, CELL *arity) {
 }
 
 int _3arg(CELL *index, CELL *term, CELL *arg) {
-  P.status = 1;
+  P.status = STATUS_SUCCESS;
   CELL *t = deref(term);
   if (!is_functor(*t)) return fail();  // the index is not even evaluated
   int64_t n;
@@ -74,7 +74,7 @@ int _3arg(CELL *index, CELL *term, CELL *arg) {
 // ---- $halt/1 ----
 
 int _1_halt(CELL *status) {
-  P.status = 1;
+  P.status = STATUS_SUCCESS;
   int64_t code;
   int raised;
   if (!integer_argument(status, &code, &raised)) return raised;

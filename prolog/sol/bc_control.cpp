@@ -18,17 +18,17 @@
 // ---- true, fail and the cut-transparency mark ----
 
 int _0true() {
-  P.status = 1;
+  P.status = STATUS_SUCCESS;
   return 1;
 }
 
 int _0fail() {
-  P.status = 0;
+  P.status = STATUS_FAIL;
   return 0;
 }
 
 int _0_() {
-  P.status = 1;
+  P.status = STATUS_SUCCESS;
   return _Pcutt();
 }
 
@@ -46,18 +46,18 @@ static void save_registers() {
 }
 
 int _PbreakExec(const char *text) {
-  if (P.breakmode != 0) return int(P.status);
+  if (P.breakmode != BREAKMODE_NONE) return int(P.status);
   save_registers();
-  P.breakmode = 1;
+  P.breakmode = BREAKMODE_BREAK;
   _Proot(text);
   memcpy(&P, saved, sizeof(Q));
   return int(P.status);
 }
 
 int _PnobreakExec(CELL *goal) {
-  if (P.breakmode != 0) return int(P.status);
+  if (P.breakmode != BREAKMODE_NONE) return int(P.status);
   save_registers();
-  P.breakmode = 2;
+  P.breakmode = BREAKMODE_NOBREAK;
   static int result;
   result = 0;
   if (setjmp(nobr_env) == 0) result = PcallF(goal);
@@ -70,11 +70,11 @@ int _PnobreakExec(CELL *goal) {
 // result is the status word, set to success first: a break that ran (or could not run
 // because a level is active) succeeds whatever the builtin before it left there.
 int _0break() {
-  P.status = 1;
+  P.status = STATUS_SUCCESS;
   if (is_atom(_Pmem[MEM_FRONTEND])) {
-    P.pending = 1;
-    P.status = 6;
-    return 6;
+    P.pending = PENDING_ABORT;
+    P.status = STATUS_ABORT;
+    return STATUS_ABORT;
   }
   return _PbreakExec("$root");
 }
@@ -82,8 +82,8 @@ int _0break() {
 // end/0: leaves the break level or the run without one; at the top level, ends the
 // process.
 int _0end() {
-  if (P.breakmode == 1) longjmp(P.escapejb, 10);
-  if (P.breakmode == 2) longjmp(nobr_env, 10);
+  if (P.breakmode == BREAKMODE_BREAK) longjmp(P.escapejb, JUMP_ESCAPE);
+  if (P.breakmode == BREAKMODE_NOBREAK) longjmp(nobr_env, JUMP_ESCAPE);
   Pexit(0);
 }
 
@@ -92,13 +92,13 @@ int _0end() {
 // With a front end attached the abort is only requested: it is carried out as
 // throw(abort) at the next predicate entry.
 int _0abort() {
-  P.breakmode = 0;
+  P.breakmode = BREAKMODE_NONE;
   if (is_atom(_Pmem[MEM_FRONTEND])) {
-    P.pending = 1;
-    P.status = 6;
-    return 6;
+    P.pending = PENDING_ABORT;
+    P.status = STATUS_ABORT;
+    return STATUS_ABORT;
   }
-  if (_Pguarded) longjmp(P.abortjb, 6);
+  if (_Pguarded) longjmp(P.abortjb, JUMP_ABORT);
   _Pierrmess("\nAbort\n");
   exit(1);
 }
@@ -106,15 +106,15 @@ int _0abort() {
 // ---- depth and break level ----
 
 int _1depth(CELL *depth) {
-  P.status = 1;
+  P.status = STATUS_SUCCESS;
   long count = 0;
   for (CELL *f = P.frame; f && f < P.lbase; f = frame_parent(f)) ++count;
   return _Pbuint(depth, count - 2);
 }
 
 int _1_nn(CELL *level) {
-  P.status = 1;
-  return _Pbuint(level, P.breakmode == 1 ? 1 : 0);
+  P.status = STATUS_SUCCESS;
+  return _Pbuint(level, P.breakmode == BREAKMODE_BREAK ? 1 : 0);
 }
 
 // ---- catch and throw ----
@@ -136,15 +136,15 @@ static bool same_principal(CELL ball, CELL tag) {
 
 int _1_throw(CELL *ball) {
   CELL b = *deref(ball);
-  CELL catch_mark = make_atom(_Pmfindas("$catch"));
+  CELL catch_mark = make_atom(_P__catch);
   for (CELL *f = P.frame; f; f = frame_parent(f)) {
     if (frame_argc(f) == 3 && *deref(frame_args(f)) == catch_mark &&
         same_principal(b, *deref(frame_args(f) + 1))) {
       P.bf = _Pbframe(f);
-      longjmp(P.errorjb, 11);
+      longjmp(P.errorjb, JUMP_THROW);
     }
     if (frame_parent(f) == f) break;
   }
-  P.status = 1;
+  P.status = STATUS_SUCCESS;
   return 1;
 }

@@ -199,7 +199,7 @@ int _Pbc_test0(CELL *a, CELL *b) { return order(a, b, true); }
 // ---- builtins ----
 
 static int result(bool ok) {
-  P.status = ok ? 1 : 0;
+  P.status = ok ? STATUS_SUCCESS : STATUS_FAIL;
   return int(P.status);
 }
 
@@ -212,7 +212,7 @@ int _2ZcLScLI(CELL *a, CELL *b) { return result(_Pbc_test(a, b) < 0); }
 int _2ZcLScLHcLI(CELL *a, CELL *b) { return result(_Pbc_test(a, b) <= 0); }
 
 int _3compare(CELL *order_cell, CELL *a, CELL *b) {
-  P.status = 1;
+  P.status = STATUS_SUCCESS;
   int c = _Pbc_test(a, b);
   uint16_t name = c < 0 ? '<' : c > 0 ? '>' : '=';
   return _Pbuatom(order_cell, _Pmfindks(&name, 1));

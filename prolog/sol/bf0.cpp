@@ -76,7 +76,7 @@ static bool stack_exhausted() {
 // ---- system cells ----
 
 static bool style_is(CELL atom) { return _Pmem[MEM_WSTYLE] == make_atom(atom); }
-static bool pending() { return P.pending != 0; }
+static bool pending() { return P.pending != PENDING_NONE; }
 
 // ---- operators ----
 
@@ -205,7 +205,7 @@ static void bf_pa(CELL *term, bool flag) {
       put_text(text);
       break;
     }
-    default: _Pbureterr(6, 0); return;
+    default: _Pbureterr(ERR_ARGUMENT, 0); return;
   }
   curtyp = -1;
 }
@@ -443,7 +443,7 @@ static void flush_mode_stream() {
 
 // puta/1 and ttyputa/1: an atomic term only.
 static int put_atomic(CELL *term, int mode) {
-  if (is_functor(*deref(term))) return _Pbureterr(6, 0);
+  if (is_functor(*deref(term))) return _Pbureterr(ERR_ARGUMENT, 0);
   WriteState outer = enter(mode);
   bf_pa(term, false);
   flush_mode_stream();
@@ -475,38 +475,38 @@ int _Pbfwterm(CELL *term) {
 
 int _1display(CELL *term) {
   if (front_end_display(term)) return 1;
-  P.status = 1;
+  P.status = STATUS_SUCCESS;
   _Pierr = 0;
   return write_term(term, WMODE_DISPLAY);
 }
 
 int _1write(CELL *term) {
-  P.status = 1;
+  P.status = STATUS_SUCCESS;
   _Pierr = 0;
   return write_term(term, WMODE_WRITE);
 }
 
 int _1writeq(CELL *term) {
-  P.status = 1;
+  P.status = STATUS_SUCCESS;
   _Pierr = 0;
   return write_term(term, WMODE_WRITEQ);
 }
 
 int _1puta(CELL *term) {
-  P.status = 1;
+  P.status = STATUS_SUCCESS;
   _Pierr = 0;
   return put_atomic(term, WMODE_WRITE);
 }
 
 int _1ttyputa(CELL *term) {
   if (front_end_display(term)) return 1;
-  P.status = 1;
+  P.status = STATUS_SUCCESS;
   _Pierr = 0;
   return put_atomic(term, WMODE_DISPLAY);
 }
 
 int _1disp_error(CELL *term) {
-  P.status = 1;
+  P.status = STATUS_SUCCESS;
   _Pierr = 0;
   return _Pbferror(term);
 }

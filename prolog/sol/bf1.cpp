@@ -17,6 +17,8 @@ int ferrsw = 0;
 
 // ---- the tables ----
 
+// Class texts, indexed by ErrorClass: perrlist from 0 to ERR_SYNTAX, uerrlist from
+// ERR_SYSTEM_CALL to ERR_MEMORY, xerrlist for ERR_FOREIGN_ARG and every other class.
 static const char *const perrlist[] = {
     "",
     "Directive failure",
@@ -83,10 +85,10 @@ static bool is_errno(long code) { return code >= 1 && code <= highest_errno(); }
 
 static const char *class_text(long cls) {
   if (cls <= 0) return perrlist[0];
-  if (cls <= 9) return perrlist[cls];
-  if (cls <= 99) return "";
-  if (cls <= 105) return uerrlist[cls - 100];
-  if (cls == 200) return xerrlist[0];
+  if (cls <= ERR_SYNTAX) return perrlist[cls];
+  if (cls < ERR_SYSTEM_CALL) return "";
+  if (cls <= ERR_MEMORY) return uerrlist[cls - ERR_SYSTEM_CALL];
+  if (cls == ERR_FOREIGN_ARG) return xerrlist[0];
   return xerrlist[1];
 }
 
@@ -108,9 +110,9 @@ static const char *take_saved() {
 void error_texts(long cls, long code, const char **msg, const char **detail) {
   *msg = class_text(cls);
   *detail = "";
-  if (cls == 2) {
+  if (cls == ERR_ARITH) {
     if (code >= 0 && code <= 4) *detail = merrlist[code];
-  } else if (cls == 4) {
+  } else if (cls == ERR_IO) {
     if (is_errno(code))
       *detail = copy_detail(strerror(int(code)));
     else if (code == IOERR_EOF)
@@ -118,12 +120,12 @@ void error_texts(long cls, long code, const char **msg, const char **detail) {
     else if (code == IOERR_TOO_MANY)
       *detail = " - Attempt to open too many files";
     else {
-      *msg = perrlist[9];
+      *msg = perrlist[ERR_SYNTAX];
       *detail = take_saved();
     }
-  } else if (cls == 5 || cls == 9) {
+  } else if (cls == ERR_DEFINITION || cls == ERR_SYNTAX) {
     *detail = take_saved();
-  } else if (cls >= 100 && cls <= 104) {
+  } else if (cls >= ERR_SYSTEM_CALL && cls <= ERR_EXEC) {
     if (is_errno(code)) *detail = copy_detail(strerror(int(code)));
   }
 }
@@ -138,9 +140,9 @@ static int unify_text(CELL *cell, const char *text) {
 
 int _4_get_note(CELL *cls, CELL *code, CELL *msg, CELL *detail) {
   _Pierr = 0;
-  P.status = 1;
+  P.status = STATUS_SUCCESS;
   CELL c = *deref(cls), k = *deref(code);
-  if (!is_int(c) || !is_int(k)) return _Pbureterr(6, 0);
+  if (!is_int(c) || !is_int(k)) return _Pbureterr(ERR_ARGUMENT, 0);
   const char *class_msg, *detail_msg;
   error_texts(long(int_of(c)), long(int_of(k)), &class_msg, &detail_msg);
   if (unify_text(msg, class_msg)) unify_text(detail, detail_msg);
@@ -164,8 +166,8 @@ int _Pbf_ret() {
   int code = _Pierr;
   _Pierr = 0;
   if (ferrsw == 0) {
-    P.status = 0;
+    P.status = STATUS_FAIL;
     return 0;
   }
-  return _Pbureterr(4, code);
+  return _Pbureterr(ERR_IO, code);
 }

@@ -358,8 +358,8 @@ int _Pbgmall(proprec *proc) {
 // ---- assert and its relatives ----
 
 static int store(CELL *clause, CELL *names, int kind, long position) {
-  P.status = 1;
-  if (!_Pbg_build(clause, names, kind, position)) return _Pbureterr(5, 0);
+  P.status = STATUS_SUCCESS;
+  if (!_Pbg_build(clause, names, kind, position)) return _Pbureterr(ERR_DEFINITION, 0);
   return int(P.status);
 }
 
@@ -368,7 +368,7 @@ int _1assertz(CELL *clause) { return store(clause, nullptr, K_INTERPRETED, -1); 
 int _1asserta(CELL *clause) { return store(clause, nullptr, K_INTERPRETED, 0); }
 
 int _2assert(CELL *clause, CELL *position) {
-  P.status = 1;
+  P.status = STATUS_SUCCESS;
   int64_t n;
   int raised;
   if (!integer_argument(position, &n, &raised)) return raised;
@@ -377,23 +377,23 @@ int _2assert(CELL *clause, CELL *position) {
 
 // $recn/3
 int _3_recn(CELL *clause, CELL *position, CELL *address) {
-  P.status = 1;
+  P.status = STATUS_SUCCESS;
   int64_t n;
   int raised;
   if (!integer_argument(position, &n, &raised)) return raised;
-  if (!_Pbg_build(clause, nullptr, K_INTERPRETED, long(n))) return _Pbureterr(5, 0);
+  if (!_Pbg_build(clause, nullptr, K_INTERPRETED, long(n))) return _Pbureterr(ERR_DEFINITION, 0);
   _Pbuaddr(address, last_build_horn);
   return int(P.status);
 }
 
 // $as/3
 int _3_as(CELL *clause, CELL *names, CELL *mode) {
-  P.status = 1;
+  P.status = STATUS_SUCCESS;
   CELL m = *deref(mode);
   if (m == make_int(0)) return store(clause, names, K_INTERPRETED, -1);
   if (m == make_int(1)) return store(clause, nullptr, K_INTERPRETED, -1);
   if (m == make_int(2)) return store(clause, nullptr, K_SYSTEM, -1);
-  return _Pbureterr(5, 0);
+  return _Pbureterr(ERR_DEFINITION, 0);
 }
 
 // ---- walking the chain ----
@@ -414,7 +414,7 @@ static int first_link(proprec *proc, CELL *link) {
 
 // $h0/2
 int _2_h0(CELL *head, CELL *link) {
-  P.status = 1;
+  P.status = STATUS_SUCCESS;
   CELL *h = deref(head);
   if (!is_atom(*h) && !is_functor(*h)) return 0;
   return first_link(_Pmprocref(atom_of(*h), head_arity(h)), link);
@@ -422,7 +422,7 @@ int _2_h0(CELL *head, CELL *link) {
 
 // $hx/2
 int _2_hx(CELL *head, CELL *link) {
-  P.status = 1;
+  P.status = STATUS_SUCCESS;
   CELL *h = deref(head);
   if (!is_atom(*h) && !is_functor(*h)) return 0;
   return first_link(_Pmprocof(atom_of(*h), head_arity(h), unsigned(P.curmod)), link);
@@ -430,11 +430,11 @@ int _2_hx(CELL *head, CELL *link) {
 
 // $hi/4
 int _4_hi(CELL *name, CELL *arity, CELL *n, CELL *link) {
-  P.status = 1;
+  P.status = STATUS_SUCCESS;
   int64_t k;
   int raised;
   if (!integer_argument(n, &k, &raised)) return raised;
-  if (k < 1) return _Pbureterr(6, 1);
+  if (k < 1) return _Pbureterr(ERR_ARGUMENT, 1);
   CELL *a = deref(name), *ar = deref(arity);
   if (!is_atom(*a) || !is_int(*ar) || int_of(*ar) < 0 || int_of(*ar) > intptr_t(max_arity)) return 0;
   proprec *proc = with_clauses(_Pmprocref(atom_of(*a), unsigned(int_of(*ar))));
@@ -451,7 +451,7 @@ int _4_hi(CELL *name, CELL *arity, CELL *n, CELL *link) {
 
 // $hn/2
 int _2_hn(CELL *link, CELL *next) {
-  P.status = 1;
+  P.status = STATUS_SUCCESS;
   horn **l = link_arg(link);
   horn *c = l ? step_live(l) : nullptr;
   if (!c) return 0;
@@ -460,7 +460,7 @@ int _2_hn(CELL *link, CELL *next) {
 
 // $php/2
 int _2_php(CELL *clause, CELL *link) {
-  P.status = 1;
+  P.status = STATUS_SUCCESS;
   horn *c = clause_arg(clause);
   if (!c) return 0;
   CELL *head = c->head;
@@ -511,7 +511,7 @@ static bool unify_names(const horn *c, CELL *frame, CELL *names) {
 
 // $cl/4
 int _4_cl(CELL *head, CELL *body, CELL *clause, CELL *names) {
-  P.status = 1;
+  P.status = STATUS_SUCCESS;
   horn *c = clause_arg(clause);
   if (!c) return 0;
   CELL *frame = reserve_variables(c);
@@ -553,7 +553,7 @@ static void retract_clause(horn *c) {
 
 // $rt/3
 int _3_rt(CELL *head, CELL *body, CELL *link) {
-  P.status = 1;
+  P.status = STATUS_SUCCESS;
   horn **l = link_arg(link);
   if (!l) return 0;
   horn *c = *l;
@@ -607,18 +607,18 @@ int _Pabolish(proprec *proc) {
 }
 
 int _2abolish(CELL *name, CELL *arity) {
-  P.status = 1;
+  P.status = STATUS_SUCCESS;
   CELL *a = deref(name), *n = deref(arity);
-  if (!is_atom(*a) || !is_int(*n)) return _Pbureterr(6, 0);
+  if (!is_atom(*a) || !is_int(*n)) return _Pbureterr(ERR_ARGUMENT, 0);
   if (int_of(*n) < 0 || int_of(*n) > intptr_t(max_arity)) return 1;
   proprec *proc = _Pmprocref(atom_of(*a), unsigned(int_of(*n)));
-  if (proc && !_Pabolish(proc)) return _Pbureterr(5, 0);
+  if (proc && !_Pabolish(proc)) return _Pbureterr(ERR_DEFINITION, 0);
   return int(P.status);
 }
 
 // $am/1
 int _1_am(CELL *module) {
-  P.status = 1;
+  P.status = STATUS_SUCCESS;
   CELL *m = deref(module);
   if (!is_atom(*m)) return 0;
   int number = _Pbmsetmod(atom_of(*m));

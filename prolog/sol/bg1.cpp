@@ -63,7 +63,7 @@ void _Pbgcollect() {
 }
 
 int _0gc() {
-  P.status = 1;
+  P.status = STATUS_SUCCESS;
   _Pbgcollect();
   return 1;
 }

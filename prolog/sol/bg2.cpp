@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "bf1.h"
 #include "bu0.h"
 #include "cxmain.h"
 #include "m0.h"
@@ -104,9 +105,9 @@ static void free_stored(CELL stored) {
 static CELL &value_word(proprec *r) { return reinterpret_cast<CELL &>(r->value); }
 
 int _2setval(CELL *atom, CELL *value) {
-  P.status = 1;
+  P.status = STATUS_SUCCESS;
   CELL *a = deref(atom);
-  if (!is_atom(*a)) return _Pbureterr(6, 0);
+  if (!is_atom(*a)) return _Pbureterr(ERR_ARGUMENT, 0);
   proprec *r = _Pmxdef(atom_of(*a), K_GLOBAL);
   CELL &word = value_word(r);
   free_stored(word);
@@ -116,11 +117,11 @@ int _2setval(CELL *atom, CELL *value) {
 }
 
 int _2getval(CELL *atom, CELL *value) {
-  P.status = 1;
+  P.status = STATUS_SUCCESS;
   CELL *a = deref(atom);
-  if (!is_atom(*a)) return _Pbureterr(6, 0);
+  if (!is_atom(*a)) return _Pbureterr(ERR_ARGUMENT, 0);
   proprec *r = _Pmxof(atom_of(*a), K_GLOBAL);
-  if (!r || !value_word(r)) return _Pbureterr(8, 0);
+  if (!r || !value_word(r)) return _Pbureterr(ERR_KEY, 0);
   return unify_stored(value, value_word(r));
 }
 
@@ -134,17 +135,17 @@ static bool cell_number(CELL *n, long *out) {
 }
 
 int _2getmem(CELL *n, CELL *value) {
-  P.status = 1;
+  P.status = STATUS_SUCCESS;
   long i;
-  if (!cell_number(n, &i)) return _Pbureterr(6, 1);
+  if (!cell_number(n, &i)) return _Pbureterr(ERR_ARGUMENT, 1);
   if (!_Pmem[i]) return 0;
   return unify_stored(value, _Pmem[i]);
 }
 
 int _2setmem(CELL *n, CELL *value) {
-  P.status = 1;
+  P.status = STATUS_SUCCESS;
   long i;
-  if (!cell_number(n, &i)) return _Pbureterr(6, 1);
+  if (!cell_number(n, &i)) return _Pbureterr(ERR_ARGUMENT, 1);
   CELL *v = deref(value);
   free_stored(_Pmem[i]);
   _Pmem[i] = 0;
@@ -152,5 +153,5 @@ int _2setmem(CELL *n, CELL *value) {
     _Pbgcopyh(v, &_Pmem[i]);
     return int(P.status);
   }
-  return _Pbureterr(6, 0);
+  return _Pbureterr(ERR_ARGUMENT, 0);
 }

@@ -10,6 +10,7 @@
 
 #include "bc.h"
 #include "bf0.h"
+#include "bf1.h"
 #include "bu0.h"
 #include "cxmain.h"
 #include "i.h"
@@ -23,12 +24,12 @@
 // ---- common ----
 
 static int fail() {
-  P.status = 0;
+  P.status = STATUS_FAIL;
   return 0;
 }
 
 static int result(bool ok) {
-  P.status = ok ? 1 : 0;
+  P.status = ok ? STATUS_SUCCESS : STATUS_FAIL;
   return int(P.status);
 }
 
@@ -112,7 +113,7 @@ static bool unify_checked(CELL *a, CELL *b) {
 }
 
 extern "C" int _2unify_with_occurs_check(CELL *a, CELL *b) {
-  P.status = 1;
+  P.status = STATUS_SUCCESS;
   return result(unify_checked(a, b));
 }
 
@@ -121,7 +122,7 @@ extern "C" int _2unify_with_occurs_check(CELL *a, CELL *b) {
 extern "C" {
 
 int _2length(CELL *list, CELL *n) {
-  P.status = 1;
+  P.status = STATUS_SUCCESS;
   int64_t count = 0;
   CELL *t = deref(list);
   while (is_list_cell(t)) {
@@ -133,7 +134,7 @@ int _2length(CELL *list, CELL *n) {
 }
 
 int _3nth(CELL *list, CELL *n, CELL *element) {
-  P.status = 1;
+  P.status = STATUS_SUCCESS;
   int64_t k;
   int raised;
   if (!integer_argument(n, &k, &raised)) return raised;
@@ -175,8 +176,8 @@ static int name_to_atom(CELL *x, CELL *codes) {
   long n = 0;
   CELL *t = deref(codes);
   for (; is_list_cell(t); t = deref(t + 3), ++n)
-    if (!is_int(*deref(t + 2))) return _Pbureterr(6, 0);
-  if (!is_nil(t)) return _Pbureterr(6, 2);
+    if (!is_int(*deref(t + 2))) return _Pbureterr(ERR_ARGUMENT, 0);
+  if (!is_nil(t)) return _Pbureterr(ERR_ARGUMENT, 2);
   long cells = (n + 3) / 4 + 1;
   CELL *area = _Pmgfalloc(cells);
   uint16_t *name = reinterpret_cast<uint16_t *>(area);
@@ -188,7 +189,7 @@ static int name_to_atom(CELL *x, CELL *codes) {
 }
 
 extern "C" int _2name(CELL *x, CELL *codes) {
-  P.status = 1;
+  P.status = STATUS_SUCCESS;
   CELL *t = deref(x);
   if (*t == T_VAR) return name_to_atom(x, codes);
   if (is_atom(*t)) {
@@ -207,14 +208,14 @@ extern "C" int _2name(CELL *x, CELL *codes) {
     return unify_text_codes(codes, text);
   }
   if (*t == real_header) return unify_text_codes(codes, _Puftoa(_Prvalof8(t)));
-  return _Pbureterr(6, 2);
+  return _Pbureterr(ERR_ARGUMENT, 2);
 }
 
 // ---- $uv/1 ----
 
 // Table is '$uv'(V1, N1, ..., Vn, Nn): each Vi still unbound takes its name Ni.
 extern "C" int _1_uv(CELL *table) {
-  P.status = 1;
+  P.status = STATUS_SUCCESS;
   CELL *t = deref(table);
   if (is_functor(*t)) {
     unsigned n = arity_of_word(t[1]);
@@ -313,7 +314,7 @@ extern "C" unsigned _Pbhchar(int) {
 }
 
 static int encode(CELL *text, CELL *term, CELL *vars) {
-  P.status = 1;
+  P.status = STATUS_SUCCESS;
   CELL *t = deref(text);
   if (*t == T_VAR) {
     char bytes[2048];
@@ -324,15 +325,15 @@ static int encode(CELL *text, CELL *term, CELL *vars) {
   if (is_nil(t)) return _Pbuatom(term, _P_null);
   CELL *l = t;
   for (; is_list_cell(l); l = deref(l + 3))
-    if (!is_int(*deref(l + 2))) return _Pbureterr(6, 0);
-  if (!is_nil(l)) return _Pbureterr(6, 0);
+    if (!is_int(*deref(l + 2))) return _Pbureterr(ERR_ARGUMENT, 0);
+  if (!is_nil(l)) return _Pbureterr(ERR_ARGUMENT, 0);
   _Pbhlist = t;
   _Pbhstate = 0;
   // A syntax error in a text is a quiet failure: it leaves no pending stream error.
   int pending = _Pierr;
   parse_pair *r = _Poparse(_Pbhchar, 0);
   _Pierr = pending;
-  P.status = 1;
+  P.status = STATUS_SUCCESS;
   if (!r->term) return fail();
   CELL *read = r->term, *names = r->names;
   if (!_Pbunify(term, read)) return 0;

@@ -3,6 +3,7 @@
 // it; a full table refuses a new name and leaves the current module as it was.
 #include "bm.h"
 
+#include "bf1.h"
 #include "bu0.h"
 #include "cxmain.h"
 #include "m0.h"
@@ -38,19 +39,19 @@ int _Pbmsetmod(CELL atom) {
 // ---- module/1 and $mn/2 ----
 
 int _1module(CELL *module) {
-  P.status = 1;
+  P.status = STATUS_SUCCESS;
   CELL *m = deref(module);
   if (*m == T_VAR) return _Pbuatom(m, module_name(P.curmod));
-  if (!is_atom(*m)) return _Pbureterr(6, 1);
-  if (_Pbmsetmod(atom_of(*m)) < 0) return _Pbureterr(6, 2);
+  if (!is_atom(*m)) return _Pbureterr(ERR_ARGUMENT, 1);
+  if (_Pbmsetmod(atom_of(*m)) < 0) return _Pbureterr(ERR_ARGUMENT, 2);
   return int(P.status);
 }
 
 // $mn/2
 int _2_mn(CELL *name, CELL *number) {
-  P.status = 1;
+  P.status = STATUS_SUCCESS;
   CELL *a = deref(name);
-  if (!is_atom(*a)) return _Pbureterr(6, 1);
+  if (!is_atom(*a)) return _Pbureterr(ERR_ARGUMENT, 1);
   int m = module_number(atom_of(*a));
   if (m < 0) return 0;
   return _Pbuint(number, m);
@@ -83,12 +84,13 @@ static bool public_elsewhere(CELL atom, unsigned n) {
 
 // $mp/2
 int _2_mp(CELL *name, CELL *arity) {
-  P.status = 1;
+  P.status = STATUS_SUCCESS;
   CELL atom;
   unsigned n;
-  if (!procedure_spec(name, arity, atom, n)) return _Pbureterr(6, 1);
+  if (!procedure_spec(name, arity, atom, n)) return _Pbureterr(ERR_ARGUMENT, 1);
   // "$" predicates may override: then a public name of another module may be reused.
-  if (_Pmem[MEM_DOLLAR] != make_int('$') && public_elsewhere(atom, n)) return _Pbureterr(5, 0);
+  if (_Pmem[MEM_DOLLAR] != make_int('$') && public_elsewhere(atom, n))
+    return _Pbureterr(ERR_DEFINITION, 0);
   proprec *r = _Pmprocref(atom, n);
   if (!r) {
     r = _Pmprocdef(atom, n);
@@ -100,10 +102,10 @@ int _2_mp(CELL *name, CELL *arity) {
 
 // $ml/2
 int _2_ml(CELL *name, CELL *arity) {
-  P.status = 1;
+  P.status = STATUS_SUCCESS;
   CELL atom;
   unsigned n;
-  if (!procedure_spec(name, arity, atom, n)) return _Pbureterr(6, 1);
+  if (!procedure_spec(name, arity, atom, n)) return _Pbureterr(ERR_ARGUMENT, 1);
   if (proprec *r = _Pmprocref(atom, n)) r->flags &= ~PF_PUBLIC;
   return 1;
 }
@@ -112,10 +114,10 @@ int _2_ml(CELL *name, CELL *arity) {
 
 // $cmn(N, Next): the number after N, when that slot names a module.
 int _2_cmn(CELL *n, CELL *next) {
-  P.status = 1;
+  P.status = STATUS_SUCCESS;
   int64_t k = _Pbugint(n);
   if (k < 0 || k + 1 >= MODTBL_SIZE || !P.modtbl[k + 1]) {
-    P.status = 0;
+    P.status = STATUS_FAIL;
     return 0;
   }
   return _Pbuint(next, k + 1);
@@ -123,10 +125,10 @@ int _2_cmn(CELL *n, CELL *next) {
 
 // $cmv(N, Name): the name of module N; fails for an empty slot.
 int _2_cmv(CELL *n, CELL *name) {
-  P.status = 1;
+  P.status = STATUS_SUCCESS;
   CELL atom = module_name(long(_Pbugint(n)));
   if (!atom) {
-    P.status = 0;
+    P.status = STATUS_FAIL;
     return 0;
   }
   return _Pbuatom(name, atom);

@@ -18,6 +18,7 @@
 #include <ctime>
 
 #include "ba.h"
+#include "bf1.h"
 #include "bu0.h"
 #include "cxmain.h"
 #include "i.h"
@@ -132,7 +133,7 @@ static long global_unused() {
 }
 
 int _0_report() {
-  P.status = 1;
+  P.status = STATUS_SUCCESS;
   char line[160];
   snprintf(line, sizeof line, "%ld words allocated for Heap. %ld free words + %ld free atoms.\n",
            long(P.heapend - P.heapbase), long(P.heapcells), long(P.atomprime - P.atomcount));
@@ -150,7 +151,7 @@ int _0_report() {
 
 int _7statistics(CELL *heap, CELL *local, CELL *global, CELL *atoms, CELL *ticks,
                  CELL *heapgcs, CELL *stackgcs) {
-  P.status = 1;
+  P.status = STATUS_SUCCESS;
   struct tms usage;
   times(&usage);
   // Every value is taken before the first binding, which moves the trail top.
@@ -171,14 +172,14 @@ int _7statistics(CELL *heap, CELL *local, CELL *global, CELL *atoms, CELL *ticks
 
 int _10juliantime(CELL *t, CELL *sec, CELL *min, CELL *hour, CELL *mday, CELL *mon,
                   CELL *year, CELL *wday, CELL *yday, CELL *isdst) {
-  P.status = 1;
+  P.status = STATUS_SUCCESS;
   double seconds = floor(_Pa_evalf(t));
-  if (P.status != 1) return int(P.status);  // the evaluation raised an error
+  if (P.status != STATUS_SUCCESS) return int(P.status);  // the evaluation raised an error
   // time_t is 64 bits here; a value beyond it (or not a number) names no time.
-  if (!(seconds >= -9.0e18 && seconds <= 9.0e18)) return _Pbureterr(6, 0);
+  if (!(seconds >= -9.0e18 && seconds <= 9.0e18)) return _Pbureterr(ERR_ARGUMENT, 0);
   time_t when = time_t(seconds);
   struct tm fields;
-  if (!localtime_r(&when, &fields)) return _Pbureterr(6, 0);
+  if (!localtime_r(&when, &fields)) return _Pbureterr(ERR_ARGUMENT, 0);
   const int values[9] = {fields.tm_sec,  fields.tm_min,  fields.tm_hour,
                          fields.tm_mday, fields.tm_mon,  fields.tm_year,
                          fields.tm_wday, fields.tm_yday, fields.tm_isdst};
@@ -225,11 +226,11 @@ static void wait_alarm(int64_t ms) {
 }
 
 int _1sleep(CELL *ms) {
-  P.status = 1;
+  P.status = STATUS_SUCCESS;
   CELL *v = deref(ms);
-  if (!is_int(*v) && *v != make_long_header(0)) return _Pbureterr(6, 0);
+  if (!is_int(*v) && *v != make_long_header(0)) return _Pbureterr(ERR_ARGUMENT, 0);
   int64_t n = _Pbugint(v);
-  if (n < 0) return _Pbureterr(6, 0);
+  if (n < 0) return _Pbureterr(ERR_ARGUMENT, 0);
   if (n == 0) return 1;
   if (_Pinjvm) {
     struct timespec span {};
@@ -245,19 +246,19 @@ int _1sleep(CELL *ms) {
 // ---- chdir/1 ----
 
 int _1chdir(CELL *dir) {
-  P.status = 1;
+  P.status = STATUS_SUCCESS;
   CELL *v = deref(dir);
-  if (!is_atom(*v)) return _Pbureterr(6, 0);
-  if (chdir(_Pustrtoas(atom_name(atom_of(*v)))) != 0) return _Pbureterr(103, errno);
+  if (!is_atom(*v)) return _Pbureterr(ERR_ARGUMENT, 0);
+  if (chdir(_Pustrtoas(atom_name(atom_of(*v)))) != 0) return _Pbureterr(ERR_CHDIR, errno);
   return 1;
 }
 
 // ---- system/1, systemv/1, fork/1, execv/1 ----
 
 int _1system(CELL *command) {
-  P.status = 1;
+  P.status = STATUS_SUCCESS;
   const char *text = argument_text(command);
-  if (!text) return _Pbureterr(6, 0);
+  if (!text) return _Pbureterr(ERR_ARGUMENT, 0);
   flush_before_fork();
   // The command's exit status is its own business: system/1 succeeds whatever it is.
   int ignored = system(text);
@@ -266,11 +267,11 @@ int _1system(CELL *command) {
 }
 
 int _1systemv(CELL *command) {
-  P.status = 1;
+  P.status = STATUS_SUCCESS;
   char *text = argument_text(command);
-  if (!text) return _Pbureterr(6, 0);
+  if (!text) return _Pbureterr(ERR_ARGUMENT, 0);
   char **words = split_words(text);
-  if (!words) return _Pbureterr(101, ENOMEM);
+  if (!words) return _Pbureterr(ERR_FORK, ENOMEM);
   flush_before_fork();
   pid_t pid = fork();
   if (pid == 0) {
@@ -281,7 +282,7 @@ int _1systemv(CELL *command) {
   }
   int fork_errno = errno;
   free(words);
-  if (pid < 0) return _Pbureterr(101, fork_errno);
+  if (pid < 0) return _Pbureterr(ERR_FORK, fork_errno);
   struct sigaction saved {};
   ignore_interrupts(&saved);
   P.retstate = wait_for_child(pid);
@@ -290,10 +291,10 @@ int _1systemv(CELL *command) {
 }
 
 int _1fork(CELL *result) {
-  P.status = 1;
+  P.status = STATUS_SUCCESS;
   flush_before_fork();
   pid_t pid = fork();
-  if (pid < 0) return _Pbureterr(101, errno);
+  if (pid < 0) return _Pbureterr(ERR_FORK, errno);
   if (pid > 0) {
     struct sigaction saved {};
     ignore_interrupts(&saved);
@@ -304,30 +305,30 @@ int _1fork(CELL *result) {
 }
 
 int _1execv(CELL *command) {
-  P.status = 1;
+  P.status = STATUS_SUCCESS;
   char *text = argument_text(command);
-  if (!text) return _Pbureterr(6, 0);
+  if (!text) return _Pbureterr(ERR_ARGUMENT, 0);
   char **words = split_words(text);
-  if (!words) return _Pbureterr(104, ENOMEM);
+  if (!words) return _Pbureterr(ERR_EXEC, ENOMEM);
   // Without a program there is nothing to start, and the streams stay open.
   if (!words[0]) {
     free(words);
-    return _Pbureterr(104, ENOENT);
+    return _Pbureterr(ERR_EXEC, ENOENT);
   }
   _Pireset();
   flush_before_fork();
   execvp(words[0], words);
   int exec_errno = errno;
   free(words);
-  return _Pbureterr(104, exec_errno);
+  return _Pbureterr(ERR_EXEC, exec_errno);
 }
 
 // ---- getenv/2 ----
 
 int _2getenv(CELL *name, CELL *value) {
-  P.status = 1;
+  P.status = STATUS_SUCCESS;
   const char *text = argument_text(name);
-  if (!text) return _Pbureterr(6, 1);
+  if (!text) return _Pbureterr(ERR_ARGUMENT, 1);
   const char *found = getenv(text);
   if (!found) return _Pbuatom(value, _P_nil);
   CELL list = _Pukstols(found);

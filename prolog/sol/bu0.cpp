@@ -3,6 +3,7 @@
 // returns status. The getters raise (6, 0) on a wrong type.
 #include "bu0.h"
 
+#include "bf1.h"
 #include "cxmain.h"
 #include "m0.h"
 #include "u.h"
@@ -11,7 +12,7 @@
 // ---- unifying helpers ----
 
 static int refuse() {
-  P.status = 0;
+  P.status = STATUS_FAIL;
   return 0;
 }
 
@@ -70,13 +71,13 @@ CELL *_Pbderef(CELL *cell) { return deref(cell); }
 CELL _Pbugatomid(CELL *cell) {
   CELL *v = deref(cell);
   if (is_atom(*v)) return atom_of(*v);
-  return CELL(_Pbureterr(6, 0));
+  return CELL(_Pbureterr(ERR_ARGUMENT, 0));
 }
 
 intptr_t _Pbugshort(CELL *cell) {
   CELL *v = deref(cell);
   if (is_int(*v)) return int_of(*v);
-  return _Pbureterr(6, 0);
+  return _Pbureterr(ERR_ARGUMENT, 0);
 }
 
 // A multi-limb integer does not fit the result: it is refused like any other type.
@@ -84,18 +85,18 @@ int64_t _Pbugint(CELL *cell) {
   CELL *v = deref(cell);
   if (is_int(*v)) return int_of(*v);
   if (*v == make_long_header(0)) return int64_t(v[1]);
-  return _Pbureterr(6, 0);
+  return _Pbureterr(ERR_ARGUMENT, 0);
 }
 
 double _Pbugfloat(CELL *cell) {
   CELL *v = deref(cell);
   if (*v == real_header) return _Prvalof8(v);
-  _Pbureterr(6, 0);
+  _Pbureterr(ERR_ARGUMENT, 0);
   return 0.0;
 }
 
 void *_Pbugaddr(CELL *cell) {
   CELL *v = deref(cell);
   if (*v == addr_header) return reinterpret_cast<void *>(v[1]);
-  return reinterpret_cast<void *>(intptr_t(_Pbureterr(6, 0)));
+  return reinterpret_cast<void *>(intptr_t(_Pbureterr(ERR_ARGUMENT, 0)));
 }

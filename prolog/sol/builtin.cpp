@@ -15,7 +15,7 @@
 
 // The global value '$catch' holds the ball of the latest throw, or '$end_' when the
 // ball has been taken (or none was thrown).
-static CELL catch_value() { return make_atom(_Pmfindas("$catch")); }
+static CELL catch_value() { return make_atom(_P__catch); }
 
 static void set_catch_value(CELL *value) {
   CELL name = catch_value();
@@ -30,7 +30,7 @@ static PF catch_retry(Q *p, CELL *) {
   p->bf = choice_prev(p->bf);
   CELL *tag = frame_args(cf);
   CELL name = catch_value();
-  P.status = 1;
+  P.status = STATUS_SUCCESS;
   if (!_2getval(&name, tag)) return p->fail;
   CELL end = make_atom(_P_endmark);
   set_catch_value(&end);
@@ -41,10 +41,10 @@ static PF catch_retry(Q *p, CELL *) {
 // catch(Tag, Goal): '$catch'('$catch', Tag, Goal) under a choice point for clause 2;
 // once the goal succeeds, cut: catch/2 is determinate.
 static PF catch_entry(Q *p, CELL *cf) {
-  _cPXenter(p, 2048, as_step(catch_retry));
+  _cPXenter(p, ENTRY_MARGIN, as_step(catch_retry));
   p->lstack -= 3;
   CELL *args = p->lstack;
-  args[0] = make_atom(_Pmfindas("$catch"));
+  args[0] = make_atom(_P__catch);
   args[1] = ref_to(frame_args(cf));
   args[2] = ref_to(frame_args(cf) + 1);
   p->next = as_step(catch_after_goal);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "bf1.h"
 #include "bg0.h"
 #include "cxmain.h"
 #include "i.h"
@@ -38,14 +39,14 @@ static int mode_of(CELL *t) {
 
 // $mode/1
 int _1_mode(CELL *spec) {
-  P.status = 1;
+  P.status = STATUS_SUCCESS;
   CELL *s = deref(spec);
-  if (!is_functor(*s)) return _Pbureterr(6, 0);
+  if (!is_functor(*s)) return _Pbureterr(ERR_ARGUMENT, 0);
   unsigned n = arity_of_word(s[1]);
   proprec *r = _Pmprocdef(atom_of(*s), n);
   // A compiled predicate of a named module gives way to an interpreted one without clauses.
   if (prop_kind(r) == K_COMPILED) _Pabolish(r);
-  if (prop_kind(r) > K_INTERPRETED) return _Pbureterr(6, 1);
+  if (prop_kind(r) > K_INTERPRETED) return _Pbureterr(ERR_ARGUMENT, 1);
   for (int i = int(std::min(n, unsigned(MODE_ARGS))) - 1; i >= 0; --i) {
     CELL *a = deref(s + 2 + i);
     int code;
@@ -56,7 +57,7 @@ int _1_mode(CELL *spec) {
       code = MODE_STRUCTURED;
       for (unsigned j = 0; j < m; ++j) code += mode_of(a + 2 + j) << (2 * j);
     } else {
-      return _Pbureterr(6, 0);
+      return _Pbureterr(ERR_ARGUMENT, 0);
     }
     _Pcmoddef(r, i, code);
   }

@@ -1,7 +1,7 @@
 // cu.cpp: the runtime that compiled modules call: the constant cells of the register
 // block, module registration, and the unification, construction, switch and fact-table
 // routines that generated code does not write inline. Only _cUXl and _cUXf check the
-// global stack; every other push relies on the 2048-cell margin of the clause's entry.
+// global stack; every other push relies on the ENTRY_MARGIN cells of the clause's entry.
 // Terms may refer to a module's constant table K wherever it lies in memory.
 #include "prolog.h"
 

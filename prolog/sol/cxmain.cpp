@@ -1,8 +1,7 @@
 // cxmain.cpp: the machine. Frames on the local stack, choice points on the global stack,
 // the trail, the step loop with its nested runs, and the interpreter steps. No step calls
 // the next goal: each returns the next step to the loop (`for (;;) step = step(p, frame)`),
-// and only long jumps end or redirect a loop (10 escape, 9 restart, 6 abort, 4 error
-// resumes at entry, 11 a throw fails into the catching choice point).
+// and only long jumps end or redirect a loop (the JUMP_* codes of prolog.h).
 #include "cxmain.h"
 
 #include <csetjmp>
@@ -11,6 +10,7 @@
 #include <cstring>
 
 #include "bc_control.h"
+#include "bf1.h"
 #include "bg0.h"
 #include "bu0.h"
 #include "builtin.h"
@@ -214,7 +214,7 @@ static PF repeat_retry(Q *p, CELL *) {
 }
 
 PF _0repeat(Q *p, CELL *) {
-  _cPXenter(p, 2052, as_step(repeat_retry));
+  _cPXenter(p, ENTRY_MARGIN + 4, as_step(repeat_retry));  // four cells beyond the margin
   return p->cont;
 }
 
@@ -232,12 +232,19 @@ static proprec *select_procedure(atomrec *rec, unsigned arity, unsigned m) {
   return candidate;
 }
 
+// The codes of an undefined call (error class ERR_UNDEFINED).
+enum UndefinedCode : long {
+  UNDEF_INVALID_GOAL = 0,  // not callable, or a C builtin of more than 16 arguments
+  UNDEF_NOT_FOUND = 1,     // no procedure of that name and arity is visible
+  UNDEF_NO_CLAUSES = 3     // the procedure has no clauses or code
+};
+
 // Reports an undefined call; returns when the policy of cell 21 is to fail quietly.
-static void pundef(int code) {
-  P.status = 1;
-  if (code == 0) _Pbureterr(7, 0);
+static void pundef(UndefinedCode code) {
+  P.status = STATUS_SUCCESS;
+  if (code == UNDEF_INVALID_GOAL) _Pbureterr(ERR_UNDEFINED, code);
   CELL policy = _Pmem[MEM_UNKNOWN];
-  if (is_atom(policy) && policy != make_atom(_P_fail)) _Pbureterr(7, code);
+  if (is_atom(policy) && policy != make_atom(_P_fail)) _Pbureterr(ERR_UNDEFINED, code);
 }
 
 static PF pcall(Q *p, CELL *) {
@@ -343,25 +350,25 @@ static PF entry(Q *p, CELL *) {
     _Ppendexec();
   CELL g = *p->goal;
   if (!is_callable_tag(g)) {
-    pundef(0);
+    pundef(UNDEF_INVALID_GOAL);
     return retry_of_newest(p);
   }
   unsigned n = is_functor(g) ? arity_of_word(p->goal[1]) : 0;
   atomrec *rec = atom_record(atom_of(g));
   proprec *proc = rec ? select_procedure(rec, n, frame_module(p->frame)) : nullptr;
   if (!proc) {
-    pundef(1);
+    pundef(UNDEF_NOT_FOUND);
     return retry_of_newest(p);
   }
   if (!proc->value) {
-    pundef(3);
+    pundef(UNDEF_NO_CLAUSES);
     return retry_of_newest(p);
   }
   switch (prop_kind(proc)) {
     case K_BUILTIN:
       p->next = p->cp;
       if (n > MAX_BUILTIN_ARGS) {
-        pundef(0);
+        pundef(UNDEF_INVALID_GOAL);
         return retry_of_newest(p);
       }
       return pcall_code(p, proc);
@@ -493,7 +500,7 @@ static PF cutfail(Q *p, CELL *cf) {
   return next_step(retry_of_newest(p)(p, nullptr));
 }
 
-static PF escape(Q *p, CELL *) { longjmp(p->escapejb, 10); }
+static PF escape(Q *p, CELL *) { longjmp(p->escapejb, JUMP_ESCAPE); }
 
 // ---- meta-calls ----
 
@@ -567,7 +574,7 @@ void _Pinterpret(Q *p, CELL *goal) {
   install_steps(p);
   p->gcfloor = nullptr;
   ++loop_depth;
-  if (setjmp(p->escapejb) == 10) {
+  if (setjmp(p->escapejb) == JUMP_ESCAPE) {
     --loop_depth;
     return;
   }
@@ -581,11 +588,11 @@ void _Pinterpret(Q *p, CELL *goal) {
   p->lbase = p->lstack;
   PF step;
   switch (setjmp(p->errorjb)) {
-    case 4:
+    case JUMP_ERROR:
       reports_running = 0;
       step = p->entry;
       break;
-    case 11: step = p->fail; break;
+    case JUMP_THROW: step = p->fail; break;
     default: step = first;
   }
   for (;;) step = next_step(step(p, p->frame));
@@ -602,7 +609,7 @@ int _Proot(const char *text) {
   CELL *cell = --P.lstack;
   *cell = T_VAR;
   CELL text_cell = _Pukstols(text);
-  P.status = 1;
+  P.status = STATUS_SUCCESS;
   if (!_2encode(&text_cell, cell)) return 0;
   _Pinterpret(&P, cell);
   P.trail = choice_trail(b);
@@ -622,14 +629,15 @@ void empty_stacks() {
 int PexecP(const char *goal) {
   install_steps(&P);
   int depth = loop_depth;
-  if (setjmp(P.abortjb) == 6) {
+  if (setjmp(P.abortjb) == JUMP_ABORT) {
     loop_depth = depth;
     // Only the toplevel starts again: a goal given with -e, "$root" among them, ends.
     if (_Pstandalone || strcmp(goal, "$root") != 0) {
       _Pimess("\nAbort\n");
       exit(1);
     }
-    P.status = P.pending = 0;
+    P.status = STATUS_FAIL;
+    P.pending = PENDING_NONE;
     _Pimess("\nAbort\n");
   }
   _Pguarded = 1;
@@ -641,12 +649,13 @@ int PexecP(const char *goal) {
 }
 
 int PcallX(CELL *goal) {
-  P.status = P.pending = 0;
+  P.status = STATUS_FAIL;
+  P.pending = PENDING_NONE;
   jmp_buf outer;
   memcpy(outer, P.abortjb, sizeof outer);
   int guarded = _Pguarded, depth = loop_depth;
   int result = 1;
-  if (setjmp(P.abortjb) == 6) {
+  if (setjmp(P.abortjb) == JUMP_ABORT) {
     loop_depth = depth;
     empty_stacks();
     result = 0;
@@ -755,7 +764,7 @@ PF _PSyRetFail(Q *p, CELL *f) {
 int _PsyError(const char *text) {
   _Pimess(text);
   _Pimess(":\n");
-  return _Pbureterr(10000, 0);
+  return _Pbureterr(ERR_FOREIGN, 0);
 }
 
 // Leaves the innermost call whose frame carries the return mark: with true as its
@@ -790,7 +799,7 @@ void _Pbureseterr() { user_error_exit = nullptr; }
 // the culprit's frame variables belong to; 0 when the walk reaches the root.
 static CELL *find_culprit(long cls, long code, CELL *calling, CELL **resolve) {
   *resolve = calling;
-  if (cls == 7 || (cls == 10000 && code == 4)) return P.goal;
+  if (cls == ERR_UNDEFINED || (cls == ERR_FOREIGN && code == 4)) return P.goal;
   if (P.goal && _Ppredtype(P.goal) == 3) return P.goal;
   for (CELL *f = P.frame; f && frame_parent(f) != f; f = frame_parent(f)) {
     CELL *saved = frame_codep(f);
@@ -809,8 +818,8 @@ static CELL *find_culprit(long cls, long code, CELL *calling, CELL **resolve) {
 int _Pbureterr(long cls, long code) {
   CELL *calling = P.frame && frame_tag(P.frame) == FRAME_COMPILED ? frame_parent(P.frame) : P.frame;
   if (user_error_exit) return user_error_exit(cls, code, nullptr, calling, P.frame, P.goal);
-  if (P.status != 4) {
-    P.status = 4;
+  if (P.status != STATUS_ERROR) {
+    P.status = STATUS_ERROR;
     P.errclass = cls;
     P.errcode = code;
   }
@@ -843,7 +852,7 @@ int _Pbureterr(long cls, long code) {
     PcallF(&term);
     --reports_running;
   }
-  longjmp(P.errorjb, 4);
+  longjmp(P.errorjb, JUMP_ERROR);
 }
 
 // ---- pending actions, abort and fatal errors ----
@@ -852,21 +861,21 @@ int _Pbureterr(long cls, long code) {
 // atom) an abort or a break is carried out as throw(abort).
 void _Ppendexec() {
   intptr_t action = P.pending;
-  P.pending = 0;
+  P.pending = PENDING_NONE;
   bool front_end = is_atom(_Pmem[MEM_FRONTEND]);
-  if ((action == 1 || action == 2) && front_end) {
+  if ((action == PENDING_ABORT || action == PENDING_BREAK) && front_end) {
     CELL ball = make_atom(_Pmfindas("abort"));
     throw_ball(&ball);
     return;
   }
   switch (action) {
-    case 1:
-      P.breakmode = 0;
-      longjmp(P.abortjb, 6);
-    case 2:
+    case PENDING_ABORT:
+      P.breakmode = BREAKMODE_NONE;
+      longjmp(P.abortjb, JUMP_ABORT);
+    case PENDING_BREAK:
       _0break();
       return;
-    case 4:
+    case PENDING_INTERRUPT:
       if (is_atom(_Pmem[MEM_INTERRUPT])) _PnobreakExec(&_Pmem[MEM_INTERRUPT]);
       return;
   }

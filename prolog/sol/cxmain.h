@@ -137,7 +137,7 @@ void _Ppendexec(void);
 // clears it before it returns.
 extern int _Pguarded;
 
-// abort/0: long-jumps to the abort guard with 6.
+// abort/0: long-jumps to the abort guard with JUMP_ABORT.
 int _0abort(void);
 
 // The fatal-error dialogue; under a -e goal (and before any toplevel) it ends the

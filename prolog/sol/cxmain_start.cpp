@@ -52,7 +52,7 @@ void _Ppbootload() {
     P.gstack = top;
     if (!read->term) booterror("Boot1 at ", _Pierrline);  // the line of the syntax error
     if (*read->term == make_atom(_P_eof)) break;
-    P.status = 1;
+    P.status = STATUS_SUCCESS;
     if (!_Pbg_build(read->term, nullptr, K_SYSTEM, -1)) booterror("Boot2 at ", _Pinfcb->line);
   }
   _Piseen();
@@ -77,7 +77,7 @@ long _Ppload_text(const char *text, int kind, const char *name) {
     parse_pair *read = _Poparse(_Piget0, 4);
     P.gstack = top;
     if (read->term && *read->term == make_atom(_P_eof)) break;
-    P.status = 1;
+    P.status = STATUS_SUCCESS;
     if (!read->term || !_Pbg_build(read->term, nullptr, kind, -1)) {
       fprintf(stderr, "%s: the clause at line %d does not read or store\n", name, _Pitopline);
       ++refused;
@@ -91,15 +91,15 @@ long _Ppload_text(const char *text, int kind, const char *name) {
 // ---- the program's arguments and the library directory ----
 
 int _1_argc(CELL *n) {
-  P.status = 1;
+  P.status = STATUS_SUCCESS;
   return _Pbuint(n, pargc);
 }
 
 int _2_argv(CELL *i, CELL *a) {
-  P.status = 1;
+  P.status = STATUS_SUCCESS;
   int64_t k = _Pbugint(i);
   if (k < 1 || k > pargc) {
-    P.status = 0;
+    P.status = STATUS_FAIL;
     return 0;
   }
   return _Pbuatom(a, _Pmfindas(pargv[k - 1]));
@@ -111,13 +111,13 @@ const char *library_directory() {
 }
 
 int _2_envname(CELL *name, CELL *path) {
-  P.status = 1;
+  P.status = STATUS_SUCCESS;
   CELL *n = deref(name);
   const char *text = is_atom(*n) ? _Puasofatom(n) : is_functor(*n) ? _Pulstoas(n) : nullptr;
   char buffer[1024];
   if (snprintf(buffer, sizeof buffer, "%s/%s", library_directory(), text ? text : "") >=
       int(sizeof buffer)) {
-    P.status = 0;  // a path that does not fit names no file
+    P.status = STATUS_FAIL;  // a path that does not fit names no file
     return 0;
   }
   return _Pbuatom(path, _Pmfindas(buffer));
@@ -130,7 +130,7 @@ static bool version_called = false;
 // $version(Version, _): the boot file's first call prints the banner when the start goal
 // is the toplevel, and lets the start goal run.
 int _2_version(CELL *version, CELL *) {
-  P.status = 1;
+  P.status = STATUS_SUCCESS;
   _Pmem[MEM_WSTYLE] = make_atom(_P_true);
   if (!version_called) {
     if (P.toplevel) {

@@ -24,7 +24,7 @@ constexpr int CURRENT_INPUT = 4;
 
 static void start() {
   _Pierr = 0;
-  P.status = 1;
+  P.status = STATUS_SUCCESS;
 }
 
 static bool atom_at(CELL *cell, CELL &atom) {
@@ -46,7 +46,7 @@ static bool reads_user(int stream) {
 // so that no later builtin that does not start by clearing it can report it.
 static int succeed() {
   _Pierr = 0;
-  P.status = 1;
+  P.status = STATUS_SUCCESS;
   return 1;
 }
 
@@ -57,7 +57,7 @@ static int succeed() {
 static int select_stream(CELL *file, CELL *command, bool input) {
   start();
   CELL name, cmd;
-  if (!atom_at(file, name) || !atom_at(command, cmd)) return _Pbureterr(6, 0);
+  if (!atom_at(file, name) || !atom_at(command, cmd)) return _Pbureterr(ERR_ARGUMENT, 0);
   if (name == _P_null) return 1;
   if (cmd == _P_nil) {
     if (input)
@@ -74,7 +74,7 @@ static int select_stream(CELL *file, CELL *command, bool input) {
 
 // seeing/2 and telling/2: the block's name atom and its pipe command, [] for a file.
 static int describe(const fcb *b, CELL *file, CELL *command) {
-  P.status = 1;
+  P.status = STATUS_SUCCESS;
   if (!_Pbuatom(file, b->name)) return 0;
   return _Pbuatom(command, b->command ? b->command : _P_nil);
 }
@@ -102,7 +102,7 @@ int _0told() {
 int _1tella(CELL *file) {
   start();
   CELL name;
-  if (!atom_at(file, name)) return _Pbureterr(6, 0);
+  if (!atom_at(file, name)) return _Pbureterr(ERR_ARGUMENT, 0);
   _Pitell(name, "a");
   return _Pbf_ret();
 }
@@ -110,16 +110,16 @@ int _1tella(CELL *file) {
 int _1log(CELL *file) {
   start();
   CELL name;
-  if (!atom_at(file, name)) return _Pbureterr(6, 0);
+  if (!atom_at(file, name)) return _Pbureterr(ERR_ARGUMENT, 0);
   _Pilog(name);
   return _Pbf_ret();
 }
 
 int _1logging(CELL *file) {
-  P.status = 1;
+  P.status = STATUS_SUCCESS;
   const fcb *log = &_Pifcb[STREAM_LOG];
   if (log->name == 0) {
-    P.status = 0;
+    P.status = STATUS_FAIL;
     return 0;
   }
   return _Pbuatom(file, log->name);
@@ -134,7 +134,7 @@ int _0nolog() {
 int _2rename(CELL *oldname, CELL *newname) {
   start();
   CELL from, to;
-  if (!atom_at(oldname, from) || !atom_at(newname, to)) return _Pbureterr(6, 0);
+  if (!atom_at(oldname, from) || !atom_at(newname, to)) return _Pbureterr(ERR_ARGUMENT, 0);
   _Pirename(from, to);
   return _Pbf_ret();
 }
@@ -142,7 +142,7 @@ int _2rename(CELL *oldname, CELL *newname) {
 int _1close(CELL *file) {
   start();
   CELL name;
-  if (!atom_at(file, name)) return _Pbureterr(6, 0);
+  if (!atom_at(file, name)) return _Pbureterr(ERR_ARGUMENT, 0);
   _Pi_close(name);
   return _Pbf_ret();
 }
@@ -273,7 +273,7 @@ int _1ttytab(CELL *expr) { return tab_to(STREAM_USER_OUT, expr); }
 static int read_from(int stream, CELL *term, CELL *vars) {
   parse_pair *r = _Poparse(_Piget0, stream);
   if (!r->term) {
-    if (_Pierr == 0) P.status = 0;
+    if (_Pierr == 0) P.status = STATUS_FAIL;
     return _Pbf_ret();
   }
   CELL *read = r->term, *names = r->names;
@@ -335,30 +335,30 @@ extern "C" {
 
 int _0kanji() {
   P.kanjimode = 1;
-  P.status = 1;
+  P.status = STATUS_SUCCESS;
   return 1;
 }
 
 int _0nokanji() {
   P.kanjimode = 0;
-  P.status = 1;
+  P.status = STATUS_SUCCESS;
   return 1;
 }
 
 int _1kanji(CELL *setting) {
-  P.status = 1;
+  P.status = STATUS_SUCCESS;
   if (*deref(setting) == T_VAR) return unify_text(setting, P.kanjimode ? code_name() : "ascii");
   switch (setting_named(setting)) {
     case Setting::ascii: P.kanjimode = 0; break;
     case Setting::euc: P.kanjicode = 0; P.kanjimode = 1; break;
     case Setting::sjis: P.kanjicode = 1; P.kanjimode = 1; break;
-    case Setting::other: return _Pbureterr(6, 0);
+    case Setting::other: return _Pbureterr(ERR_ARGUMENT, 0);
   }
   return 1;
 }
 
 int _1_code(CELL *setting) {
-  P.status = 1;
+  P.status = STATUS_SUCCESS;
   return unify_text(setting, code_name());
 }
 
@@ -369,7 +369,7 @@ int _1_code(CELL *setting) {
 extern "C" {
 
 int _3_fl(CELL *top, CELL *err, CELL *last) {
-  P.status = 1;
+  P.status = STATUS_SUCCESS;
   int first = _Pitopline;
   int error = std::min(_Pierrline, int(_Pinfcb->line));
   int last_line = std::max(_Pitopline, _Pierrline);
@@ -379,15 +379,16 @@ int _3_fl(CELL *top, CELL *err, CELL *last) {
 
 // Line numbers are C ints here; a small integer beyond them names no line.
 int _2_line(CELL *file, CELL *line) {
-  P.status = 1;
+  P.status = STATUS_SUCCESS;
   CELL *l = deref(line), *f = deref(file);
-  if (!is_int(*l) || int_of(*l) < INT_MIN || int_of(*l) > INT_MAX) return _Pbureterr(6, 0);
+  if (!is_int(*l) || int_of(*l) < INT_MIN || int_of(*l) > INT_MAX)
+    return _Pbureterr(ERR_ARGUMENT, 0);
   CELL name;
   if (is_atom(*f)) {
     name = atom_of(*f) == _P_null ? 0 : atom_of(*f);
   } else {
     const char *text = _Pulstoas(f);
-    if (!text) return _Pbureterr(6, 0);
+    if (!text) return _Pbureterr(ERR_ARGUMENT, 0);
     name = _Pmfindas(text);
   }
   int n = int(int_of(*l));
@@ -398,7 +399,7 @@ int _2_line(CELL *file, CELL *line) {
 }
 
 int _1_fn(CELL *file) {
-  P.status = 1;
+  P.status = STATUS_SUCCESS;
   return _Pbuatom(file, _Picurrent_file());
 }
 

@@ -83,9 +83,9 @@ CELL *_Pmhalloc(long n) {
     _Pbgcollect();
   }
   // Exhausted: request an abort and let the running builtin finish on C memory.
-  if (P.pending != 1) _Pierrmess("\nHeap exhausted.\n");
-  P.pending = 1;
-  P.status = 6;
+  if (P.pending != PENDING_ABORT) _Pierrmess("\nHeap exhausted.\n");
+  P.pending = PENDING_ABORT;
+  P.status = STATUS_ABORT;
   CELL *b = static_cast<CELL *>(calloc(units, HEAP_UNIT_CELLS * sizeof(CELL)));
   if (!b) _Puabend("Heap exhausted.");
   return b;

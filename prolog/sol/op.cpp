@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "bf1.h"
 #include "cxmain.h"
 #include "m1.h"
 #include "u.h"
@@ -60,10 +61,10 @@ int _Posetop(CELL atom, CELL type, long priority) {
 }
 
 int _3op(CELL *priority, CELL *type, CELL *name) {
-  P.status = 1;
+  P.status = STATUS_SUCCESS;
   CELL pri = *deref(priority), typ = *deref(type), nam = *deref(name);
-  if (!is_int(pri) || !is_atom(typ) || !is_atom(nam)) return _Pbureterr(6, 0);
-  if (!_Posetop(atom_of(nam), atom_of(typ), long(int_of(pri)))) return _Pbureterr(6, 2);
+  if (!is_int(pri) || !is_atom(typ) || !is_atom(nam)) return _Pbureterr(ERR_ARGUMENT, 0);
+  if (!_Posetop(atom_of(nam), atom_of(typ), long(int_of(pri)))) return _Pbureterr(ERR_ARGUMENT, 2);
   return 1;
 }
 

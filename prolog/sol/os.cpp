@@ -239,7 +239,7 @@ extern "C" void _Po_serror(int message, int line) {
   _Pierrmess(".\n");
   if (state != S_ENDED) skip_stream_clause();
   _Pierrmess("\n");
-  P.status = 0;
+  P.status = STATUS_FAIL;
   _Pitopline = topline;
 }
 

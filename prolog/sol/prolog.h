@@ -59,6 +59,42 @@ typedef PFV (*PF)();
 
 /* ---- the register block ---- */
 
+/* status: the state of the running C builtin. A builtin sets STATUS_SUCCESS on entry
+   and returns the word; the argument helpers lower it to STATUS_FAIL; the error raiser
+   sets STATUS_ERROR and records the pair only when the word does not hold it already;
+   a requested abort leaves STATUS_ABORT. */
+enum {
+  STATUS_FAIL = 0,
+  STATUS_SUCCESS = 1,
+  STATUS_ERROR = 4,
+  STATUS_ABORT = 6
+};
+
+/* pending: what a signal handler, heap exhaustion or the interrupt menu asks for; the
+   interpreter serves it at the next predicate entry or clause retry. */
+enum {
+  PENDING_NONE = 0,
+  PENDING_ABORT = 1,
+  PENDING_BREAK = 2,
+  PENDING_INTERRUPT = 4  /* run the interrupt goal of system cell 51 */
+};
+
+/* breakmode: which saved register block end/0 goes back to. */
+enum {
+  BREAKMODE_NONE = 0,
+  BREAKMODE_BREAK = 1,   /* inside break/0, a nested toplevel */
+  BREAKMODE_NOBREAK = 2  /* inside a run without break level (the interrupt goal) */
+};
+
+/* The values a long jump carries to the three jump buffers. */
+enum {
+  JUMP_ERROR = 4,    /* errorjb: the report is done; the loop resumes at entry */
+  JUMP_ABORT = 6,    /* abortjb: the abort guard empties the stacks */
+  JUMP_RESTART = 9,  /* escapejb: the loop starts its goal again (restored memory) */
+  JUMP_ESCAPE = 10,  /* escapejb: the loop returns to its caller */
+  JUMP_THROW = 11    /* errorjb: the catching choice point is newest; resume at fail */
+};
+
 struct Q {
   CELL *frame;           /* current call frame; compiled code receives it as cf */
   CELL *codep;           /* interpreter: the current goal cell in a goal vector */
@@ -76,8 +112,8 @@ struct Q {
   struct horn *tryclause;/* the stored clause the interpreter tries next */
   CELL *goal;            /* the goal cell being called (dereferenced) */
   intptr_t lastcall;     /* 1: the next frame push reuses the current frame */
-  intptr_t status;       /* running C builtin: 1 success, 0 failure, 4 error, 6 abort */
-  intptr_t pending;      /* pending action: 0 none, 1 abort, 2 break, 4 interrupt goal */
+  intptr_t status;       /* running C builtin: STATUS_* */
+  intptr_t pending;      /* pending action: PENDING_* */
   intptr_t retstate;     /* result of the last foreign C function call */
   CELL *lbottom;         /* lowest cell of the local stack (= memstart) */
   CELL *gbase;           /* highest end of the global stack = start of the heap */
@@ -116,7 +152,7 @@ struct Q {
   intptr_t curmod;       /* current module number (0 = public) */
   CELL *modtbl;          /* module table: module number -> atom number of its name */
   intptr_t debugon;      /* nonzero while the debugger is on */
-  intptr_t breakmode;    /* 0 no break level, 1 inside break/0, 2 inside a nested run */
+  intptr_t breakmode;    /* BREAKMODE_* */
   intptr_t toplevel;     /* 1 when the start goal is to be run */
   PF entry;              /* interpreter step: predicate entry */
   PF try_;               /* interpreter step: try a clause ("try" is a C++ keyword) */
@@ -176,6 +212,11 @@ typedef struct ATOMS {
   const char *name;
   PF value;
 } ATOMS;
+
+/* The cells a choice point of compiled code keeps free on the global stack beyond what
+   its clause builds: generated code enters a clause with _cPXenter(p, ENTRY_MARGIN + n,
+   retry), and builtins that push a few cells rely on it instead of checking. */
+enum { ENTRY_MARGIN = 2048 };
 
 /* Registers a module: makes its name the current module, patches K, turns every
    predicate row into a procedure of that module, sorts the switch tables and sets the

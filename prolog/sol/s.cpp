@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "bf1.h"
 #include "cxmain.h"
 #include "m0.h"
 #include "m1.h"
@@ -393,13 +394,13 @@ static bool one_char_atom(CELL *term, unsigned &code) {
 }
 
 int _2char_conversion(CELL *from, CELL *to) {
-  P.status = 1;
+  P.status = STATUS_SUCCESS;
   unsigned f, t;
-  if (!one_char_atom(from, f) || !one_char_atom(to, t)) return _Pbureterr(6, 0);
+  if (!one_char_atom(from, f) || !one_char_atom(to, t)) return _Pbureterr(ERR_ARGUMENT, 0);
   if (f == t)
     ccdel(f);
   else if (!ccadd(f, t))
-    return _Pbureterr(105, 0);
+    return _Pbureterr(ERR_MEMORY, 0);
   return int(P.status);
 }
 
@@ -437,7 +438,7 @@ void _Po_srealloc() {
   long size = _Pksize;
   if (size <= (LONG_MAX / 4) - 2048) grown = realloc(_Pkbuf, 2 * size_t(2 * size + 2048));
   if (!grown) {
-    _Pbureterr(105, 0);
+    _Pbureterr(ERR_MEMORY, 0);
     return;
   }
   _Pkbuf = static_cast<uint16_t *>(grown);

@@ -568,10 +568,10 @@ TEST_F(ArithTest, IntegerAndFloatServices) {
       {"a", "error(2,0)"},
   };
   check_cases(integers, [](const std::string &text) -> std::string {
-    P.status = 1;
+    P.status = STATUS_SUCCESS;
     raised.cls = -1;
     int64_t v = _Pa_evali(read_term(text));
-    if (raised.cls >= 0) return P.status == 0 ? error_text() : "status not set";
+    if (raised.cls >= 0) return P.status == STATUS_FAIL ? error_text() : "status not set";
     return std::to_string(v);
   });
   const Case floats[] = {
@@ -582,10 +582,10 @@ TEST_F(ArithTest, IntegerAndFloatServices) {
       {"a", "error(2,0)"},
   };
   check_cases(floats, [](const std::string &text) -> std::string {
-    P.status = 1;
+    P.status = STATUS_SUCCESS;
     raised.cls = -1;
     double x = _Pa_evalf(read_term(text));
-    if (raised.cls >= 0) return P.status == 0 ? error_text() : "status not set";
+    if (raised.cls >= 0) return P.status == STATUS_FAIL ? error_text() : "status not set";
     return float_text(x);
   });
 }

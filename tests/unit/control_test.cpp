@@ -71,12 +71,12 @@ TEST_F(ControlTest, Functor) {
   for (const Case &c : cases) {
     raised = none;
     CELL *t = read_term(c.triple);
-    P.status = 7;
+    P.status = STATUS_UNSET;
     int ok = _3functor(arg(t, 1), arg(t, 2), arg(t, 3));
     EXPECT_EQ(ok, c.ok) << c.triple;
     EXPECT_EQ(raised, c.error) << c.triple << " raised " << raised.cls;
     if (c.ok) {
-      EXPECT_EQ(P.status, 1) << c.triple;
+      EXPECT_EQ(P.status, STATUS_SUCCESS) << c.triple;
       EXPECT_EQ(show(t), c.shown) << c.triple;
     }
   }
@@ -151,7 +151,7 @@ TEST_F(ControlTest, Arg) {
   for (const Case &c : cases) {
     raised = none;
     CELL *t = read_term(c.triple);
-    P.status = 7;
+    P.status = STATUS_UNSET;
     EXPECT_EQ(_3arg(arg(t, 1), arg(t, 2), arg(t, 3)), c.ok) << c.triple;
     EXPECT_EQ(raised, c.error) << c.triple << " raised " << raised.cls;
     if (c.ok) {

@@ -117,17 +117,17 @@ TEST_F(ErrorTextTest, SavedDetailIsBoundedAndCopied) {
 // ---- the end of I/O builtins ----
 
 TEST_F(ErrorTextTest, EndOfBuiltinWithoutPendingError) {
-  P.status = 1;
+  P.status = STATUS_SUCCESS;
   EXPECT_EQ(_Pbf_ret(), 1);
-  P.status = 0;
+  P.status = STATUS_FAIL;
   EXPECT_EQ(_Pbf_ret(), 0);
 }
 
 TEST_F(ErrorTextTest, NoFileErrorsFails) {
-  P.status = 1;
+  P.status = STATUS_SUCCESS;
   _Pierr = ENOENT;
   EXPECT_EQ(_Pbf_ret(), 0);
-  EXPECT_EQ(P.status, 0);
+  EXPECT_EQ(P.status, STATUS_FAIL);
   EXPECT_EQ(_Pierr, 0);
 }
 
@@ -135,7 +135,7 @@ TEST_F(ErrorTextTest, FileErrorsRaisesClassFour) {
   record_errors(Keep::last, 7);
   EXPECT_EQ(_0fileerrors(), 1);
   EXPECT_EQ(ferrsw, 1);
-  P.status = 1;
+  P.status = STATUS_SUCCESS;
   _Pierr = IOERR_EOF;
   EXPECT_EQ(_Pbf_ret(), 7);
   EXPECT_EQ(raised.calls, 1);
@@ -152,12 +152,12 @@ TEST_F(ErrorTextTest, FileErrorsRaisesClassFour) {
 TEST_F(ErrorTextTest, MissingFileUnderBothSettings) {
   record_errors(Keep::last, 7);
   CELL missing = _Pmfindas("/nonexistent-dir/missing-file");
-  P.status = 1;
+  P.status = STATUS_SUCCESS;
   _Pisee(missing);
   EXPECT_EQ(_Pbf_ret(), 0);
   EXPECT_EQ(raised.calls, 0);
   _0fileerrors();
-  P.status = 1;
+  P.status = STATUS_SUCCESS;
   _Pisee(missing);
   _Pbf_ret();
   EXPECT_EQ(raised.calls, 1);

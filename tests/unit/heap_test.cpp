@@ -84,8 +84,8 @@ TEST_F(HeapTest, ExhaustionRequestsAnAbortAndServesFromOutside) {
   CELL *big = _Pmhalloc(30000);
   std::string said = testing::internal::GetCapturedStderr();
   EXPECT_EQ(said, "\nHeap exhausted.\n");
-  EXPECT_EQ(P.pending, 1);
-  EXPECT_EQ(P.status, 6);
+  EXPECT_EQ(P.pending, PENDING_ABORT);
+  EXPECT_EQ(P.status, STATUS_ABORT);
   EXPECT_TRUE(heap_block_is_foreign(big));
   big[29999] = 1;  // the whole block is usable
   testing::internal::CaptureStderr();

@@ -157,9 +157,9 @@ class HeapGcTest : public EngineTest {
 // ---- gc/0 ----
 
 TEST_F(HeapGcTest, GcWithNothingWaitingSucceeds) {
-  P.status = 0;
+  P.status = STATUS_FAIL;
   EXPECT_EQ(_0gc(), 1);
-  EXPECT_EQ(P.status, 1);
+  EXPECT_EQ(P.status, STATUS_SUCCESS);
   EXPECT_EQ(P.rtlist, nullptr);
   EXPECT_EQ(P.heapcells, heap_);
 }
@@ -303,7 +303,7 @@ TEST_F(HeapGcTest, FailingAllocationCollectsOnce) {
   EXPECT_FALSE(heap_block_is_foreign(block));
   EXPECT_EQ(P.heapgcs, gcs + 1);
   EXPECT_EQ(P.rtlist, nullptr);
-  EXPECT_EQ(P.pending, 0);
+  EXPECT_EQ(P.pending, PENDING_NONE);
 }
 
 TEST_F(HeapGcTest, CollectionThatFreesTooLittleEndsInExhaustion) {
@@ -330,10 +330,10 @@ TEST_F(HeapGcTest, CollectionThatFreesTooLittleEndsInExhaustion) {
   EXPECT_EQ(std::string(buf, size_t(n > 0 ? n : 0)), "\nHeap exhausted.\n");
   EXPECT_TRUE(heap_block_is_foreign(block));
   EXPECT_EQ(P.heapgcs, gcs + 2);
-  EXPECT_EQ(P.pending, 1);
-  EXPECT_EQ(P.status, 6);
+  EXPECT_EQ(P.pending, PENDING_ABORT);
+  EXPECT_EQ(P.status, STATUS_ABORT);
   _Pmhfree(block, 1000);
-  P.pending = 0;
+  P.pending = PENDING_NONE;
 }
 
 TEST_F(HeapGcTest, NothingWaitingMeansNoCollection) {
@@ -351,7 +351,7 @@ TEST_F(HeapGcTest, NothingWaitingMeansNoCollection) {
   EXPECT_EQ(terminal.text(), "");
   EXPECT_TRUE(heap_block_is_foreign(block));
   _Pmhfree(block, 1000);
-  P.pending = 0;
+  P.pending = PENDING_NONE;
 }
 
 }  // namespace

@@ -77,7 +77,7 @@ TEST_F(InspectTest, TypeTests) {
   for (const Case &c : cases) {
     CELL cell = c.term == T_VAR ? ref_to(fresh()) : c.term;
     for (int k = 0; k < 7; ++k) {
-      P.status = 7;
+      P.status = STATUS_UNSET;
       int got = tests[k](&cell);
       EXPECT_EQ(got, c.want[k] - '0') << c.what << " test " << k;
       EXPECT_EQ(P.status, got) << c.what << " test " << k;
@@ -113,7 +113,7 @@ TEST_F(InspectTest, UnifyWithOccursCheck) {
   };
   for (const Case &c : cases) {
     CELL *t = read_term(c.pair);
-    P.status = 7;
+    P.status = STATUS_UNSET;
     EXPECT_EQ(_2unify_with_occurs_check(arg(t, 1), arg(t, 2)), c.ok) << c.pair;
     EXPECT_EQ(P.status, c.ok) << c.pair;
     if (c.ok) {
@@ -398,7 +398,7 @@ TEST_F(InspectTest, EncodeTextToTerm) {
   EXPECT_EQ(show(arg(t, 2)), "bar(1,2)");
   t = read_term("t(\"bar(1)\", bar(2))");
   EXPECT_EQ(_2encode(arg(t, 1), arg(t, 2)), 0);
-  EXPECT_EQ(P.status, 0);
+  EXPECT_EQ(P.status, STATUS_FAIL);
 
   // The text ends with a full stop of its own; anything after the first clause is left.
   t = read_term("t(\"a :- b\", T)");

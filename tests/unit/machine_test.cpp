@@ -28,7 +28,7 @@ int probe(CELL *goal, CELL *x) {
   seen += r ? "yes:" : "no:";
   seen += *v == T_VAR ? "unbound" : is_int(*v) ? std::to_string(int_of(*v)) : "other";
   seen += " ";
-  P.status = 1;
+  P.status = STATUS_SUCCESS;
   return 1;
 }
 
@@ -36,7 +36,7 @@ int probe(CELL *goal, CELL *x) {
 int calls = 0;
 int count(CELL *) {
   ++calls;
-  P.status = 1;
+  P.status = STATUS_SUCCESS;
   return 1;
 }
 

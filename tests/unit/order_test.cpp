@@ -87,7 +87,7 @@ TEST_F(OrderTest, Identity) {
   for (const Case &c : cases) {
     CELL *t = read_term(c.pair);
     EXPECT_EQ(_Pbc_equ(arg(t, 1), arg(t, 2)), c.same) << c.pair;
-    P.status = 7;
+    P.status = STATUS_UNSET;
     EXPECT_EQ(_2ZcLHcLH(arg(t, 1), arg(t, 2)), c.same) << c.pair;
     EXPECT_EQ(P.status, c.same) << c.pair;
     EXPECT_EQ(_2ZcLOcLHcLH(arg(t, 1), arg(t, 2)), !c.same) << c.pair;  // \==
@@ -327,7 +327,7 @@ TEST_F(OrderTest, ComparisonBuiltins) {
   for (const Case &c : cases) {
     CELL *t = read_term(c.pair);
     for (int k = 0; k < 4; ++k) {
-      P.status = 7;
+      P.status = STATUS_UNSET;
       EXPECT_EQ(builtins[k](arg(t, 1), arg(t, 2)), c.results[k] - '0') << c.pair << " " << k;
       EXPECT_EQ(P.status, c.results[k] - '0') << c.pair << " " << k;
     }
@@ -336,7 +336,7 @@ TEST_F(OrderTest, ComparisonBuiltins) {
   CELL *t = read_term("t(<, =, 1, 2)");
   EXPECT_EQ(_3compare(arg(t, 1), arg(t, 3), arg(t, 4)), 1);
   EXPECT_EQ(_3compare(arg(t, 2), arg(t, 3), arg(t, 4)), 0);
-  EXPECT_EQ(P.status, 0);
+  EXPECT_EQ(P.status, STATUS_FAIL);
 }
 
 // ---- long lists ----

@@ -360,7 +360,7 @@ TEST_F(ParserTest, SyntaxErrorReport) {
   open_text("2 * -1.\nok.\n");
   EXPECT_EQ(next(), "error: Operator precedence violation");
   EXPECT_EQ(errors_, "\nSyntax error...\n2 * -\nOperator precedence violation.\n1.\n\n");
-  EXPECT_EQ(P.status, 0);
+  EXPECT_EQ(P.status, STATUS_FAIL);
   EXPECT_EQ(next(), "ok");
   open_text("p(a,\n  b c).\nq.\n");
   EXPECT_EQ(next(), "error: Operator missing");

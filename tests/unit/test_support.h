@@ -13,6 +13,9 @@
 #include "m1.h"
 #include "prolog.h"
 
+// A status word no builtin leaves: set before a call to see that the builtin sets it.
+constexpr intptr_t STATUS_UNSET = 7;
+
 // ---- reading terms from text ----
 
 // The text source for _Poparse: the next byte of the text set last, then 0 for ever.

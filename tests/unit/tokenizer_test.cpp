@@ -343,7 +343,7 @@ TEST_F(TokenizerTest, ErrorEchoesTheWindowAndSkipsTheClause) {
   EXPECT_EQ(capture.text(), "\nSyntax error...\nabc 12a\nUnexpected character.\nbc def. \n");
   EXPECT_EQ(_Pierr, IOERR_SYNTAX);
   EXPECT_EQ(saved_message(), "Unexpected character");
-  EXPECT_EQ(P.status, 0);
+  EXPECT_EQ(P.status, STATUS_FAIL);
   // Only end-of-clause tokens come after an error.
   EXPECT_EQ(tokens(), "END");
   _Po_sinit();

@@ -33,7 +33,7 @@ std::string sink_text;
 long sink_interrupt_after = -1;
 void sink(int, unsigned code) {
   sink_text += char(code);
-  if (long(sink_text.size()) == sink_interrupt_after) P.pending = 1;
+  if (long(sink_text.size()) == sink_interrupt_after) P.pending = PENDING_ABORT;
 }
 
 // Runs f on a thread with a C stack of the given size.
@@ -77,7 +77,7 @@ class WriterTest : public EngineTest {
   }
   void TearDown() override {
     _Pbureseterr();
-    P.pending = 0;
+    P.pending = PENDING_NONE;
   }
 
   void engine_with_global(long cells) {
@@ -509,10 +509,10 @@ TEST_F(WriterTest, AnUnknownCellIsAnError) {
 // ---- interrupts ----
 
 TEST_F(WriterTest, NothingIsWrittenWhileAnInterruptIsPending) {
-  P.pending = 1;
+  P.pending = PENDING_ABORT;
   EXPECT_EQ(out(_1write, compound("f", {atom("a"), codes("abc")})), "");
   EXPECT_EQ(out(_1display, codes("abc")), "");
-  P.pending = 0;
+  P.pending = PENDING_NONE;
   // An interrupt requested in the middle stops the output there.
   sink_interrupt_after = 4;
   CELL term = list({atom("abc"), atom("def"), atom("ghi")});

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "cxmain_start.h"
 #include "m1.h"
 #include "s.h"
 
@@ -442,13 +443,16 @@ static FILE *writable(const fcb *b) {
 }
 
 // Write errors are looked at after every character and every flush. On standard output they are
-// cleared without a report; elsewhere the error is left for the builtin and the
+// cleared without a report, except a broken pipe: nobody reads the output any more, so
+// the process ends, as Unix tools do, instead of failing write after write (a repeat
+// loop would spin for ever). Elsewhere the error is left for the builtin and the
 // indicator cleared, so that each failing write is reported by its own builtin.
 static void check_write(FILE *fp) {
   if (!ferror(fp)) return;
   int err = errno;
   clearerr(fp);
   if (fp != stdout) _Pierr = err ? err : EIO;
+  else if (err == EPIPE) Pexit(1);
 }
 
 // Writes one code to a block; a raw code is a byte of an already converted text and is

@@ -547,10 +547,12 @@ void _Piputastr(int stream, const CELL *box) { _Piputas(stream, _Pustrtoas(box))
 
 // ---- messages ----
 
+int _Pimess_on() {
+  return isatty(fileno(stdout)) && _Pmem[MEM_QUIET] != make_atom(_P_true);
+}
+
 void _Pimess(const char *text) {
-  if (!isatty(fileno(stdout))) return;
-  if (_Pmem[MEM_QUIET] == make_atom(_P_true)) return;
-  _Piputas(STREAM_USER_OUT, text);
+  if (_Pimess_on()) _Piputas(STREAM_USER_OUT, text);
 }
 
 void _Pierrmess(const char *text) { _Piputas(STREAM_USER_ERR, text); }

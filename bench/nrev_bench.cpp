@@ -26,7 +26,9 @@ int main(int argc, char **argv) {
     return 1;
   }
   int n = argc > 3 ? atoi(argv[3]) : 15;
-  start_engine();
+  EngineSizes sizes;
+  sizes.boot = true;  // the control constructs of the goal come from the boot file
+  start_engine(sizes);
   if (!load_clauses(argv[1], K_SYSTEM) || !load_clauses(argv[2], K_INTERPRETED)) {
     fprintf(stderr, "%s: cannot read the program\n", argv[0]);
     return 1;

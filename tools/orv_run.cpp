@@ -1,6 +1,7 @@
-// orv_run.cpp: runs goals on the machine. Loads a prelude of system clauses and a
-// program of interpreted clauses, then runs each goal given with -e through the root
-// run, as the toplevel will:
+// orv_run.cpp: runs goals on the machine. Reads the boot file of the library directory
+// (ORV) as the program does, then preludes of system clauses, which replace boot-file
+// procedures they define again, and a program of interpreted clauses, and runs each goal
+// given with -e through the root run, as the toplevel does:
 //   orv-run [-prelude FILE]... [-unknown ATOM] [-local N] [-global N] [FILE] -e GOAL ...
 // FILE defaults to standard input; "-" names standard input explicitly.
 #include <csetjmp>
@@ -26,6 +27,7 @@ int main(int argc, char **argv) {
   const char *program = nullptr, *unknown = nullptr;
   std::vector<const char *> preludes;
   EngineSizes sizes;
+  sizes.boot = true;
   std::vector<const char *> goals;
   for (int i = 1; i < argc; ++i) {
     const char *a = argv[i];

@@ -139,11 +139,7 @@ static unsigned inherited_module(CELL *f) {
   return frame_module(f);
 }
 
-[[noreturn]] void _cPlocalovfl() {
-  _Pimess("Local stack overflow.\n");
-  _0abort();
-  _Puabend("Local stack overflow.");
-}
+[[noreturn]] void _cPlocalovfl() { _Pmresovfl("Local stack overflow."); }
 
 // ---- choice points and cut ----
 
@@ -633,12 +629,12 @@ int PexecP(const char *goal) {
     loop_depth = depth;
     // Only the toplevel starts again: a goal given with -e, "$root" among them, ends.
     if (_Pstandalone || strcmp(goal, "$root") != 0) {
-      _Pimess("\nAbort\n");
+      _Pmabortmess();
       exit(1);
     }
     P.status = STATUS_FAIL;
     P.pending = PENDING_NONE;
-    _Pimess("\nAbort\n");
+    _Pmabortmess();
   }
   _Pguarded = 1;
   empty_stacks();

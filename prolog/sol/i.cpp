@@ -10,6 +10,7 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "cxmain_start.h"
 #include "m1.h"
 #include "s.h"
 
@@ -442,13 +443,16 @@ static FILE *writable(const fcb *b) {
 }
 
 // Write errors are looked at after every character and every flush. On standard output they are
-// cleared without a report; elsewhere the error is left for the builtin and the
+// cleared without a report, except a broken pipe: nobody reads the output any more, so
+// the process ends, as Unix tools do, instead of failing write after write (a repeat
+// loop would spin for ever). Elsewhere the error is left for the builtin and the
 // indicator cleared, so that each failing write is reported by its own builtin.
 static void check_write(FILE *fp) {
   if (!ferror(fp)) return;
   int err = errno;
   clearerr(fp);
   if (fp != stdout) _Pierr = err ? err : EIO;
+  else if (err == EPIPE) Pexit(1);
 }
 
 // Writes one code to a block; a raw code is a byte of an already converted text and is
@@ -543,10 +547,12 @@ void _Piputastr(int stream, const CELL *box) { _Piputas(stream, _Pustrtoas(box))
 
 // ---- messages ----
 
+int _Pimess_on() {
+  return isatty(fileno(stdout)) && _Pmem[MEM_QUIET] != make_atom(_P_true);
+}
+
 void _Pimess(const char *text) {
-  if (!isatty(fileno(stdout))) return;
-  if (_Pmem[MEM_QUIET] == make_atom(_P_true)) return;
-  _Piputas(STREAM_USER_OUT, text);
+  if (_Pimess_on()) _Piputas(STREAM_USER_OUT, text);
 }
 
 void _Pierrmess(const char *text) { _Piputas(STREAM_USER_ERR, text); }

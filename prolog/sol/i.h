@@ -64,6 +64,9 @@ void _Piputas(int stream, const char *bytes);
 void _Piputastr(int stream, const CELL *box);
 void _Pinl(int stream);
 void _Piflush(int stream);
+// Informational messages reach user output only when standard output is a terminal
+// and system cell 30 does not hold true; _Pimess_on() says whether they do.
+int _Pimess_on(void);
 void _Pimess(const char *text);
 void _Pierrmess(const char *text);
 void _Pbfpipe_error(void);

@@ -2,8 +2,11 @@
 // The heap is an address-ordered first-fit free list of two-cell units between a head
 // node at heapbase and an end node in its last two cells; a spare cell beside each keeps
 // real blocks from touching them. Before any push, gstack - need > trail, or _Pmovfl runs.
+// Every overflow (global and local stack, the reader) ends in _Pmresovfl: one message,
+// never silent, and an abort.
 #include "m0.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "bg1.h"
@@ -23,6 +26,32 @@ bool heap_block_is_foreign(const CELL *block) {
   return block < P.heapbase || block >= P.heapend;
 }
 
+// ---- resource messages ----
+
+// True from a resource message until the abort that follows it has been reported.
+static bool resource_abort = false;
+
+void _Pmresmess(const char *text) {
+  if (_Pimess_on()) _Pimess(text);
+  else _Pierrmess(text);
+  resource_abort = true;
+}
+
+void _Pmresovfl(const char *text) {
+  char line[64];
+  snprintf(line, sizeof line, "%s\n", text);
+  _Pmresmess(line);
+  _0abort();
+  // A front end only requests the abort, and the caller cannot go on without the room.
+  _Puabend(text);
+}
+
+void _Pmabortmess() {
+  if (resource_abort) _Pmresmess("\nAbort\n");
+  else _Pimess("\nAbort\n");
+  resource_abort = false;
+}
+
 // ---- layout ----
 
 void _Pminit(long atoms, long heap, long stack) {
@@ -39,6 +68,7 @@ void _Pminit(long atoms, long heap, long stack) {
   P.atomprime = atoms;
   P.atomcount = 0;
   P.heapcells = heap;
+  resource_abort = false;
 
   CELL *head = P.heapbase;
   CELL *end = P.heapend - 2;
@@ -83,7 +113,10 @@ CELL *_Pmhalloc(long n) {
     _Pbgcollect();
   }
   // Exhausted: request an abort and let the running builtin finish on C memory.
-  if (P.pending != PENDING_ABORT) _Pierrmess("\nHeap exhausted.\n");
+  if (P.pending != PENDING_ABORT) {
+    _Pierrmess("\nHeap exhausted.\n");
+    resource_abort = true;
+  }
   P.pending = PENDING_ABORT;
   P.status = STATUS_ABORT;
   CELL *b = static_cast<CELL *>(calloc(units, HEAP_UNIT_CELLS * sizeof(CELL)));
@@ -125,8 +158,4 @@ CELL *_Pmgfalloc(long n) {
 }
 
 // Without a stack collector nothing can be reclaimed: an overflow ends in an abort.
-void _Pmovfl() {
-  _Pimess("Global stack overflow.\n");
-  _0abort();
-  _Puabend("Global stack overflow.");
-}
+void _Pmovfl() { _Pmresovfl("Global stack overflow."); }

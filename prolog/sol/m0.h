@@ -1,4 +1,4 @@
-// m0.h: the memory block's layout, the heap and the global stack.
+// m0.h: the memory block's layout, the heap, the global stack and running out of them.
 #ifndef ORV_M0_H
 #define ORV_M0_H
 
@@ -26,6 +26,18 @@ void _Pmhfree(CELL *block, long n);
 CELL *_Pmgfalloc(long n);
 // Global-stack overflow: runs the stack collector, or aborts when that cannot help.
 void _Pmovfl(void);
+
+// A run out of a resource (a stack, the reader's room, the heap) never ends unseen: its
+// message goes where informational messages go, or to user error when they are off
+// (standard output is no terminal), and so does the report of the abort that follows.
+void _Pmresmess(const char *text);
+// The overflow routine of the stacks and the reader: writes text and a line feed as a
+// resource message and aborts. With a front end, which only requests the abort, the
+// process ends: the overflowing caller cannot go on.
+[[noreturn]] void _Pmresovfl(const char *text);
+// The report of an abort: "\nAbort\n" as a resource message after one, else as an
+// informational message.
+void _Pmabortmess(void);
 
 }  // extern "C"
 

@@ -108,11 +108,7 @@ static parse_pair result_pair;
 
 static unsigned current_line() { return _Pinfcb ? _Pinfcb->line : 0; }
 
-[[noreturn]] static void read_overflow() {
-  _Pimess("Stack overflow in read\n");
-  _0abort();
-  _Puabend("Stack overflow in read");
-}
+[[noreturn]] static void read_overflow() { _Pmresovfl("Stack overflow in read"); }
 
 static void *area_alloc(size_t bytes) {
   bytes = (bytes + 7) & ~size_t(7);

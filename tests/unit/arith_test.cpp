@@ -21,45 +21,6 @@
 
 namespace {
 
-// ---- the evaluable functions ----
-
-struct Function {
-  const char *name;
-  unsigned arity;
-  void *function;
-};
-
-template <typename F> void *fn(F *f) { return reinterpret_cast<void *>(f); }
-
-const Function functions[] = {
-    {"+", 1, fn(_1A_ZcLf)},        {"+", 2, fn(_2A__ZcLf)},       {"-", 1, fn(_1A_ZcLF)},
-    {"-", 2, fn(_2A__ZcLF)},       {"*", 2, fn(_2A__ZcLs)},       {"//", 2, fn(_2A__ZclPclP)},
-    {"/", 2, fn(_2A__ZclP)},       {"mod", 2, fn(_2A__mod)},      {"rem", 2, fn(_2A__rem)},
-    {"and", 2, fn(_2A__ZclPcLO)},  {"/\\", 2, fn(_2A__ZclPcLO)},  {"or", 2, fn(_2A__ZcLOclP)},
-    {"\\/", 2, fn(_2A__ZcLOclP)},  {"~", 1, fn(_1A_ZclI)},        {"\\", 1, fn(_1A_ZcLO)},
-    {"<<", 2, fn(_2A__ZcLIcLI)},   {">>", 2, fn(_2A__ZcLjcLj)},   {"maxint", 0, fn(_0maxint)},
-    {"minint", 0, fn(_0minint)},   {"max", 2, fn(_2A__max)},      {"min", 2, fn(_2A__min)},
-    {"max", 99, fn(_Pa_max)},      {"min", 99, fn(_Pa_min)},      {"float", 1, fn(_1A_float)},
-    {"floor", 1, fn(_1A_floor)},   {"ceil", 1, fn(_1A_ceil)},     {"ceiling", 1, fn(_1A_ceiling)},
-    {"round", 1, fn(_1A_round)},   {"truncate", 1, fn(_1A_truncate)}, {"int", 1, fn(_1A_int)},
-    {"exp", 1, fn(_1A_exp)},       {"log", 1, fn(_1A_log)},       {"**", 2, fn(_2A__ZcLscLs)},
-    {"sqrt", 1, fn(_1A_sqrt)},     {"abs", 1, fn(_1A_abs)},       {"rand", 0, fn(_0rand)},
-    {"pi", 0, fn(_0pi)},           {"e", 0, fn(_0e)},             {"tokanji", 1, fn(_1A_tokanji)},
-    {"toascii", 1, fn(_1A_toascii)}, {"sin", 1, fn(_1A_sin)},     {"cos", 1, fn(_1A_cos)},
-    {"tan", 1, fn(_1A_tan)},       {"asin", 1, fn(_1A_asin)},     {"acos", 1, fn(_1A_acos)},
-    {"atan", 1, fn(_1A_atan)},     {"atan2", 2, fn(_2A__atan2)},  {"sinh", 1, fn(_1A_sinh)},
-    {"cosh", 1, fn(_1A_cosh)},     {"tanh", 1, fn(_1A_tanh)},     {".", 2, fn(_Pais)},
-    {"time", 0, fn(_0time)},
-};
-
-// Installs each function that the predefined table does not provide yet.
-void install_functions() {
-  for (const Function &f : functions) {
-    CELL atom = _Pmfindas(f.name);
-    if (!_Pmfuncof(atom, f.arity)) install_procedure(f.name, f.arity, K_EVALUABLE, f.function);
-  }
-}
-
 // ---- showing results ----
 
 std::string error_text() {
@@ -106,7 +67,6 @@ class ArithTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    install_functions();
     record_errors();
   }
   void TearDown() override { _Pbureseterr(); }
@@ -635,7 +595,6 @@ CELL *nested_negations(long depth) {
 
 TEST_F(ArithTest, DeepNestingIsRefused) {
   start_engine({8009, 60000, 20000, 4000000});
-  install_functions();
   record_errors();
   CELL *x = fresh();
   raised.cls = -1;

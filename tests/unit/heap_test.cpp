@@ -1,9 +1,12 @@
-// heap_test.cpp: the heap's first-fit free list, its units and coalescing, and the
-// layout of the memory block.
+// heap_test.cpp: the heap's first-fit free list, its units and coalescing, the layout of
+// the memory block, and the messages of running out of memory.
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "engine_fixture.h"
 #include "m0.h"
+#include "m1.h"
 
 namespace {
 
@@ -93,6 +96,36 @@ TEST_F(HeapTest, ExhaustionRequestsAnAbortAndServesFromOutside) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "said once while the abort is pending";
   _Pmhfree(again, 30000);
   _Pmhfree(big, 30000);
+}
+
+TEST_F(HeapTest, ResourceMessagesAndTheAbortAfterThemAreNeverSilent) {
+  EngineSizes small = test_sizes();
+  small.heap = 20000;
+  start_engine(small);
+  // Informational messages off, as on a pipe: the resource messages go to user error.
+  _Pmem[MEM_QUIET] = make_atom(_P_true);
+  std::vector<CELL *> taken;
+  struct Row {
+    const char *what;
+    std::function<void()> run;
+    const char *said;
+  } rows[] = {
+      {"stack message", [] { _Pmresmess("Local stack overflow.\n"); }, "Local stack overflow.\n"},
+      {"heap exhausted", [&] { taken.push_back(_Pmhalloc(30000)); }, "\nHeap exhausted.\n"},
+  };
+  for (const Row &r : rows) {
+    P.pending = PENDING_NONE;
+    testing::internal::CaptureStderr();
+    r.run();
+    _Pmabortmess();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string(r.said) + "\nAbort\n") << r.what;
+    testing::internal::CaptureStderr();
+    _Pmabortmess();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << r.what << ": a later abort is informational";
+  }
+  for (CELL *b : taken) _Pmhfree(b, 30000);
+  P.pending = PENDING_NONE;
+  P.status = STATUS_SUCCESS;
 }
 
 TEST_F(HeapTest, GlobalAllocationNeedsMoreThanTheRequestFree) {

@@ -14,7 +14,6 @@
 #include <filesystem>
 #include <string>
 
-#include "ba.h"
 #include "bf1.h"
 #include "bh.h"
 #include "bu0.h"
@@ -40,9 +39,6 @@ class IoBuiltinsTest : public EngineTest {
     _Pierr = 0;
     kanjimode_ = P.kanjimode;
     kanjicode_ = P.kanjicode;
-    // The expressions of the tests add and subtract.
-    install_procedure("+", 2, K_EVALUABLE, reinterpret_cast<void *>(_2A__ZcLf));
-    install_procedure("-", 2, K_EVALUABLE, reinterpret_cast<void *>(_2A__ZcLF));
   }
   void TearDown() override {
     _Pireset();

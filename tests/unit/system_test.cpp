@@ -14,7 +14,6 @@
 #include <fstream>
 #include <string>
 
-#include "ba.h"
 #include "bs1.h"
 #include "cxmain.h"
 #include "engine_fixture.h"
@@ -424,8 +423,6 @@ TEST_F(SystemTest, JulianTimeInUtc) {
   std::string saved = zone ? zone : "";
   setenv("TZ", "UTC", 1);
   tzset();
-  // The product needs the evaluable */2, installed here when the table lacks it.
-  if (!_Pmfuncof(_P_ast, 2)) install_procedure("*", 2, K_EVALUABLE, reinterpret_cast<void *>(_2A__ZcLs));
   CELL *product = cell(0);
   {
     CELL *t = _Pmgfalloc(4);

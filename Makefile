@@ -1,10 +1,11 @@
 # Wraps the CMake build: `make run` starts the system, `make test` runs every test.
 BUILD   ?= build
 ASAN    ?= build-asan
+RELEASE ?= build-release
 JOBS    ?= $(shell nproc)
 PREFIX  ?= /usr/local
 
-.PHONY: all setup build run test test-asan bench install clean
+.PHONY: all setup build run test test-asan test-release bench install clean
 
 all: build
 
@@ -31,6 +32,14 @@ test-asan: setup $(ASAN)/CMakeCache.txt
 	cmake --build $(ASAN) -j $(JOBS)
 	ctest --test-dir $(ASAN) --output-on-failure -j $(JOBS)
 
+# The optimiser of a release build must not change what the tests see.
+$(RELEASE)/CMakeCache.txt: | setup
+	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release
+
+test-release: setup $(RELEASE)/CMakeCache.txt
+	cmake --build $(RELEASE) -j $(JOBS)
+	ctest --test-dir $(RELEASE) --output-on-failure -j $(JOBS)
+
 bench: build
 	cmake --build $(BUILD) --target bench
 
@@ -39,4 +48,4 @@ install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
-	rm -rf $(BUILD) $(ASAN)
+	rm -rf $(BUILD) $(ASAN) $(RELEASE)

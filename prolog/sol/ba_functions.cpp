@@ -6,8 +6,6 @@
 #include "ba.h"
 
 #include <bit>
-#include <cerrno>
-#include <cfenv>
 #include <cmath>
 #include <cstdlib>
 #include <sys/time.h>
@@ -51,38 +49,36 @@ static void negate_int(CELL *e) {
 
 // ---- the math library ----
 
-// The library reports through errno and the exception flags: a domain error (invalid
-// operation) is code 1, a pole (division by zero) 2, overflow 3 and underflow 4. An
-// inexact or tiny result that the library does not report as a range error stands.
-static int math_error() {
-  int flags = fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW | FE_UNDERFLOW);
-  if (errno == EDOM || (flags & FE_INVALID)) return 1;
-  if (flags & FE_DIVBYZERO) return 2;
-  if (flags & FE_OVERFLOW) return 3;
-  if (errno == ERANGE) return (flags & FE_UNDERFLOW) ? 4 : 3;
+// The error a math-library result r stands for, read from the values alone, so that
+// no reordering of the call by the optimiser can hide it: a NaN made from numbers is a
+// domain error (1); an infinity made from finite operands is a pole (2) when a zero
+// operand made it (log(0), 0 ** -1) and an overflow (3) otherwise; a zero made from
+// finite non-zero operands is an underflow (4) unless the function has exact zeros
+// there (log(1), acos(1), fmod(4, 2)). A NaN or infinite operand gives what IEEE
+// arithmetic gives, without an error; so does a subnormal result, which keeps digits.
+static int math_error(double r, double x, double y, bool exact_zeros) {
+  if (std::isnan(x) || std::isnan(y)) return 0;
+  if (std::isnan(r)) return 1;
+  if (std::isinf(x) || std::isinf(y)) return 0;
+  if (std::isinf(r)) return x == 0.0 || y == 0.0 ? 2 : 3;
+  if (r == 0.0 && !exact_zeros && x != 0.0 && y != 0.0) return 4;
   return 0;
 }
 
-static void math_begin() {
-  errno = 0;
-  feclearexcept(FE_ALL_EXCEPT);
-}
-
-// The library's result r in the entry e, or the error it reported.
-static CELL *math_result(CELL *e, double r) {
-  if (int code = math_error()) return ba_raise(ERR_ARITH, code);
+// The library's result r in the entry e, or the error it stands for. A unary function
+// passes its operand as both x and y.
+static CELL *math_result(CELL *e, double r, double x, double y, bool exact_zeros = false) {
+  if (int code = math_error(r, x, y, exact_zeros)) return ba_raise(ERR_ARITH, code);
   set_entry_float(e, r);
   return e;
 }
 
-static CELL *float_function(CELL *a, double (*f)(double)) {
+static CELL *float_function(CELL *a, double (*f)(double), bool exact_zeros = false) {
   CELL *e = _Pa_evala(a);
   if (!e) return nullptr;
   ba1_fcoer(e);
   double x = entry_float(e);
-  math_begin();
-  double r = f(x);
-  return math_result(e, r);
+  return math_result(e, f(x), x, x, exact_zeros);
 }
 
 static CELL *float_function2(CELL *a, CELL *b, double (*f)(double, double)) {
@@ -93,9 +89,7 @@ static CELL *float_function2(CELL *a, CELL *b, double (*f)(double, double)) {
   ba_pop();
   ba2_fcoer(ea, eb);
   double x = entry_float(ea), y = entry_float(eb);
-  math_begin();
-  double r = f(x, y);
-  return math_result(ea, r);
+  return math_result(ea, f(x, y), x, y);
 }
 
 // ---- sum, difference, product ----
@@ -166,9 +160,7 @@ static CELL *remainder_of(CELL *a, CELL *b) {
   }
   if (entry_is_float(a)) {
     double x = entry_float(a), y = entry_float(b);
-    math_begin();
-    double r = std::fmod(x, y);
-    return math_result(a, r);
+    return math_result(a, std::fmod(x, y), x, y, true);
   }
   CELL *r = Pvl_mod(entry_box(a), entry_box(b));
   if (!r) return ba_raise(ERR_ZERO_DIVIDE, 0);
@@ -394,7 +386,7 @@ CELL *_1A_exp(CELL *a) {
 }
 
 CELL *_1A_log(CELL *a) {
-  return float_function(a, [](double x) { return std::log(x); });
+  return float_function(a, [](double x) { return std::log(x); }, true);
 }
 
 CELL *_2A__ZcLscLs(CELL *a, CELL *b) {
@@ -407,9 +399,7 @@ CELL *_2A__ZcLscLs(CELL *a, CELL *b) {
   if (entry_is_big(ea) && entry_is_int(eb)) return integer_power(ea, entry_int(eb));
   ba2_fcoer(ea, eb);
   double x = entry_float(ea), y = entry_float(eb);
-  math_begin();
-  double r = std::pow(x, y);
-  return math_result(ea, r);
+  return math_result(ea, std::pow(x, y), x, y);
 }
 
 CELL *_1A_sqrt(CELL *a) {
@@ -469,7 +459,7 @@ CELL *_1A_asin(CELL *a) {
 }
 
 CELL *_1A_acos(CELL *a) {
-  return float_function(a, [](double x) { return std::acos(x); });
+  return float_function(a, [](double x) { return std::acos(x); }, true);
 }
 
 CELL *_1A_atan(CELL *a) {

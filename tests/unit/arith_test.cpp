@@ -445,6 +445,41 @@ TEST_F(ArithTest, FloatFunctions) {
   check_cases(cases, is);
 }
 
+// The error of every function that calls the math library comes from its result, in
+// every build: NaN from numbers, infinity from finite operands (pole when a zero made
+// it), zero from non-zero operands where the function has no exact zero.
+TEST_F(ArithTest, MathLibraryErrors) {
+  const Case cases[] = {
+      {"exp(-745.2)", "error(2,4)"},
+      {"exp(-(1.0e308*10))", "0.0"},  // exact: no underflow
+      {"exp(1.0e308*10)", "inf"},     // an infinite operand gives IEEE's result
+      {"log(1)", "0.0"},
+      {"log(0.0)", "error(2,2)"},
+      {"log(1.0e308*10)", "inf"},
+      {"sqrt(2.0**(-1072))*2.0**536", "1.0"},  // a subnormal keeps its digits
+      {"cos(1.0e308*10)", "error(2,1)"},
+      {"tan(1.0e308*10)", "error(2,1)"},
+      {"asin(-2)", "error(2,1)"},
+      {"atan(1.0e308*10)", "1.5707963267948966"},
+      {"sinh(-1000)", "error(2,3)"},
+      {"tanh(-(1.0e308*10))", "-1.0"},
+      {"2.0**0.5", "1.4142135623730951"},
+      {"10.0**400", "error(2,3)"},
+      {"0.0**(-1)", "error(2,2)"},
+      {"2.0**(-1075)", "error(2,4)"},
+      {"(-8.0)**(1/3.0)", "error(2,1)"},
+      {"0.0**0", "1.0"},
+      {"7.5 mod 2", "1.5"},
+      {"4.0 mod 2", "0.0"},  // fmod is exact
+      {"7.0 mod 0", "error(2,1)"},
+      {"(1.0e308*10) mod 1", "error(2,1)"},
+      {"atan2(1.0e-300, 1.0e300)", "error(2,4)"},
+      {"atan2(0, 0)", "0.0"},
+      {"atan2(1.0e308*10, 1)", "1.5707963267948966"},
+  };
+  check_cases(cases, is);
+}
+
 // ---- characters, random numbers, time ----
 
 TEST_F(ArithTest, CharacterCodes) {

@@ -14,7 +14,6 @@
 #include "cxmain.h"
 #include "cxmain_start.h"
 #include "i.h"
-#include "m0.h"
 #include "m1.h"
 #include "s.h"
 
@@ -25,7 +24,7 @@ static const char root_goal[] = "$root";
 // ---- the command line ----
 
 struct Options {
-  long memory = 600001, atoms = 16001, heap = 300000, local = 55000, global = 229000;
+  StartSizes sizes;
   const char *image = nullptr;
   const char *goal = root_goal;
 };
@@ -46,11 +45,11 @@ static Options read_options(int argc, char **argv) {
     const char *name = argv[i];
     if (i + 1 >= argc) usage_error(argc, argv);
     const char *value = argv[i + 1];
-    if (!strcmp(name, "-a")) o.atoms = next_prime(_Pugetint(value));
-    else if (!strcmp(name, "-h")) o.heap = _Pugetint(value);
-    else if (!strcmp(name, "-m")) o.memory = _Pugetint(value);
-    else if (!strcmp(name, "-l")) o.local = _Pugetint(value);
-    else if (!strcmp(name, "-g")) o.global = _Pugetint(value);
+    if (!strcmp(name, "-a")) o.sizes.atoms = _Pugetint(value);  // raised to a prime at layout
+    else if (!strcmp(name, "-h")) o.sizes.heap = _Pugetint(value);
+    else if (!strcmp(name, "-m")) o.sizes.memory = _Pugetint(value);
+    else if (!strcmp(name, "-l")) o.sizes.local = _Pugetint(value);
+    else if (!strcmp(name, "-g")) o.sizes.global = _Pugetint(value);
     else if (!strcmp(name, "-f")) o.image = value;
     else if (!strcmp(name, "-code")) {
       if (!strcmp(value, "euc")) P.kanjicode = 0;
@@ -67,9 +66,6 @@ static Options read_options(int argc, char **argv) {
       usage_error(argc, argv);
     }
   }
-  if (o.atoms < 0 || o.heap < 0 || o.memory < 0) usage_error(argc, argv);
-  // Negative or malformed stack sizes cannot lay out a block: they are usage errors too.
-  if (o.local < 0 || o.global < 0) usage_error(argc, argv);
   return o;
 }
 
@@ -112,28 +108,22 @@ static const char *PinitP(int argc, char **argv) {
   setlocale(LC_ALL, "");
   Options o = read_options(argc, argv);
   if (!strcmp(o.goal, root_goal)) P.toplevel = 1;
-  long heap = o.heap < 20000 ? 20000 : o.heap;
-  long count = o.local + o.global + o.atoms + heap;
-  if (count < o.memory) count = o.memory;
   _Puinit();
   errno = 0;
   if (o.image) {
     fprintf(stderr, "%s: memory images are not supported yet\n", argv[0]);
     exit(1);
   }
-  CELL *block = static_cast<CELL *>(calloc(size_t(count), sizeof(CELL)));
-  if (!block) {
+  // A negative size, or stacks too small to lay out, is a usage error.
+  switch (_Pplayout(o.sizes)) {
+  case LayoutResult::laid_out:
+    break;
+  case LayoutResult::bad_size:
+    usage_error(argc, argv);
+  case LayoutResult::no_memory:
     fprintf(stderr, "%s: Out of memory\n", argv[0]);
     exit(1);
   }
-  P.memstart = block;
-  P.memend = block + count - 1;
-  long stacks = count - 2 - o.atoms - heap;
-  if (stacks < o.local + o.global) stacks = o.local + o.global;
-  _Pminit(o.atoms, heap, stacks);
-  P.gstack = P.gbase;
-  P.lstack = P.trailbase = P.trail = P.lbottom + o.local;
-  *P.trail++ = ref_to(P.gstack);
   _Pbminit();
   _Piinit();  // before the boot file, so that the reader can report its syntax errors
   _Ppboot();

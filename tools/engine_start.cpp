@@ -14,12 +14,9 @@
 #include "cxmain.h"
 #include "cxmain_start.h"
 #include "i.h"
-#include "m0.h"
 #include "m1.h"
 #include "o.h"
 #include "s.h"
-
-static CELL *block = nullptr;
 
 // ---- start-up ----
 
@@ -36,24 +33,27 @@ static void read_boot_file() {
 }
 
 void start_engine(const EngineSizes &sizes) {
-  free(block);
-  long stack = sizes.local + sizes.global;
-  long count = stack + sizes.atoms + sizes.heap + 2;
-  block = static_cast<CELL *>(calloc(size_t(count), sizeof(CELL)));
-  if (!block) {
+  memset(&P, 0, sizeof P);
+  memset(_Pmem, 0, sizeof _Pmem);
+  _Puinit();
+  StartSizes layout;
+  layout.memory = 0;  // exactly the sizes asked for
+  layout.atoms = sizes.atoms;
+  layout.heap = sizes.heap;
+  layout.local = sizes.local;
+  layout.global = sizes.global;
+  switch (_Pplayout(layout)) {
+  case LayoutResult::laid_out:
+    break;
+  case LayoutResult::bad_size:
+    fputs("Stack sizes too small or negative\n", stderr);
+    exit(1);
+  case LayoutResult::no_memory:
     fputs("Out of memory\n", stderr);
     exit(1);
   }
-  memset(&P, 0, sizeof P);
-  memset(_Pmem, 0, sizeof _Pmem);
-  P.memstart = block;
-  P.memend = block + count - 1;
-  _Puinit();
-  _Pminit(sizes.atoms, sizes.heap, stack);
   _Pbminit();
   _Piinit();
-  P.trailbase = P.lbottom + sizes.local;
-  empty_stacks();
   if (sizes.boot) read_boot_file();
   _cUinit();
   if (sizes.library) _Pbuiltin();

@@ -1,7 +1,7 @@
 // engine_start.h: the start-up sequence the development tools, benchmarks and unit tests
-// share until the program's own start-up takes sizes from its command line: one zeroed
-// block laid out into stacks, heap and atom table, with characters, modules, streams,
-// the boot file when asked for and the builtin library.
+// share: a block of exactly the sizes asked for, laid out by the program's own layout
+// into stacks, heap and atom table, with characters, modules, streams, the boot file
+// when asked for and the builtin library.
 #ifndef ORV_TOOLS_ENGINE_START_H
 #define ORV_TOOLS_ENGINE_START_H
 
@@ -18,7 +18,8 @@ struct EngineSizes {
   bool boot = false;    // read prolog.boot of the library directory first, as the program does
 };
 
-// Lays out a fresh block (releasing the previous one) and leaves the stacks empty.
+// Lays out a fresh block (releasing the previous one) and leaves the stacks empty; sizes
+// that cannot be laid out end the process with status 1.
 void start_engine(const EngineSizes &sizes = EngineSizes());
 
 // Reads every clause of a file (0: standard input) and stores it as a clause of the

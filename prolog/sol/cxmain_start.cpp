@@ -1,18 +1,21 @@
-// cxmain_start.cpp: the start-up pieces both deliverables share: the atom table's size,
-// the boot loader's reading of prolog.boot into system clauses, the program's own
-// arguments ($argc/1, $argv/2), the library directory ($envname/2) and the exit.
-// Nothing of the boot file runs while it is read.
+// cxmain_start.cpp: the start-up pieces both deliverables share: the sizes and the
+// layout of the memory block, the boot loader's reading of prolog.boot into system
+// clauses, the program's own arguments ($argc/1, $argv/2), the library directory
+// ($envname/2) and the exit. Nothing of the boot file runs while it is read.
 #include "cxmain_start.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include "bf0.h"
 #include "bg0.h"
 #include "bu0.h"
 #include "cxmain.h"
 #include "i.h"
+#include "m0.h"
 #include "m1.h"
 #include "o.h"
 #include "s.h"
@@ -23,18 +26,62 @@ char **pargv = nullptr;
 
 // ---- sizes ----
 
-long next_prime(long n) {
-  long c = n < 8009 ? 8009 : n;
-  if (c % 2 == 0) ++c;
-  for (;; c += 2) {
-    bool prime = true;
-    for (long d = 3; d * d <= c; d += 2)
-      if (c % d == 0) {
-        prime = false;
-        break;
-      }
-    if (prime) return c;
+long next_prime(long n) { return odd_prime_from(n); }
+
+// ---- the memory block ----
+
+// No size can exceed the address space: a larger one cannot be reserved, and the sums
+// of sizes below it cannot overflow.
+constexpr long MAX_CELLS = long(1) << 44;
+
+static void *mapping = nullptr;  // the block with a guard page on either side
+static size_t mapping_bytes = 0;
+
+// count zeroed cells, reserved without being backed: a page costs memory only once it
+// is touched, so nothing here writes the block. A page that may not be touched lies on
+// either side, so that a write beyond the block faults at once.
+static CELL *reserve_block(long count) {
+  if (mapping) munmap(mapping, mapping_bytes);
+  mapping = nullptr;
+  size_t page = size_t(sysconf(_SC_PAGESIZE));
+  size_t bytes = (size_t(count) * sizeof(CELL) + page - 1) / page * page;
+  void *m = mmap(nullptr, bytes + 2 * page, PROT_NONE,
+                 MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (m == MAP_FAILED) return nullptr;
+  char *b = static_cast<char *>(m) + page;
+  if (mprotect(b, bytes, PROT_READ | PROT_WRITE) != 0) {
+    munmap(m, bytes + 2 * page);
+    return nullptr;
   }
+  mapping = m;
+  mapping_bytes = bytes + 2 * page;
+  return reinterpret_cast<CELL *>(b);
+}
+
+LayoutResult _Pplayout(const StartSizes &o) {
+  const long given[] = {o.memory, o.atoms, o.heap, o.local, o.global};
+  for (long v : given)
+    if (v < 0) return LayoutResult::bad_size;
+  for (long v : given)
+    if (v > MAX_CELLS) return LayoutResult::no_memory;
+  long atoms = next_prime(o.atoms);
+  long heap = o.heap < MIN_HEAP ? MIN_HEAP : o.heap;
+  long count = o.local + o.global + atoms + heap;
+  if (count < o.memory) count = o.memory;
+  // The stacks take what the block has beyond the heap and the atom table, at least
+  // local + global; the collector tables come out of them.
+  long stacks = count - 2 - atoms - heap;
+  if (stacks < o.local + o.global) stacks = o.local + o.global;
+  long global_area = stacks - collector_table_cells(stacks) - o.local;
+  if (o.local < MIN_LOCAL || global_area < MIN_GLOBAL) return LayoutResult::bad_size;
+  CELL *b = reserve_block(count);
+  if (!b) return LayoutResult::no_memory;
+  P.memstart = b;
+  P.memend = b + count - 1;
+  _Pminit(atoms, heap, stacks);
+  P.trailbase = P.lbottom + o.local;
+  empty_stacks();
+  return LayoutResult::laid_out;
 }
 
 // ---- the boot loader ----

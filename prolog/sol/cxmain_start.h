@@ -5,6 +5,58 @@
 
 #include "prolog.h"
 
+// ---- start-up sizes ----
+
+// The smallest odd prime not below max(n, 8009): the atom table's size for n entries.
+constexpr long odd_prime_from(long n) {
+  long c = n < 8009 ? 8009 : n;
+  if (c % 2 == 0) ++c;
+  for (;; c += 2) {
+    bool prime = true;
+    for (long d = 3; d <= c / d; d += 2)
+      if (c % d == 0) {
+        prime = false;
+        break;
+      }
+    if (prime) return c;
+  }
+}
+
+// The default sizes, in cells, of both deliverables: the stacks hold lists of millions
+// of elements and recursions millions of calls deep. Only the pages that are used cost
+// memory, so large defaults cost nothing at start.
+constexpr long DEFAULT_GLOBAL = 32L << 20;
+constexpr long DEFAULT_LOCAL = 4L << 20;
+constexpr long DEFAULT_HEAP = 8L << 20;
+constexpr long DEFAULT_ATOMS = odd_prime_from(250000);
+constexpr long DEFAULT_MEMORY = DEFAULT_GLOBAL + DEFAULT_LOCAL + DEFAULT_HEAP + DEFAULT_ATOMS;
+
+// The least heap, and the least stacks that start-up can lay out: the local stack holds
+// the root frame, its choice point and the frames of start-up's goals above the
+// overflow limit; the global stack holds the first trail cell and the margin that a
+// compiled clause asks for on entry, twice over.
+constexpr long MIN_HEAP = 20000;
+constexpr long MIN_LOCAL = 1024;
+constexpr long MIN_GLOBAL = 4096;
+
+// Sizes as the command line gives them; a value that is not given keeps its default.
+struct StartSizes {
+  long memory = DEFAULT_MEMORY;  // the least size of the whole block
+  long atoms = DEFAULT_ATOMS;    // atom-table entries, raised to an odd prime
+  long heap = DEFAULT_HEAP;      // raised to MIN_HEAP
+  long local = DEFAULT_LOCAL;
+  long global = DEFAULT_GLOBAL;  // the global stack also gets what the block has beyond
+};
+
+enum class LayoutResult { laid_out, bad_size, no_memory };
+
+// Sizes the block from the start-up sizes, reserves it (releasing one made by an
+// earlier call), lays out its areas and leaves the stacks empty, the first trail cell
+// holding the global-stack top. bad_size for a negative size or stacks too small to lay
+// out (a usage error), no_memory when the block cannot be reserved. Character tables
+// (_Puinit) come first.
+LayoutResult _Pplayout(const StartSizes &sizes);
+
 extern "C" {
 
 extern int _Pstandalone;  // 1 when a goal was given with -e

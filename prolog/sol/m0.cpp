@@ -57,14 +57,13 @@ void _Pmabortmess() {
 void _Pminit(long atoms, long heap, long stack) {
   long groups = stack / (GC_GROUP + 2);
   P.lbottom = P.memstart;
-  P.gbase = P.memstart + (stack - 2 * groups - 4);
+  P.gbase = P.memstart + (stack - collector_table_cells(stack));
   P.heapbase = P.gbase;
   P.heapend = P.heapbase + heap;
   P.atomtab = P.heapend;
   P.atomtabend = P.atomtab + atoms;
   P.gcbitmap = P.atomtabend;
   P.gccounts = P.gcbitmap + groups + 1;
-  for (CELL *a = P.atomtab; a < P.atomtabend; ++a) *a = 0;
   P.atomprime = atoms;
   P.atomcount = 0;
   P.heapcells = heap;

@@ -14,8 +14,14 @@ constexpr long heap_units(long cells) { return (cells + 1) / 2; }
 // group of GC_GROUP cells; a cell of either table covers one group.
 constexpr long GC_GROUP = 64;
 
+// Cells the two collector tables take from the top of a stack budget of stack cells:
+// the stacks lose two cells for every GC_GROUP + 2.
+constexpr long collector_table_cells(long stack) { return 2 * (stack / (GC_GROUP + 2)) + 4; }
+
 // Lays out the block from P.memstart/P.memend: stacks, heap, atom table, collector
-// tables; builds the free list, the first property pool and the predefined table.
+// tables; builds the free list, the first property pool and the predefined table. The
+// block comes zeroed, so the atom table is empty without a write: only the pages that
+// are used get touched.
 void _Pminit(long atoms, long heap, long stack);
 
 // A heap block of at least n cells; never 0 (see the exhaustion path). Not cleared.

@@ -506,10 +506,10 @@ TEST_F(ParserTest, StackOverflowInRead) {
     std::string text;
   };
   std::string wide = "[";
-  for (int i = 0; i < 5000; ++i) wide += i ? ",a" : "a";
+  for (int i = 0; i < 20000; ++i) wide += i ? ",a" : "a";
   std::string deep;
   for (int i = 0; i < 100000; ++i) deep += "f(";
-  const Row rows[] = {{4000, wide + "]. "}, {2000000, deep + "a"}};
+  const Row rows[] = {{6000, wide + "]. "}, {2000000, deep + "a"}};
   for (const Row &row : rows) {
     big_engine(row.global);
     open_text(row.text);

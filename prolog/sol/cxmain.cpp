@@ -15,7 +15,9 @@
 // - The frame of bf and every local cell above it must stay while bf lives; a frame
 //   below it is younger than bf, and its cells may be given back when its call ends.
 // - lstack is the lowest local cell in use, gstack the lowest global cell in use, trail
-//   the next free trail cell; every binding is trailed, whatever the variable's age.
+//   the next free trail cell. Bindings are trailed whatever the variable's age; only the
+//   moves of local cells to the global stack (last call, _cUXglobalize) and the loop
+//   counters of _cUXfor write untrailed.
 // - lbase is lstack when the loop began: a frame or choice point at or above it belongs
 //   to an outer run, and reaching one by return or by backtracking ends the loop.
 //

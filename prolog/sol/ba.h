@@ -42,6 +42,13 @@ int _Pafpe(void);
 // ---- evaluable functions ----
 // Nullary and variadic functions get the term, unary ones their argument cell, binary
 // ones both argument cells; each returns its result entry.
+//
+// A function's C name is a prefix by arity, "_0", "_1A_" or "_2A__", and then its name
+// encoded as for predicates: letters, digits and "_" stay, "$" becomes "_", and every
+// other character becomes three letters taken from its full-width code, with one "Z"
+// before the first of them. So pi/0 is _0pi, log/1 _1A_log, -/1 _1A_ZcLF, +/2
+// _2A__ZcLf, **/2 _2A__ZcLscLs and mod/2 _2A__mod. Rows that share a function (and/2 with /\/2, or/2 with
+// \//2) and the variadic max and min (_Pa_max, _Pa_min) are the exceptions.
 
 CELL *_1A_ZcLf(CELL *a);              // +/1
 CELL *_2A__ZcLf(CELL *a, CELL *b);    // +/2

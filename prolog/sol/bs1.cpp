@@ -87,6 +87,21 @@ static void restore_interrupts(const struct sigaction *saved) {
   if (!_Pinjvm) sigaction(SIGINT, saved, nullptr);
 }
 
+// SIGINT stays blocked from before the fork until the parent ignores it, so that an
+// interrupt sent in between (the child may send one at once) is dropped instead of
+// reaching the handler. The child unblocks it at once.
+static void block_interrupts(sigset_t *old) {
+  if (_Pinjvm) return;
+  sigset_t interrupt;
+  sigemptyset(&interrupt);
+  sigaddset(&interrupt, SIGINT);
+  sigprocmask(SIG_BLOCK, &interrupt, old);
+}
+
+static void unblock_interrupts(const sigset_t *old) {
+  if (!_Pinjvm) sigprocmask(SIG_SETMASK, old, nullptr);
+}
+
 // The wait status of the child pid once it has ended. Other children (pipe commands)
 // are left to their own owners.
 static int wait_for_child(pid_t pid) {
@@ -273,18 +288,22 @@ int _1systemv(CELL *command) {
   char **words = split_words(text);
   if (!words) return _Pbureterr(ERR_FORK, ENOMEM);
   flush_before_fork();
+  sigset_t mask;
+  block_interrupts(&mask);
   pid_t pid = fork();
   if (pid == 0) {
     // The child only starts the program; _exit keeps it from running the parent's exit
     // handlers or writing copies of its stream buffers.
+    unblock_interrupts(&mask);
     if (words[0]) execvp(words[0], words);
     _exit(127);
   }
   int fork_errno = errno;
   free(words);
-  if (pid < 0) return _Pbureterr(ERR_FORK, fork_errno);
   struct sigaction saved {};
-  ignore_interrupts(&saved);
+  if (pid > 0) ignore_interrupts(&saved);
+  unblock_interrupts(&mask);
+  if (pid < 0) return _Pbureterr(ERR_FORK, fork_errno);
   P.retstate = wait_for_child(pid);
   restore_interrupts(&saved);
   return 1;
@@ -293,11 +312,15 @@ int _1systemv(CELL *command) {
 int _1fork(CELL *result) {
   P.status = STATUS_SUCCESS;
   flush_before_fork();
+  sigset_t mask;
+  block_interrupts(&mask);
   pid_t pid = fork();
-  if (pid < 0) return _Pbureterr(ERR_FORK, errno);
+  int fork_errno = errno;
+  struct sigaction saved {};
+  if (pid > 0) ignore_interrupts(&saved);
+  unblock_interrupts(&mask);
+  if (pid < 0) return _Pbureterr(ERR_FORK, fork_errno);
   if (pid > 0) {
-    struct sigaction saved {};
-    ignore_interrupts(&saved);
     wait_for_child(pid);
     restore_interrupts(&saved);
   }

@@ -2,6 +2,41 @@
 // the trail, the step loop with its nested runs, and the interpreter steps. No step calls
 // the next goal: each returns the next step to the loop (`for (;;) step = step(p, frame)`),
 // and only long jumps end or redirect a loop (the JUMP_* codes of prolog.h).
+//
+// What every step relies on. Both stacks grow down (the local stack from trailbase, the
+// global stack from gbase), so on either one a lower address is younger; the trail grows
+// up from trailbase.
+// - frame (cf) is the running call's frame: four header cells, then the argument slots
+//   above them; an interpreted clause's variables lie just below it. Every frame lies
+//   below its parent; the root frame of _Proot is its own parent.
+// - bf is the newest choice point. It records the frame and the trail top of its moment,
+//   and its own address is the global-stack top to go back to. The chain ends in a
+//   choice point that is its own predecessor (the root's), which no cut removes.
+// - The frame of bf and every local cell above it must stay while bf lives; a frame
+//   below it is younger than bf, and its cells may be given back when its call ends.
+// - lstack is the lowest local cell in use, gstack the lowest global cell in use, trail
+//   the next free trail cell. Bindings are trailed whatever the variable's age; only the
+//   moves of local cells to the global stack (last call, _cUXglobalize) and the loop
+//   counters of _cUXfor write untrailed.
+// - lbase is lstack when the loop began: a frame or choice point at or above it belongs
+//   to an outer run, and reaching one by return or by backtracking ends the loop.
+//
+// How the registers move:
+// - A call: pcall lowers lstack by the goal's arity and fills the slots; penter or
+//   _cPXcall pushes the header below them and makes it frame; an interpreted procedure
+//   with alternatives pushes a choice point whose frame is the new frame; try lowers
+//   lstack by the clause's variables. gstack drops by the choice point and the goal's
+//   copied arguments; trail grows by the bindings that unifying the head makes.
+// - A retry (bp, _cPXredo): the trail is reset to the choice point's mark, gstack is the
+//   choice point, frame and lstack are its frame (try reserves the variables again).
+// - A cut to f (_Pcut): the choice points pushed since f was called go; gstack gets
+//   their cells back only while they lie at its top; frame, lstack and trail stay.
+// - A last call (lastcall set: the goal is the caller's last and the caller's frame is
+//   younger than bf's): the caller's frame is dropped before the callee's is pushed, so
+//   the callee takes the caller's parent, continuation and return point; outgoing
+//   arguments that lie in the given-back cells move to the global stack.
+// - A return (ret, cont): frame becomes the parent; the finished frame's cells are given
+//   back only when it is younger than the newest choice point's frame.
 #include "cxmain.h"
 
 #include <csetjmp>
@@ -164,6 +199,8 @@ CELL *_cPXenter(Q *p, long n, PF retry) {
   return push_choice(p, retry, T_VAR);
 }
 
+// Compiled code's retry: goes back to bf and keeps it; removing a last alternative's
+// choice point is the retry step's business.
 CELL *_cPXredo(Q *p) {
   CELL *b = p->bf;
   untrail_to(choice_trail(b));
@@ -178,6 +215,9 @@ CELL *_Pbframe(CELL *f) {
   return b;
 }
 
+// f is the running frame or one of its ancestors, so the choice points pushed since f
+// was called are exactly the newest ones whose frame is f or younger: the walk drops
+// them and stops at the first older one (or at the root, never dropped).
 void _Pcut(Q *p, CELL *f) {
   CELL *b = p->bf;
   while (choice_frame(b) <= f && choice_prev(b) != b) {
@@ -243,6 +283,9 @@ static void pundef(UndefinedCode code) {
   if (is_atom(policy) && policy != make_atom(_P_fail)) _Pbureterr(ERR_UNDEFINED, code);
 }
 
+// Prepares the goal at codep: reserves its argument slots below lstack (the lowest cell
+// in use) and fills them with references; arguments of a stored goal are copied to the
+// global stack first, and a frame variable is resolved against frame.
 static PF pcall(Q *p, CELL *) {
   CELL *g = deref(p->codep);
   if (tag_of(*g) == T_FRAMEVAR) g = deref(framevar_cell(p->frame, *g));
@@ -390,6 +433,8 @@ static PF entry(Q *p, CELL *) {
   }
 }
 
+// Runs tryclause for the call of frame; assumes lstack is frame (just pushed or just
+// retried), so the clause's variables land right below it where frame variables point.
 static PF try_clause(Q *p, CELL *) {
   horn *h = p->tryclause;
   CELL *f = p->frame;
@@ -417,6 +462,10 @@ static PF cp(Q *p, CELL *cf) {
   return ret(p, cf);
 }
 
+// A clause has finished: frame is an interpreter frame whose body is done. Each
+// interpreter frame saved the address of its caller's next goal cell, so a 0 there
+// means the caller's body is done too and the return goes on up. The first compiled
+// frame met hands over to cont; a parent at or above lbase ends the loop (success).
 static PF ret(Q *p, CELL *) {
   CELL *b = choice_frame(p->bf);
   CELL *f = p->frame;
@@ -441,6 +490,14 @@ static horn *live_from(horn *h) {
   return h;
 }
 
+// Backtracks into bf. The walk stops at a choice point whose alternative is not 0:
+// every compiled and nested-run choice point holds T_VAR there and the root one its
+// vector, so only interpreter choice points whose clauses are used up (or retracted) are
+// passed. Another retry step gets the choice point as it is; an interpreter one resets
+// the registers to it and retries the goal before its frame's saved code pointer with
+// the next clause, dropping the choice point when that clause is the last (debugger
+// off). A choice point whose frame is at or above lbase ends the loop after the reset:
+// the loop's goal has failed.
 static PF bp(Q *p, CELL *) {
   CELL *c = p->bf;
   for (;;) {
@@ -469,6 +526,9 @@ static PF bp(Q *p, CELL *) {
   return p->try_;
 }
 
+// A compiled call of frame cf has succeeded. Frames whose continuation is cont itself
+// ended with that call too and are left in the same move; cells are given back only
+// for frames younger than the newest choice point's frame.
 static PF cont(Q *p, CELL *cf) {
   CELL *b = choice_frame(p->bf);
   CELL *f = cf;
@@ -666,18 +726,34 @@ int PcallX(CELL *goal) {
 
 // ---- nested runs ----
 
+// A nested run is a goal that C code runs to completion inside the current step loop:
+// its frame F continues with psycont and a choice point B below everything the goal
+// pushes retries with psyfail, and both return psytrap, the value the nested loop stops
+// at. The run has no jump buffers of its own: an error or throw inside it jumps to the
+// enclosing loop and abandons the C caller.
+
+// The nested loop never calls psytrap; a step loop that meets it (the trap of an
+// abandoned run) goes on with that run's result.
 static PF psytrap(Q *p, CELL *) { return p->psyresult ? p->cont : p->fail; }
 
+// The continuation of F: the goal has succeeded.
 static PF psycont(Q *p, CELL *) {
   p->psyresult = 1;
   return p->psytrap;
 }
 
+// The retry step of B: the goal has failed.
 static PF psyfail(Q *p, CELL *) {
   p->psyresult = 0;
   return p->psytrap;
 }
 
+// Runs steps from step on until psytrap, with gcfloor at the global-stack top of the
+// start. After a success the goal's choice points younger than b are dropped: a run
+// gives one solution at most. A failure that ended at the psyfail choice point of an
+// inner run (one abandoned by a jump) goes on with the next live choice point younger
+// than b. On success F has usually been left by cont already; the pop here covers a
+// success that ended the loop from below F. On failure only the trail is reset.
 int _Psyexecp(Q *p, CELL *b, PF step, CELL *f) {
   CELL *floor = p->gcfloor;
   PF saved_cont = frame_cont(f);
@@ -707,6 +783,10 @@ int _Psyexecp(Q *p, CELL *b, PF step, CELL *f) {
   return int(p->psyresult);
 }
 
+// Runs goal once under a call/1 frame F of module 0 that carries the return mark, so a
+// $syreturn inside leaves it; drops B and whatever the goal left younger, and pops F with
+// the meta-call's cells after a success that has not left F. Returns 1 or 0, also in
+// status.
 int PcallF(CELL *goal) {
   _cPXexec(goal, -1);
   CELL *f = P.frame;
@@ -723,6 +803,8 @@ int PcallF(CELL *goal) {
   return r;
 }
 
+// Runs a compiled entry over the n arguments the caller has pushed at lstack, as PcallF
+// runs a goal.
 int _Psyexec(Q *p, unsigned n, unsigned module, PF entry_step) {
   CELL *f = _cPXcall(p, p->frame, n, module);
   CELL *b = _cPXenter(p, 0, as_step(psyfail));
@@ -736,6 +818,7 @@ int _Psyexec(Q *p, unsigned n, unsigned module, PF entry_step) {
   return r;
 }
 
+// Backtracks to b and removes it: the trail, gstack and frame go back to it.
 void _Psyredo(Q *p, CELL *b) {
   untrail_to(choice_trail(b));
   p->gstack = b;
@@ -743,6 +826,8 @@ void _Psyredo(Q *p, CELL *b) {
   p->frame = choice_frame(b);
 }
 
+// Generated C-interface code leaving the call of frame f successfully: cuts to f, sets
+// lstack to f + n cells (the caller's count) and returns f's continuation.
 PF _PSyRetTrue(Q *p, CELL *f, unsigned n) {
   _Pcut1(p, f);
   p->lstack = f + n;
@@ -752,6 +837,7 @@ PF _PSyRetTrue(Q *p, CELL *f, unsigned n) {
   return p->next;
 }
 
+// The same leaving by failure: cuts to f and fails into the choice point before it.
 PF _PSyRetFail(Q *p, CELL *f) {
   _Pcut1(p, f);
   return retry_of_newest(p);
@@ -765,6 +851,8 @@ int _PsyError(const char *text) {
 
 // Leaves the innermost call whose frame carries the return mark: with true as its
 // argument successfully (an interpreted call returns as its clause would), else failing.
+// Interpreted procedures and PcallF mark their frames; with no mark up to the root the
+// current frame is left and nothing is cut.
 PF _1_syreturn(Q *p, CELL *cf) {
   CELL *f = cf;
   while (!(f[0] & FRAME_RETURN) && frame_parent(f) != f) f = frame_parent(f);

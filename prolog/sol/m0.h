@@ -10,8 +10,9 @@ extern "C" {
 constexpr long HEAP_UNIT_CELLS = 2;
 constexpr long heap_units(long cells) { return (cells + 1) / 2; }
 
-// The stack collector marks one bit per global-stack cell and keeps one free count per
-// group of GC_GROUP cells; a cell of either table covers one group.
+// The block keeps room for a stack collector's tables: one mark bit per global-stack
+// cell and one free count per group of GC_GROUP cells; a cell of either table covers one
+// group.
 constexpr long GC_GROUP = 64;
 
 // Cells the two collector tables take from the top of a stack budget of stack cells:
@@ -30,7 +31,8 @@ CELL *_Pmhalloc(long n);
 void _Pmhfree(CELL *block, long n);
 // Lowers the global-stack top by n cells and returns it; more than n cells must be free.
 CELL *_Pmgfalloc(long n);
-// Global-stack overflow: runs the stack collector, or aborts when that cannot help.
+// Global-stack overflow: there is no stack collector, so it writes "Global stack
+// overflow." and aborts; it does not return.
 void _Pmovfl(void);
 
 // A run out of a resource (a stack, the reader's room, the heap) never ends unseen: its

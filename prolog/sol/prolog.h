@@ -19,9 +19,10 @@ extern "C" {
 typedef uintptr_t CELL;
 
 /* A cell whose low bit is 0 is a reference: the whole word is the address of another
-   cell. Otherwise the low byte is the tag. Tags with bit 2 set are immediate (the cell
-   is the value); tags with bit 2 clear head a box (a reference to the header is the
-   term). Tags with bit 0x80 set are callable. */
+   cell. Otherwise the low byte is the tag. Tags with the bit of value 2 set (0x03, 0x07,
+   0x0B, 0x0F, 0x93) are immediate: the cell is the value. Tags with that bit clear
+   (0xA1, 0x15, 0x19, 0x1D, 0x25) head a box: a reference to the header is the term.
+   Tags with the bit of value 0x80 set (0x93, 0xA1) are callable. */
 enum {
   T_VAR = 0x03,      /* unbound variable: the whole cell is 3; binding overwrites it */
   T_INT = 0x07,      /* small integer: signed 56-bit payload (cell >> 8, arithmetic) */

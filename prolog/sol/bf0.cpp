@@ -5,12 +5,11 @@
 // list elements are written by a loop over the tails, so list length costs no C stack.
 #include "bf0.h"
 
-#include <pthread.h>
-
 #include <cinttypes>
 #include <cstdio>
 
 #include "bf1.h"
+#include "cstack.h"
 #include "cxmain.h"
 #include "i.h"
 #include "m1.h"
@@ -43,35 +42,6 @@ static uint16_t list_codes[max_string_codes + 1];
 
 // Decimal text of an arbitrary-precision integer: at most 4095 characters.
 static char bigtext[4096];
-
-// ---- C stack ----
-
-// Each level of nesting costs a few C frames. A term nested deeper than the C stack of
-// the running thread allows is cut there as at the depth limit, leaving room for the
-// stream layer and whatever it calls below the writer.
-static constexpr size_t stack_reserve = 256 * 1024;
-
-static char *stack_floor() {
-  thread_local bool known = false;
-  thread_local char *floor = nullptr;
-  if (!known) {
-    known = true;
-    pthread_attr_t attr;
-    if (pthread_getattr_np(pthread_self(), &attr) == 0) {
-      void *low;
-      size_t size;
-      if (pthread_attr_getstack(&attr, &low, &size) == 0 && size > 2 * stack_reserve)
-        floor = static_cast<char *>(low) + stack_reserve;
-      pthread_attr_destroy(&attr);
-    }
-  }
-  return floor;
-}
-
-static bool stack_exhausted() {
-  char *floor = stack_floor();
-  return floor && static_cast<char *>(__builtin_frame_address(0)) < floor;
-}
 
 // ---- system cells ----
 
@@ -372,7 +342,8 @@ static void bf_we(CELL *t, int cls) {
 static void bf_wc(CELL *term) {
   if (pending()) [[unlikely]]
     return;
-  if (++_Pbfnest > _Pbfmax || stack_exhausted()) {
+  // A term nested deeper than the C stack allows is cut there as at the depth limit.
+  if (++_Pbfnest > _Pbfmax || cstack_exhausted()) {
     write_depth_mark();
   } else {
     CELL *t = deref(term);

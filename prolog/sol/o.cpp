@@ -5,10 +5,9 @@
 // the term built at the end. Nothing of the area survives the parse.
 #include "o.h"
 
-#include <pthread.h>
-
 #include <cstring>
 
+#include "cstack.h"
 #include "cxmain.h"
 #include "i.h"
 #include "m0.h"
@@ -96,11 +95,6 @@ static varchunk *lastvars;
 static long varcount;
 static CELL *vartable;       // the '$uv' block, whose cells the variables refer to
 static CELL *extravars;      // cells of the variables beyond the table's capacity
-
-// The parse recurses on the nesting of terms; it may use half the C stack that is left
-// below its entry.
-static uintptr_t stack_entry;
-static uintptr_t stack_budget;
 
 static pcb sentinel;         // class 2, priority 2001: pushed at the start of every term
 static pcb *spcb;            // the operator pcb pushed last, or the sentinel
@@ -624,25 +618,11 @@ static pcb *term_body(uint32_t stopset) {
   }
 }
 
+// The parse recurses on the nesting of terms; a clause nested deeper than the C stack
+// allows ends as a full parse area does.
 static pcb *_Po_term(uint32_t stopset) {
-  char here;
-  if (intptr_t(stack_entry - uintptr_t(&here)) > intptr_t(stack_budget)) read_overflow();
+  if (cstack_exhausted()) read_overflow();
   return term_body(stopset);
-}
-
-// The lowest address of the running thread's stack, found once.
-static uintptr_t stack_low() {
-  static thread_local uintptr_t low = 0;
-  if (low) return low;
-  pthread_attr_t attr;
-  void *addr = nullptr;
-  size_t size = 0;
-  if (pthread_getattr_np(pthread_self(), &attr) == 0) {
-    pthread_attr_getstack(&attr, &addr, &size);
-    pthread_attr_destroy(&attr);
-  }
-  low = uintptr_t(addr);
-  return low;
 }
 
 // ---- building the term ----
@@ -778,11 +758,6 @@ static CELL *_Po_pterm(pcb *term, CELL *table) {
 // ---- reading a clause ----
 
 extern "C" parse_pair *_Poparse(kchar_source source, int argument) {
-  char here;
-  stack_entry = uintptr_t(&here);
-  uintptr_t low = stack_low();
-  // Without known bounds, 1 MB is a depth every thread stack has.
-  stack_budget = low && low < stack_entry ? (stack_entry - low) / 2 : uintptr_t(1) << 20;
   _Pitopline = 0;
   _Posgetk = source;
   _Posgetp = argument;

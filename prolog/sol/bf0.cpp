@@ -6,6 +6,7 @@
 #include "bf0.h"
 
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
 
 #include "bf1.h"
@@ -32,6 +33,12 @@ static constexpr int desttab[6] = {1, 5, 5, 2, 98, 99};
 static int opwriting = 0;
 // Class of the last atom written: -1 after anything else, 0 after a string box.
 static int curtyp = -1;
+// The last thing written is an atom that is an operator.
+static bool after_operator_atom = false;
+// What a symbol-character operator name just written, where the reader expects an
+// operand, must not touch: "-(" and "-1" would read as a compound and a negative number.
+enum Guard { GUARD_NONE, GUARD_PAREN, GUARD_PAREN_DIGIT };
+static Guard guard = GUARD_NONE;
 
 // The depth and list-length limit without system cell 25.
 static constexpr int default_depth = 32767;
@@ -39,9 +46,6 @@ static constexpr int default_depth = 32767;
 // Code lists shown as strings: at most 2047 codes and the terminating 0 in 4096 bytes.
 static constexpr long max_string_codes = 2047;
 static uint16_t list_codes[max_string_codes + 1];
-
-// Decimal text of an arbitrary-precision integer: at most 4095 characters.
-static char bigtext[4096];
 
 // ---- system cells ----
 
@@ -60,7 +64,13 @@ static unsigned operator_priority(CELL atom) {
 static void bf_pu(unsigned c) {
   if (pending()) [[unlikely]]
     return;
+  if (guard != GUARD_NONE) {
+    if (c == '(' || (guard == GUARD_PAREN_DIGIT && c >= '0' && c <= '9'))
+      _Piput(desttab[_Pbfdest], ' ');
+    guard = GUARD_NONE;
+  }
   curtyp = -1;
+  after_operator_atom = false;
   _Piput(desttab[_Pbfdest], c);
 }
 
@@ -68,12 +78,18 @@ static void put_text(const char *text) {
   for (; *text; ++text) bf_pu(static_cast<unsigned char>(*text));
 }
 
+// A quoted name doubles its quotes and backslashes; a code 0, which the reader would
+// take for the end of the input, is written as its escape.
 static void write_name(CELL atom, bool quoted) {
   const CELL *name = atom_name(atom);
   CELL n = upayload(name[0]);
   if (quoted) bf_pu('\'');
   for (CELL i = 0; i < n; ++i) {
     unsigned c = string_code(name, i);
+    if (quoted && c == 0) {
+      put_text("\\0\\");
+      continue;
+    }
     if (quoted && (c == '\'' || c == '\\')) bf_pu(c);
     bf_pu(c);
   }
@@ -94,7 +110,7 @@ static void write_signed(int64_t v) {
 }
 
 static void write_float(double x) {
-  if (x < 0.0 && bracket_negative()) {
+  if (std::signbit(x) && bracket_negative()) {
     put_text("(-");
     put_text(_Puftoa(-x));
     bf_pu(')');
@@ -106,10 +122,7 @@ static void write_float(double x) {
 static void write_big(CELL *box) {
   bool enclose = opwriting == 1 && _Pbfnest != 0;
   if (enclose) bf_pu('(');
-  if (Pvl_toas(box, sizeof bigtext, bigtext))
-    put_text(bigtext);
-  else
-    put_text(_Puftoa(Pvl_tofloat(box)));
+  put_text(vlong_text(box, nullptr));
   if (enclose) bf_pu(')');
 }
 
@@ -145,11 +158,17 @@ static void bf_pa(CELL *term, bool flag) {
   CELL c = *t;
   if (is_atom(c) || is_functor(c)) {
     CELL atom = atom_of(c);
+    // [], {} and ! are solo atoms; as the name of a compound they need quotes, since
+    // [](x), {}(x) and !(x) do not read as compounds.
+    bool solo = atom == _P_nil || atom == _P_curly || atom == _P_cut;
     int k = atom == _P_nil || atom == _P_curly ? 0 : _Posatomtyp(atom, 2);
+    if (solo && is_functor(c)) k = 2;
     if (k == curtyp) bf_pu(' ');
-    bool quoted = _Pbfdest == WMODE_WRITEQ && ((flag && k == 2) || (k >= 1 && style_is(_P_minus)));
+    bool quoted = _Pbfdest == WMODE_WRITEQ &&
+                  ((flag && k == 2) || (k >= 1 && style_is(_P_minus)) || (solo && is_functor(c)));
     write_name(atom, quoted);
     curtyp = k;
+    after_operator_atom = is_atom(c) && operator_priority(atom) != 0;
     return;
   }
   switch (tag_of(c)) {
@@ -288,10 +307,24 @@ static bool as_code_string(CELL *list) {
   return type == 0 || type == 1;
 }
 
+// writeq doubles the backslashes of a string as well as its quotes, so that the reader
+// takes none of them for an escape.
+static void write_code_string() {
+  if (_Pbfdest != WMODE_WRITEQ) {
+    _Piputks(desttab[_Pbfdest], list_codes);
+    return;
+  }
+  for (const uint16_t *p = list_codes; *p; ++p) {
+    unsigned c = P.kanjimode ? *p : _Puktoa(*p);
+    if (c == '"' || c == '\\') bf_pu(c);
+    bf_pu(c);
+  }
+}
+
 static void write_list(CELL *t) {
   if (_Pbfdest != WMODE_WRITE && as_code_string(t)) {
     bf_pu('"');
-    _Piputks(desttab[_Pbfdest], list_codes);
+    write_code_string();
     bf_pu('"');
     return;
   }
@@ -300,11 +333,41 @@ static void write_list(CELL *t) {
   bf_pu(']');
 }
 
+// A symbol-character operator name where the reader expects an operand: after it a
+// blank keeps a "(" (and, after "-", a digit) apart from it.
+static void bf_wo_guarded(CELL *t) {
+  bf_wo(t);
+  guard = atom_of(*t) == _P_minus ? GUARD_PAREN_DIGIT : GUARD_PAREN;
+}
+
+// The reader expects an operand after an operator atom, so an infix name written right
+// after one is guarded as a prefix name is.
 static void write_infix_name(CELL *t, bool symbolic) {
-  if (symbolic)
-    bf_wo(t);
-  else
+  if (!symbolic)
     bf_ws(t);
+  else if (after_operator_atom)
+    bf_wo_guarded(t);
+  else
+    bf_wo(t);
+}
+
+// -(1) in operator form would read back as the number -1, and "- 1" too.
+static bool minus_of_number(CELL *t) {
+  if (atom_of(*t) != _P_minus || arity_of_word(t[1]) != 1) return false;
+  CELL a = *deref(t + 2);
+  return is_int(a) || tag_of(a) == T_LONG || tag_of(a) == T_REAL;
+}
+
+// The operand of a prefix operator of priority p needs parentheses when it is an atom, or
+// a term in operator form, whose name is an operator of priority p that associates to
+// the left: the reader compares the two priorities alone and takes the prefix operator
+// first, so - a-b reads as (-a)-b and spy + (=) as spy+(=).
+static bool binds_prefix_first(CELL *arg, unsigned p) {
+  CELL *t = deref(arg);
+  if (!is_atom(*t) && !is_functor(*t)) return false;
+  const atomrec *rec = atom_record(atom_of(*t));
+  if (!rec || rec->oppri != p || (rec->opinfix != 2 && (rec->opprepost >> 4) != 2)) return false;
+  return is_atom(*t) || (_Poptyp(t) != -1 && !minus_of_number(t));
 }
 
 // Operator form by bracket class; names of symbol characters are written without
@@ -324,9 +387,16 @@ static void bf_we(CELL *t, int cls) {
     case 3: bf_wc(a); write_infix_name(t, symbolic); bf_wp(b); break;
     case 11:
     case 12:
-      bf_wo(t);
-      if (!symbolic) bf_pu(' ');
-      if (cls == 11) bf_wc(a); else bf_wp(a);
+      if (symbolic) {
+        bf_wo_guarded(t);
+      } else {
+        bf_wo(t);
+        bf_pu(' ');
+      }
+      if (cls == 11 && !binds_prefix_first(a, operator_priority(atom_of(*t))))
+        bf_wc(a);
+      else
+        bf_wp(a);
       break;
     case 21:
     case 22:
@@ -355,7 +425,7 @@ static void bf_wc(CELL *term) {
       bf_pu('{');
       bf_wc(t + 2);
       bf_pu('}');
-    } else if (int cls = _Poptyp(t); cls == -1) {
+    } else if (int cls = _Poptyp(t); cls == -1 || minus_of_number(t)) {
       bf_ww(t);
     } else {
       bf_we(t, cls);
@@ -379,14 +449,18 @@ static bool front_end_display(CELL *) { return false; }
 namespace {
 struct WriteState {
   int dest, max, nest, opwriting, curtyp;
+  bool after_operator_atom;
+  Guard guard;
 };
 }  // namespace
 
 static WriteState enter(int mode) {
-  WriteState outer{_Pbfdest, _Pbfmax, _Pbfnest, opwriting, curtyp};
+  WriteState outer{_Pbfdest, _Pbfmax, _Pbfnest, opwriting, curtyp, after_operator_atom, guard};
   _Pbfdest = mode;
   opwriting = 0;
   curtyp = -1;
+  after_operator_atom = false;
+  guard = GUARD_NONE;
   return outer;
 }
 
@@ -396,6 +470,8 @@ static void leave(const WriteState &outer) {
   _Pbfnest = outer.nest;
   opwriting = outer.opwriting;
   curtyp = outer.curtyp;
+  after_operator_atom = outer.after_operator_atom;
+  guard = outer.guard;
 }
 
 static int write_term(CELL *term, int mode) {

@@ -202,11 +202,7 @@ extern "C" int _2name(CELL *x, CELL *codes) {
     snprintf(text, sizeof text, "%" PRIdPTR, int_of(*t));
     return unify_text_codes(codes, text);
   }
-  if (tag_of(*t) == T_LONG) {
-    char text[4096];
-    if (!Pvl_toas(t, sizeof text, text)) snprintf(text, sizeof text, "**********");
-    return unify_text_codes(codes, text);
-  }
+  if (tag_of(*t) == T_LONG) return unify_text_codes(codes, vlong_text(t, nullptr));
   if (*t == real_header) return unify_text_codes(codes, _Puftoa(_Prvalof8(t)));
   return _Pbureterr(ERR_ARGUMENT, 2);
 }

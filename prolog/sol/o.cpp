@@ -528,6 +528,24 @@ static pcb *_Po_string(pcb *s) {
   return s;
 }
 
+static bool infix_operator(CELL atom) {
+  const atomrec *rec = atom_record(atom);
+  return rec && rec->oppri != 0 && rec->opinfix != 0;
+}
+
+// "-" directly followed by a digit where an operand is expected: the number that follows,
+// negated, is one operand (2 * -1 is 2*(-1), [-1] a list of -1). The pcb of the "-" stays
+// behind in the area unused. Anything but a number (a malformed one) is returned as it is.
+static pcb *signed_number(pcb *minus) {
+  pcb *n = _Po_pcb(*_Po_scan());
+  unsigned c = cls_of(n);
+  if (c == TK_INT || c == TK_FLOAT || c == TK_BIGINT) {
+    negate(n);
+    n->line = minus->line;
+  }
+  return n;
+}
+
 // One term up to a token of the stop set: returns that token, the term's pcb left on
 // the stack in place of the sentinel pushed here; 0 after a syntax error.
 static pcb *term_body(uint32_t stopset) {
@@ -536,9 +554,15 @@ static pcb *term_body(uint32_t stopset) {
   push(&sentinel);
   spcb = &sentinel;
   for (;;) {
-    pcb *p = _Po_pcb(*_Po_scan());
+    const token &t = *_Po_scan();
+    bool sign = t.minus_digit;
+    pcb *p = _Po_pcb(t);
     if (_Pitopline == 0) _Pitopline = int(current_line());
     if (p->line > termline) termline = p->line;
+    // An operand is expected where the last pcb pushed is an operator (or the sentinel):
+    // at the start of a term and after a prefix or infix operator.
+    bool expecting = top() == spcb;
+    if (sign && expecting) p = signed_number(p);
     pcb *operand = nullptr;
     switch (cls_of(p)) {
       case TK_ERROR:
@@ -578,6 +602,12 @@ static pcb *term_body(uint32_t stopset) {
         }
         break;
       case TK_FUNCTOR:
+        // After an operand an infix operator stays infix: 1+(2+3) and a- (b:-c)
+        // read alike, with the "(" opening a parenthesized term.
+        if (!expecting && infix_operator(p->v.tv.atom)) {
+          set_pc(p, atom_priority(p->v.tv.atom), TK_ATOM);
+          break;
+        }
         if (!(operand = _Po_func(p))) {
           _Po_serror(2, p->line);
           return nullptr;

@@ -25,7 +25,7 @@ constexpr long WINDOW_KEEP = 2047;      // codes kept behind the newest one afte
 constexpr long ECHO_MAX = 513;          // window codes echoed with a syntax error
 constexpr long SKIP_ECHO_MAX = 20;      // skipped codes echoed after it
 constexpr long NAME_MAX = 2048;         // codes of a name
-constexpr long DIGITS_MAX = 4095;       // digits of each part of a number
+constexpr long DIGITS_MAX = 4095;       // digits of a fraction and of an exponent
 constexpr long DIRECTIVE_MAX = 1040;    // bytes of a "%$" directive, line feed included
 constexpr long DIRECTIVE_TEXT_MAX = 80; // bytes of an error directive's message
 
@@ -114,6 +114,9 @@ extern "C" int _Posatomtyp(CELL atom, int dflt) {
   }
   for (CELL i = 0; i < n; ++i)
     if (!_Pissymbol(string_code(box, i))) return 2;
+  // Unquoted, "." alone ends a clause and "/*" opens a comment.
+  if (n == 1 && first == '.') return 2;
+  if (n >= 2 && first == '/' && string_code(box, 1) == '*') return 2;
   return 1;
 }
 
@@ -328,7 +331,7 @@ static token *getatom(unsigned first, bool variable) {
   return atom_result(c == '(' ? TK_FUNCTOR : TK_ATOM, _Pmfindks(namebuf, n));
 }
 
-// A symbol atom from its first character; never a functor token.
+// A symbol atom from its first character; a functor token when "(" follows directly.
 static token *getop(unsigned first) {
   long n = 0;
   unsigned c = first;
@@ -341,7 +344,8 @@ static token *getop(unsigned first) {
     _Po_serror(6, tokn.line);
     return result(TK_ERROR);
   }
-  return atom_result(TK_ATOM, _Pmfindks(namebuf, n));
+  tokn.minus_digit = n == 1 && first == '-' && is_digit(c);
+  return atom_result(c == '(' ? TK_FUNCTOR : TK_ATOM, _Pmfindks(namebuf, n));
 }
 
 // A quoted atom after its opening quote.
@@ -381,23 +385,43 @@ static token *getqfunc() {
 
 // ---- numbers ----
 
-// The magnitude of the digits read so far: 32-bit limbs, least significant first.
-constexpr long LIMBS_MAX = DIGITS_MAX * 6 / 32 + 2;  // 36 < 2^6
-static uint32_t limbs[LIMBS_MAX];
-static long nlimbs;
+// The number being read: the magnitude of its digits in 32-bit limbs, least significant
+// first, and for a float its decimal text (integral digits, fraction, exponent) for
+// strtod. Both areas grow with the number, so an integer may have any count of digits;
+// they are kept for the next number and never freed.
+static uint32_t *limbs;
+static long nlimbs, limbs_cap;
+static char *numtext;
+static long numlen, numtext_cap;
 
-// Decimal text of a float: integral digits, fraction, exponent, for strtod.
-static char numtext[3 * (DIGITS_MAX + 2) + 8];
-static long numlen;
+static void *grow(void *area, long &cap, long need, size_t unit) {
+  long fresh = cap < 64 ? 64 : cap;
+  while (fresh < need) fresh *= 2;
+  void *p = realloc(area, size_t(fresh) * unit);
+  if (!p) _Puabend("Memory exhausted.");
+  cap = fresh;
+  return p;
+}
 
-static void limbs_muladd(unsigned radix, unsigned digit) {
-  uint64_t carry = digit;
+static void numtext_put(char c) {
+  if (numlen + 2 > numtext_cap)
+    numtext = static_cast<char *>(grow(numtext, numtext_cap, numlen + 2, 1));
+  numtext[numlen++] = c;
+}
+
+// Magnitude := magnitude * multiplier + add, both below 2^32.
+static void limbs_muladd(uint64_t multiplier, uint64_t add) {
+  uint64_t carry = add;
   for (long i = 0; i < nlimbs; ++i) {
-    uint64_t x = uint64_t(limbs[i]) * radix + carry;
+    uint64_t x = uint64_t(limbs[i]) * multiplier + carry;
     limbs[i] = uint32_t(x);
     carry = x >> 32;
   }
-  if (carry) limbs[nlimbs++] = uint32_t(carry);
+  if (carry) {
+    if (nlimbs == limbs_cap)
+      limbs = static_cast<uint32_t *>(grow(limbs, limbs_cap, nlimbs + 1, sizeof(uint32_t)));
+    limbs[nlimbs++] = uint32_t(carry);
+  }
 }
 
 static double limbs_value() {
@@ -429,7 +453,7 @@ static token *too_long() {
 static bool decimal_digits(unsigned &c) {
   long count = 0;
   while (is_digit(c = _Pinput())) {
-    if (++count <= DIGITS_MAX) numtext[numlen++] = char(c);
+    if (++count <= DIGITS_MAX) numtext_put(char(c));
   }
   return count <= DIGITS_MAX;
 }
@@ -464,8 +488,8 @@ static token *getexpon(unsigned radix) {
   if (!is_digit(c)) return result(TK_ERROR);
   unread();
   long exp_at = numlen;
-  numtext[numlen++] = 'e';
-  numtext[numlen++] = sign;
+  numtext_put('e');
+  numtext_put(sign);
   bool fits = decimal_digits(c);
   unread();
   if (!fits) return too_long();
@@ -476,9 +500,9 @@ static token *getexpon(unsigned radix) {
 static token *getfloat(unsigned radix) {
   if (radix != 10) {
     numlen = 0;
-    numtext[numlen++] = '0';
+    numtext_put('0');
   }
-  numtext[numlen++] = '.';
+  numtext_put('.');
   unsigned c;
   if (!decimal_digits(c)) {
     unread();
@@ -489,23 +513,29 @@ static token *getfloat(unsigned radix) {
   return float_result(radix, -1);
 }
 
-// Digits of the radix, then what the code after them makes of the number.
+// Digits of the radix, then what the code after them makes of the number. Digits are
+// taken into the limbs in groups whose multiplier stays below 2^32, so a long number
+// costs one pass over the limbs per group rather than per digit.
 static token *getdigit(unsigned radix) {
   nlimbs = 0;
   numlen = 0;
   long count = 0;
+  uint64_t group = 0, multiplier = 1;
   unsigned c;
   int d;
   while ((d = kton(c = _Pinput())) >= 0 && unsigned(d) < radix) {
-    if (++count > DIGITS_MAX) continue;
-    limbs_muladd(radix, unsigned(d));
-    if (radix == 10) numtext[numlen++] = char(c);
+    ++count;
+    group = group * radix + unsigned(d);
+    multiplier *= radix;
+    if (multiplier * radix > UINT32_MAX) {
+      limbs_muladd(multiplier, group);
+      group = 0;
+      multiplier = 1;
+    }
+    if (radix == 10) numtext_put(char(c));
   }
+  if (multiplier > 1) limbs_muladd(multiplier, group);
   if (count == 0) return result(TK_ERROR);
-  if (count > DIGITS_MAX) {
-    unread();
-    return too_long();
-  }
   if (c == '.') {
     unsigned next = _Pinput();
     unread();
@@ -565,7 +595,7 @@ static token *lookperiod() {
   if (is_digit(c)) {
     nlimbs = 0;
     numlen = 0;
-    numtext[numlen++] = '0';
+    numtext_put('0');
     return getfloat(10);
   }
   return getop('.');
@@ -681,6 +711,7 @@ static token *string_token(unsigned c) {
 }
 
 extern "C" token *_Po_scan(void) {
+  tokn.minus_digit = false;
   if (_Pierr || state == S_ENDED) return result(TK_END);
   for (;;) {
     tokn.line = uint16_t(current_line());

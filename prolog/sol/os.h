@@ -28,7 +28,7 @@ enum TokenClass : uint16_t {
   TK_STREND = 14,
   TK_FLOAT = 15,
   TK_INT = 16,       // an integer that fits int64 (also 0'c)
-  TK_FUNCTOR = 17,   // a name or quoted atom directly followed by "("
+  TK_FUNCTOR = 17,   // a name, symbol atom or quoted atom directly followed by "("
   TK_VAR = 18,
   TK_SOLO = 19,      // !, [], {}
   TK_BIGINT = 20     // an integer beyond int64: an integer box on the global stack
@@ -46,6 +46,8 @@ union token_value {
 struct token {
   uint16_t cls;
   uint16_t line;     // current input's line just before the token's first character
+  bool minus_digit;  // the atom "-" directly followed by a digit: a sign where an
+                     // operand is expected (the parser decides)
   token_value v;
 };
 

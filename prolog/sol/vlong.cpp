@@ -409,38 +409,48 @@ double Pvl_tofloat(CELL *a) {
   return sign == 1 ? r : -r;
 }
 
-// The decimal text, NUL-terminated, when it fits size - 1 characters: nine decimal digits
-// come off per division by 10^9, least significant first, and are copied reversed.
-// Returns 0 and leaves the buffer untouched otherwise.
+// The decimal text, NUL-terminated, when it fits size - 1 characters. Returns 0 and
+// leaves the buffer untouched otherwise.
 int Pvl_toas(CELL *a, long size, char *buffer) {
   if (size < 1 || !buffer) return 0;
-  int sign = vlong_to_vhalf(a, work_a, 0);
-  size_t need = 10 * work_a.count + 2;  // a digit gives at most ten decimal digits
-  if (need > text_cap) {
-    char *t = static_cast<char *>(realloc(text_area, need));
-    if (!t) _Puabend("Memory exhausted.");
-    text_area = t;
-    text_cap = need;
-  }
   size_t len = 0;
-  if (work_a.count == 0) text_area[len++] = '0';
-  while (work_a.count != 0) {
-    digit rem = vhalf_divint(work_a, work_a, 1000000000u);
-    for (int k = 0; k < 9 && (rem != 0 || work_a.count != 0); ++k) {
-      text_area[len++] = char('0' + rem % 10);
-      rem /= 10;
-    }
-  }
-  if (sign == -1) text_area[len++] = '-';
+  const char *text = vlong_text(a, &len);
   if (len >= size_t(size)) return 0;
-  for (size_t i = 0; i < len; ++i) buffer[i] = text_area[len - 1 - i];
-  buffer[len] = '\0';
+  memcpy(buffer, text, len + 1);
   return 1;
 }
 
 int Pvl_isint(CELL *a) { return a[0] < 256 ? 1 : 0; }
 
 }  // extern "C"
+
+// ---- decimal text ----
+
+// Nine decimal digits come off per division by 10^9, least significant first, into the
+// text area from its end backwards, so the text needs no reversing.
+const char *vlong_text(CELL *a, size_t *length) {
+  int sign = vlong_to_vhalf(a, work_a, 0);
+  size_t need = 10 * work_a.count + 3;  // a digit gives at most ten decimal digits
+  if (need > text_cap) {
+    char *t = static_cast<char *>(realloc(text_area, need));
+    if (!t) _Puabend("Memory exhausted.");
+    text_area = t;
+    text_cap = need;
+  }
+  char *p = text_area + need - 1;
+  *p = '\0';
+  if (work_a.count == 0) *--p = '0';
+  while (work_a.count != 0) {
+    digit rem = vhalf_divint(work_a, work_a, 1000000000u);
+    for (int k = 0; k < 9 && (rem != 0 || work_a.count != 0); ++k) {
+      *--p = char('0' + rem % 10);
+      rem /= 10;
+    }
+  }
+  if (sign == -1) *--p = '-';
+  if (length) *length = size_t(text_area + need - 1 - p);
+  return p;
+}
 
 // ---- integer terms ----
 

@@ -4,6 +4,8 @@
 #ifndef ORV_VLONG_H
 #define ORV_VLONG_H
 
+#include <cstddef>
+
 #include "prolog.h"
 
 extern "C" {
@@ -28,6 +30,9 @@ int Pvl_isint(CELL *a);
 
 }  // extern "C"
 
+// The decimal text of an integer box of any length, NUL-terminated, and its length when
+// length is not null. The text lives in an area of this file, valid until the next call.
+const char *vlong_text(CELL *box, size_t *length);
 // The term cell for an integer box: the small-integer immediate when the value fits 56
 // bits, else a reference to the box. Every producer of integer terms goes through it (or
 // make_integer), so equal integers always have the same form.

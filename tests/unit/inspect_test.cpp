@@ -289,20 +289,16 @@ TEST_F(InspectTest, NameToCodes) {
       EXPECT_EQ(codes_of(arg(t, 2)), c.codes) << c.pair;
     }
   }
-  // The decimal text of an integer box holds at most 4095 characters.
+  // An integer box gives all its digits, however many.
   start_engine({8009, 60000, 20000, 400000});
   record_errors();
-  const std::string texts[][2] = {
-      {big, big},
-      {"-" + big.substr(1), "-" + big.substr(1)},
-      {too_big, "**********"},
-      {"-" + big, "**********"},
-  };
-  for (const auto &c : texts) {
-    CELL x = ref_to(Pvl_fromas(c[0].c_str()));
+  const std::string texts[] = {big, "-" + big.substr(1), too_big, "-" + big,
+                               std::string(20000, '9')};
+  for (const std::string &text : texts) {
+    CELL x = ref_to(Pvl_fromas(text.c_str()));
     CELL codes = ref_to(fresh());
-    EXPECT_EQ(_2name(&x, &codes), 1) << c[0].size();
-    EXPECT_EQ(codes_of(&codes), c[1]) << c[0].size();
+    EXPECT_EQ(_2name(&x, &codes), 1) << text.size();
+    EXPECT_EQ(codes_of(&codes), text) << text.size();
   }
 }
 

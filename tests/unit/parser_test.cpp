@@ -175,17 +175,74 @@ TEST_F(ParserTest, OperatorTerms) {
 
 TEST_F(ParserTest, PrefixMinusFoldsNumbers) {
   const Case cases[] = {
-      {"-(1). ", "-1"},
       {"- 1. ", "-1"},
+      {"- (1). ", "-1"},
+      {"- (-1). ", "1"},
       {"-1 + 2. ", "+(-1,2)"},
       {"2 * (-1). ", "*(2,-1)"},
       {"a = -1. ", "=(a,-1)"},
       {"- 1.5. ", "-1.5"},
-      {"-(1,2). ", "-(','(1,2))"},
+      {"- (1,2). ", "-(','(1,2))"},
       {"- a. ", "-(a)"},
       {"- (1 + 2). ", "-(+(1,2))"},
       {"-18446744073709551616. ", "-18446744073709551616"},
       {"-0.0. ", "-0.0"},
+  };
+  for (const Case &c : cases) EXPECT_EQ(read(c.input), c.want) << c.input;
+}
+
+// Where an operand is expected, any atom directly followed by "(" opens a compound; after
+// an operand an infix operator so followed stays infix.
+TEST_F(ParserTest, FunctionalNotationForEveryAtom) {
+  const Case cases[] = {
+      {"X = ^(x,2). ", "=(X,^(x,2))"},
+      {"+(1,2). ", "+(1,2)"},
+      {"=(X,Y). ", "=(X,Y)"},
+      {"-(1). ", "-(1)"},
+      {"-(1,2). ", "-(1,2)"},
+      {"-(-(1)). ", "-(-(1))"},
+      {"\\+(a, b). ", "\\+(a,b)"},
+      {"[-(1), +(a)]. ", "[-(1),+(a)]"},
+      {"f(=(a), *(b)). ", "f(=(a),*(b))"},
+      {"a = -(1). ", "=(a,-(1))"},
+      {"- -(1). ", "-(-(1))"},
+      {":-(a). ", ":-(a)"},
+      {"'-'(1). ", "-(1)"},
+      {"foo(a). ", "foo(a)"},
+      // after an operand
+      {"1+(2+3). ", "+(1,+(2,3))"},
+      {"G^D^(G, a). ", "^(G,^(D,','(G,a)))"},
+      {"1-(-2). ", "-(1,-2)"},
+      {"a-(b:-c). ", "-(a,:-(b,c))"},
+      {"a=(b). ", "=(a,b)"},
+      {"X = a mod(3). ", "=(X,mod(a,3))"},
+      {"- = (a). ", "=(-,a)"},
+  };
+  for (const Case &c : cases) EXPECT_EQ(read(c.input), c.want) << c.input;
+}
+
+// "-" directly followed by a number where an operand is expected is a negative number.
+TEST_F(ParserTest, NegativeNumbersAfterOperators) {
+  const Case cases[] = {
+      {"2 * -1. ", "*(2,-1)"},
+      {"2 + -1. ", "+(2,-1)"},
+      {"1 - -1. ", "-(1,-1)"},
+      {"a- -1. ", "-(a,-1)"},
+      {"[-1]. ", "[-1]"},
+      {"[a|-1]. ", "[a|-1]"},
+      {"{-1}. ", "{}(-1)"},
+      {"f(-1, -2.5). ", "f(-1,-2.5)"},
+      {"2 ** -1. ", "**(2,-1)"},
+      {"-2 ** 2. ", "**(-2,2)"},
+      {"a = -0'a. ", "=(a,-97)"},
+      {"X is 2 * -18446744073709551616. ", "is(X,*(2,-18446744073709551616))"},
+      {"0 - -9223372036854775808. ", "-(0,-9223372036854775808)"},
+      {"a-1. ", "-(a,1)"},
+      {"a - 1. ", "-(a,1)"},
+      {"a -1. ", "-(a,1)"},
+      {"1-1. ", "-(1,1)"},
+      {"- - 1. ", "-(-,1)"},
+      {"- -1. ", "1"},
   };
   for (const Case &c : cases) EXPECT_EQ(read(c.input), c.want) << c.input;
 }
@@ -326,15 +383,16 @@ TEST_F(ParserTest, ManyVariables) {
 TEST_F(ParserTest, SyntaxErrorsAndRecovery) {
   const Case cases[] = {
       {"12abc. ", "Unexpected character"},
-      {"2 * -1. ", "Operator precedence violation"},
-      {"2 + -1. ", "Operator precedence violation"},
+      {"2 * - 1. ", "Operator precedence violation"},
+      {"2 + - 1. ", "Operator precedence violation"},
+      {"a \\+(b). ", "Operator missing"},
+      {"2 * -a. ", "Operator precedence violation"},
       {"f(). ", "Unexpected character"},
       {"[a|]. ", "Unexpected character"},
       {"[a|b,c]. ", "Error in list expression"},
       {"[a|b|c]. ", "Error in list expression"},
       {"a = b = c. ", "Operator precedence violation"},
       {"a mod b mod c. ", "Operator precedence violation"},
-      {"=(X,Y). ", "Operator precedence violation"},
       {"a b. ", "Operator missing"},
       {"f(x) g. ", "Operator missing"},
       {"X Y. ", "Operator missing"},
@@ -357,9 +415,9 @@ TEST_F(ParserTest, SyntaxErrorsAndRecovery) {
 }
 
 TEST_F(ParserTest, SyntaxErrorReport) {
-  open_text("2 * -1.\nok.\n");
+  open_text("2 * - 1.\nok.\n");
   EXPECT_EQ(next(), "error: Operator precedence violation");
-  EXPECT_EQ(errors_, "\nSyntax error...\n2 * -\nOperator precedence violation.\n1.\n\n");
+  EXPECT_EQ(errors_, "\nSyntax error...\n2 * -\nOperator precedence violation.\n 1.\n\n");
   EXPECT_EQ(P.status, STATUS_FAIL);
   EXPECT_EQ(next(), "ok");
   open_text("p(a,\n  b c).\nq.\n");

@@ -132,7 +132,10 @@ TEST_F(TokenizerTest, NamesSymbolsAndDelimiters) {
   const Case cases[] = {
       {"foo(", "f:foo ( EOF"},
       {"foo (", "a:foo ( EOF"},
-      {"+(", "a:+ ( EOF"},
+      {"+(", "f:+ ( EOF"},
+      {"+ (", "a:+ ( EOF"},
+      {"=..(", "f:=.. ( EOF"},
+      {".(", "f:. ( EOF"},
       {"'foo'(", "f:foo ( EOF"},
       {"'foo' (", "a:foo ( EOF"},
       {"( ) ] , ; ! | }", "( ) ] , a:; s:! | } EOF"},
@@ -247,18 +250,38 @@ TEST_F(TokenizerTest, MalformedNumbers) {
   for (const char *input : inputs) EXPECT_EQ(file_tokens(input), "ERR") << input;
 }
 
-TEST_F(TokenizerTest, NumberOfTooManyDigitsIsAnError) {
-  std::string many(4095, '9');
-  start_file(many + " ");
+// The digits of an integer are not limited: they become a big integer however many
+// there are. A fraction or an exponent keeps its limit.
+TEST_F(TokenizerTest, IntegersOfAnyLength) {
+  for (long n : {4095, 4096, 100000}) {
+    std::string many(size_t(n), '9');
+    start_file(many + " ");
+    const token &t = *_Po_scan();
+    ASSERT_EQ(t.cls, TK_BIGINT) << n;
+    EXPECT_EQ(vlong_text(t.v.box, nullptr), many) << n;
+  }
+  start_file("0x" + std::string(5000, 'F') + " ");
   const token &t = *_Po_scan();
   ASSERT_EQ(t.cls, TK_BIGINT);
-  std::vector<char> text(5000);
-  ASSERT_GT(Pvl_toas(t.v.box, long(text.size()), text.data()), 0);
-  EXPECT_EQ(std::string(text.data()), many);
-  EXPECT_EQ(file_tokens(std::string(4096, '9') + " "), "ERR");
-  EXPECT_EQ(saved_message(), "Name too long");
+  EXPECT_EQ(upayload(t.v.box[0]), 5000u * 4 / 32);
+  EXPECT_EQ(t.v.box[1], 0xFFFFFFFFu);
   EXPECT_EQ(file_tokens("0." + std::string(5000, '1') + " "), "ERR");
   EXPECT_EQ(saved_message(), "Name too long");
+}
+
+// "-" directly followed by a digit is marked, so that the parser can read a negative
+// number where an operand is expected.
+TEST_F(TokenizerTest, MinusBeforeADigitIsMarked) {
+  const struct {
+    const char *input;
+    bool marked;
+  } cases[] = {{"-1", true}, {"-0'a", true}, {"- 1", false}, {"-a", false},
+               {"--1", false}, {"+1", false}, {"-(1)", false}, {"-.5", false}};
+  for (const auto &c : cases) {
+    start_file(c.input);
+    EXPECT_EQ(_Po_scan()->minus_digit, c.marked) << c.input;
+    EXPECT_FALSE(_Po_scan()->minus_digit) << c.input;
+  }
 }
 
 // ---- names ----
@@ -409,7 +432,8 @@ TEST_F(TokenizerTest, AtomClassesForTheWriter) {
   const Row rows[] = {{"[]", 9}, {"", 2},    {",", 9},   {";", 9},  {"|", 9},
                       {"!", 0},  {"foo", 0}, {"fooBar_1", 0}, {"$x", 0}, {"foo bar", 2},
                       {"Foo", 2}, {"_x", 2}, {"+", 1},   {"=..", 1}, {"+a", 2},
-                      {"{}", 2}, {"1a", 2}};
+                      {"{}", 2}, {"1a", 2}, {".", 2}, {"..", 1}, {"/*", 2},
+                      {"/**/", 2}, {"*/", 1}, {"+/*", 1}, {"/", 1}};
   for (const Row &r : rows) EXPECT_EQ(_Posatomtyp(_Pmfindas(r.name), 9), r.want) << r.name;
   _Pmem[MEM_WSTYLE] = make_atom(_P_minus);
   EXPECT_EQ(_Posatomtyp(_Pmfindas(","), 9), 2);

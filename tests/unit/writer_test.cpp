@@ -151,6 +151,8 @@ class WriterTest : public EngineTest {
 
 TEST_F(WriterTest, WriteqQuotesNamesThatNeedIt) {
   CELL a = atom("a"), b = atom("b");
+  const uint16_t with_nul[] = {'a', 0, 'b'};
+  CELL nul_atom = make_atom(_Pmfindks(with_nul, 3));
   check({
       {_1writeq, atom("it's"), "'it''s'"},
       {_1writeq, atom("a\\b"), "'a\\\\b'"},
@@ -173,9 +175,20 @@ TEST_F(WriterTest, WriteqQuotesNamesThatNeedIt) {
       {_1writeq, atom("|"), "'|'"},
       {_1writeq, atom("!"), "!"},
       {_1writeq, atom("!!"), "'!!'"},
+      // a code 0 in a quoted name is written as its escape, not as the end of input
+      {_1writeq, nul_atom, "'a\\0\\b'"},
       {_1writeq, compound("hello world", {a}), "'hello world'(a)"},
-      {_1writeq, compound("[]", {a}), "[](a)"},
-      {_1writeq, compound("{}", {a, b}), "{}(a,b)"},
+      // Solo atoms as names of compounds, and names that would start a comment or end
+      // a clause, are quoted so that the text reads back.
+      {_1writeq, compound("[]", {a}), "'[]'(a)"},
+      {_1writeq, compound("{}", {a, b}), "'{}'(a,b)"},
+      {_1writeq, compound("!", {a}), "'!'(a)"},
+      {_1writeq, atom("."), "'.'"},
+      {_1writeq, atom("/*"), "'/*'"},
+      {_1writeq, atom("/**/"), "'/**/'"},
+      {_1writeq, atom("*/"), "*/"},
+      {_1writeq, atom("+/*"), "+/*"},
+      {_1writeq, compound("f", {atom("."), atom("/*")}), "f('.','/*')"},
       {_1writeq, compound(";", {a, b}), "a ; b"},
       // Operator atoms of the priority of ',' or more are bracketed as arguments.
       {_1writeq, compound("f", {atom(";")}), "f((';'))"},
@@ -212,10 +225,22 @@ TEST_F(WriterTest, OperatorsGetTheBracketsTheirPrioritiesNeed) {
        "(a:-b):-(c:-d)"},
       // prefix, symbolic and alphanumeric
       {_1write, compound("-", {a}), "-a"},
-      {_1write, compound("-", {compound("-", {a})}), "-(-a)"},
+      {_1write, compound("-", {compound("-", {a})}), "- (-a)"},
+      {_1write, compound("-", {compound(",", {a, b})}), "- (a , b)"},
+      {_1write, compound("-", {compound("^", {compound(":-", {a, b}), c})}), "- (a:-b)^c"},
       {_1write, compound("\\+", {compound("\\+", {a})}), "\\+ \\+a"},
       {_1write, compound("not", {a}), "not a"},
-      {_1write, compound("spy", {compound("-", {a, b})}), "spy a-b"},
+      // an operand whose operator has the prefix operator's priority and associates to
+      // the left is bracketed: spy a-b reads as (spy a)-b
+      {_1write, compound("spy", {compound("-", {a, b})}), "spy (a-b)"},
+      {_1write, compound("spy", {atom("-")}), "spy (-)"},
+      {_1write, compound("spy", {compound("+", {atom("=")})}), "spy (+ (=))"},
+      {_1write, compound("spy", {compound("*", {a, b})}), "spy a*b"},
+      // an infix name after an operator atom stays apart from a "(" or a digit
+      {_1write, compound("=", {atom("-"), compound(",", {a, b})}), "- = (a , b)"},
+      {_1write, compound("-", {atom("-"), one}), "- - 1"},
+      {_1write, compound("-", {atom("+"), one}), "+ - 1"},
+      {_1write, compound("=", {a, compound("-", {b})}), "a= -b"},
       // arguments and list elements of priority 1000 or more
       {_1write, compound("f", {compound(":-", {a, b})}), "f((a:-b))"},
       {_1write, list({compound(":-", {a, b}), compound(",", {c, d})}), "[(a:-b),(c , d)]"},
@@ -241,8 +266,14 @@ TEST_F(WriterTest, NegativeNumbersInsideOperatorTerms) {
       {_1write, compound("f", {make_int(-2)}), "f(-2)"},
       {_1write, list({make_int(-1)}), "[-1]"},
       {_1write, compound("+", {make_int(-2), one}), "(-2)+1"},
-      {_1write, compound("-", {compound("-", {one})}), "-(-1)"},
+      // the prefix minus of a number is written canonically: -1 and - 1 read as numbers
+      {_1write, compound("-", {one}), "-(1)"},
+      {_1write, compound("-", {real(1.5)}), "-(1.5)"},
+      {_1write, compound("-", {compound("-", {one})}), "- (-(1))"},
       {_1write, compound("-", {make_int(-1)}), "-(-1)"},
+      {_1write, compound("=", {a, compound("-", {one})}), "a= -(1)"},
+      {_1write, compound("-", {compound("^", {one, a})}), "- 1^a"},
+      {_1write, compound("=", {a, real(-0.0)}), "a=(-0.0)"},
       {_1write, compound("-", {a, real(-2.5)}), "a-(-2.5)"},
       {_1write, compound("+", {real(-0.5), one}), "(-0.5)+1"},
       // a canonical term inside an operator term keeps operator writing on
@@ -281,14 +312,15 @@ TEST_F(WriterTest, IntegersOfEveryForm) {
   });
 }
 
-TEST_F(WriterTest, BigIntegerTextUpTo4095Characters) {
-  std::string digits(4095, '7');
-  EXPECT_EQ(out(_1write, big(digits.c_str())), digits);
-  // One character more does not fit: the value is written as a float.
-  std::string longer(4096, '7');
-  EXPECT_EQ(out(_1write, big(longer.c_str())), out(_1write, real(HUGE_VAL)));
-  std::string negative = "-" + digits;
-  EXPECT_EQ(out(_1write, big(negative.c_str())), out(_1write, real(-HUGE_VAL)));
+TEST_F(WriterTest, BigIntegersAreWrittenWhole) {
+  for (size_t n : {4095, 4096, 20000}) {
+    std::string digits(n, '7');
+    EXPECT_EQ(out(_1write, big(digits.c_str())), digits) << n;
+    std::string negative = "-" + digits;
+    EXPECT_EQ(out(_1write, big(negative.c_str())), negative) << n;
+  }
+  std::string power = "1" + std::string(5000, '0');
+  EXPECT_EQ(out(_1write, big(power.c_str())), power);
 }
 
 TEST_F(WriterTest, Floats) {
@@ -343,6 +375,10 @@ TEST_F(WriterTest, CodeListsAndStrings) {
       {_1display, codes("abc"), "\"abc\""},
       {_1writeq, codes("abc"), "\"abc\""},
       {_1writeq, codes("a\"b"), "\"a\"\"b\""},
+      // writeq doubles a backslash so that it does not read back as an escape
+      {_1writeq, codes("a\\b"), "\"a\\\\b\""},
+      {_1display, codes("a\\b"), "\"a\\b\""},
+      {_1writeq, list({make_int('a'), make_int(0)}), "[97,0]"},
       {_1writeq, list({make_int('a'), make_int(300000)}), "[97,300000]"},
       {_1writeq, list({make_int('a'), make_int(65536 + 'a')}), "[97,65633]"},
       {_1writeq, list({make_int('a'), make_int(-1)}), "[97,-1]"},
@@ -575,13 +611,13 @@ TEST_F(WriterTest, DeepTermsStayWithinTheCStack) {
   std::string small;
   run_with_stack(1 << 20, [&] { small = out(_1write, t); });
   ASSERT_GT(small.size(), size_t(0));
-  EXPECT_NE(small.find("-(-(...)"), std::string::npos);
+  EXPECT_NE(small.find("- (- (...)"), std::string::npos);
   EXPECT_EQ(small.back(), ')');
 
   _Pmem[MEM_PRINTDEPTH] = make_int(1000000000);
   std::string s = out(_1write, t);
   EXPECT_LT(s.size(), size_t(3 * depth));
-  EXPECT_NE(s.find("-(-(...)"), std::string::npos);
+  EXPECT_NE(s.find("- (- (...)"), std::string::npos);
   EXPECT_EQ(s.back(), ')');
 }
 

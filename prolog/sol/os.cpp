@@ -584,10 +584,11 @@ static token *isbase(unsigned c, int d) {
 
 // ---- end of clause ----
 
-// After ".": layout ends the clause, a digit starts a fraction, anything else a symbol atom.
+// After ".": layout or the end of the input ends the clause (so a file may end right
+// after its last full stop), a digit starts a fraction, anything else a symbol atom.
 static token *lookperiod() {
   unsigned c = _Pinput();
-  if (c >= 1 && c <= 32) {
+  if (c <= 32) {
     state = S_ENDED;
     return result(TK_END);
   }

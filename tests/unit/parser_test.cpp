@@ -462,7 +462,8 @@ TEST_F(ParserTest, EndOfInput) {
   EXPECT_EQ(read("a"), "a");
   EXPECT_EQ(read("f(X, Y) % no full stop"), "f(X,Y)");
   EXPECT_EQ(read("a :- b"), "error: Operator missing");
-  EXPECT_EQ(read("a."), "error: Operator missing");
+  EXPECT_EQ(read("a."), "a");
+  EXPECT_EQ(read("f(X, Y)."), "f(X,Y)");
   EXPECT_EQ(read("f(a"), "error: Error in compound term");
   EXPECT_EQ(read("\"abc"), "error: EOF encountered in string/comment");
   open_text("a. b.\n");

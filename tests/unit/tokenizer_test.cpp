@@ -147,7 +147,7 @@ TEST_F(TokenizerTest, NamesSymbolsAndDelimiters) {
       {"a.b", "a:a a:. a:b EOF"},
       {"a.\nb", "a:a END"},
       {"a. ", "a:a END"},
-      {"a.", "a:a a:. EOF"},
+      {"a.", "a:a END"},
       {"''", "a: EOF"},
       {"'it''s'", "a:it's EOF"},
       {"X _ Y X _ _1", "v:0 v:1 v:2 v:0 v:3 v:4 EOF"},
@@ -205,7 +205,7 @@ TEST_F(TokenizerTest, Integers) {
       {"0'a", "i:97 EOF"},
       {"0' ", "i:32 EOF"},
       {"0'''", "i:39 EOF"},
-      {"0''.", "i:39 a:. EOF"},
+      {"0''.", "i:39 END"},
       {"0'\\n", "i:10 EOF"},
       {"0'\\x41\\", "i:65 EOF"},
       {"0x1F 0b101 0o17", "i:31 i:5 i:15 EOF"},
@@ -222,7 +222,7 @@ TEST_F(TokenizerTest, Integers) {
       {"0xffffffffffffffffffffffff", "big:79228162514264337593543950335 EOF"},
       {"2'" + std::string(65, '1'), "big:36893488147419103231 EOF"},
       {"1.\n", "i:1 END"},
-      {"1.", "i:1 a:. EOF"},
+      {"1.", "i:1 END"},
       {"7)", "i:7 ) EOF"},
   };
   for (const Case &c : cases) EXPECT_EQ(file_tokens(c.input), c.want) << c.input;

@@ -38,11 +38,26 @@ int _0_() {
 // one level exists at a time.
 static Q *saved = nullptr;
 static jmp_buf nobr_env;
+// The choice point outside the level that a throw inside it selected; set while the
+// throw unwinds the level, which then fails into it.
+static CELL *thrown_to = nullptr;
 
 static void save_registers() {
   if (!saved) saved = static_cast<Q *>(malloc(sizeof(Q)));
   if (!saved) _Puabend("Out of memory.");
   memcpy(saved, &P, sizeof(Q));
+  thrown_to = nullptr;
+}
+
+// Ends the level: the registers are those from before it, and a throw that left the level
+// fails into its catch in the step loop outside.
+static void restore_registers() {
+  memcpy(&P, saved, sizeof(Q));
+  if (CELL *b = thrown_to) {
+    thrown_to = nullptr;
+    P.bf = b;
+    longjmp(P.errorjb, JUMP_THROW);
+  }
 }
 
 int _PbreakExec(const char *text) {
@@ -50,7 +65,7 @@ int _PbreakExec(const char *text) {
   save_registers();
   P.breakmode = BREAKMODE_BREAK;
   _Proot(text);
-  memcpy(&P, saved, sizeof(Q));
+  restore_registers();
   return int(P.status);
 }
 
@@ -61,7 +76,7 @@ int _PnobreakExec(CELL *goal) {
   static int result;
   result = 0;
   if (setjmp(nobr_env) == 0) result = PcallF(goal);
-  memcpy(&P, saved, sizeof(Q));
+  restore_registers();
   P.status = result;
   return result;
 }
@@ -117,6 +132,19 @@ int _1_nn(CELL *level) {
   return _Pbuint(level, P.breakmode == BREAKMODE_BREAK ? 1 : 0);
 }
 
+// ---- choice points left ----
+
+// $choices(N): the number of choice points on the chain from the newest one to the root
+// of the run. A goal run between two calls leaves alternatives exactly when the second
+// count is the greater: a call does not remove the choice points that were there before
+// it. Counts rather than addresses, since the stack collector moves choice points.
+int _1_choices(CELL *count) {
+  P.status = STATUS_SUCCESS;
+  long n = 0;
+  for (CELL *b = P.bf; b && choice_prev(b) != b; b = choice_prev(b)) ++n;
+  return _Pbuint(count, n);
+}
+
 // ---- catch and throw ----
 
 // The goal of a catch frame runs as a meta-call below it; its success returns through
@@ -134,16 +162,43 @@ static bool same_principal(CELL ball, CELL tag) {
   return is_callable_tag(ball) && is_callable_tag(tag) && upayload(ball) == upayload(tag);
 }
 
+// The choice point that belongs to frame f on the chain that starts at b (as _Pbframe
+// finds it from bf).
+static CELL *choice_of(CELL *b, CELL *f) {
+  while (choice_frame(b) < f && choice_prev(b) != b) b = choice_prev(b);
+  return b;
+}
+
+// The walk goes on from the root of a break level into the frames of the level's caller,
+// whose choice points are those of the saved registers. A catcher whose choice point is
+// not newer than the level's start lies outside it: the level is left first (its step
+// loop is unwound), then the throw fails into that choice point.
 int _1_throw(CELL *ball) {
   CELL b = *deref(ball);
   CELL catch_mark = make_atom(_P__catch);
-  for (CELL *f = P.frame; f; f = frame_parent(f)) {
+  CELL *chain = P.bf;
+  bool crossed = false;
+  for (CELL *f = P.frame; f;) {
     if (frame_argc(f) == 3 && *deref(frame_args(f)) == catch_mark &&
         same_principal(b, *deref(frame_args(f) + 1))) {
-      P.bf = _Pbframe(f);
-      longjmp(P.errorjb, JUMP_THROW);
+      CELL *c = choice_of(chain, f);
+      if (P.breakmode == BREAKMODE_NONE || c < saved->bf) {
+        P.bf = c;
+        longjmp(P.errorjb, JUMP_THROW);
+      }
+      thrown_to = c;
+      if (P.breakmode == BREAKMODE_BREAK) longjmp(P.escapejb, JUMP_ESCAPE);
+      longjmp(nobr_env, JUMP_ESCAPE);
     }
-    if (frame_parent(f) == f) break;
+    if (frame_parent(f) != f) {
+      f = frame_parent(f);
+    } else if (P.breakmode == BREAKMODE_BREAK && !crossed) {
+      crossed = true;
+      f = saved->frame;
+      chain = saved->bf;
+    } else {
+      break;
+    }
   }
   P.status = STATUS_SUCCESS;
   return 1;

@@ -1,6 +1,6 @@
 // bc_control.h: the control builtins of the machine: true, fail, the cut-transparency
-// mark, break levels and end, abort, the call depth, the break-level query and the
-// catch frame with throw.
+// mark, break levels and end, abort, the call depth, the break-level query, the count of
+// choice points and the catch frame with throw.
 #ifndef ORV_BC_CONTROL_H
 #define ORV_BC_CONTROL_H
 
@@ -17,6 +17,7 @@ int _0fail(void);
 int _0_(void);          // $/0
 int _1depth(CELL *depth);
 int _1_nn(CELL *level);
+int _1_choices(CELL *count);  // $choices/1
 PF _3_catch(Q *p, CELL *cf);
 int _1_throw(CELL *ball);
 

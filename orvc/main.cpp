@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "bm.h"
 #include "builtin.h"
@@ -15,6 +16,7 @@
 #include "cxmain_start.h"
 #include "i.h"
 #include "m1.h"
+#include "o.h"
 #include "s.h"
 
 // The start goal of the toplevel; only this text, not a -e goal reading the same,
@@ -101,6 +103,28 @@ static void install_handlers(bool toplevel) {
   }
 }
 
+// ---- the goal given with -e ----
+
+// The run reads the goal text quietly, as encode/2 reads any text: the codes, then a
+// blank, a full stop and a blank. The same text is read here once from a stream first,
+// so that a goal that does not read is reported the way the toplevel reports a query.
+static bool goal_reads(const char *goal) {
+  std::string text = std::string(goal) + " . ";
+  _Pierr = 0;
+  _Piseetext(_Pmfindas("-e"), text.c_str());
+  if (_Pierr) {
+    _Pierr = 0;
+    return true;  // no stream to read it from: the run finds out
+  }
+  CELL *top = P.gstack;
+  parse_pair *read = _Poparse(_Piget0, 4);
+  P.gstack = top;
+  bool reads = read->term != nullptr;
+  _Piseen();
+  _Pierr = 0;
+  return reads;
+}
+
 // ---- start-up ----
 
 static const char *PinitP(int argc, char **argv) {
@@ -137,5 +161,6 @@ static const char *PinitP(int argc, char **argv) {
 
 int main(int argc, char **argv) {
   const char *goal = PinitP(argc, argv);
+  if (_Pstandalone && !goal_reads(goal)) Pexit(2);
   Pexit(PexecP(goal));
 }

@@ -106,35 +106,70 @@ not(_).
 
 % '$answer'(Goal, Names): a query ;N runs query N of the history again; any other is
 % run and its answers shown, "yes" once the user takes one, "no" when there is none.
+% Answers and verdicts go to the user's terminal whatever the current output is.
 '$answer'(G, V) :-
     functor(G, ';', 1),
     !,
     (   '$hr'(G, _, V)
     ->  true
-    ;   display(no),
-        ttynl
+    ;   arg(1, G, N),
+        '$errtext'("*** No query "),
+        disp_error(N),
+        '$errtext'(" in the history"),
+        '$errtext'([10]),
+        '$verdict'(no, none)
     ).
 '$answer'(G, V) :-
+    '$ttypos'(L, C),
+    '$answer'(G, V, L - C).
+
+% '$answer'(Goal, Names, Start): Start is where the terminal's cursor was before the
+% goal ran. The count of choice points before and after the goal tells whether it has
+% alternatives left; only then does the user get asked for more.
+'$answer'(G, V, P) :-
+    '$choices'(N0),
     call(G),
-    '$bindings'(V),
+    '$choices'(N),
+    '$bindings'(V, N > N0, P),
     !,
-    display(yes),
-    ttynl.
-'$answer'(_, _) :-
-    display(no),
+    '$verdict'(yes, P).
+'$answer'(_, _, P) :-
+    '$verdict'(no, P).
+
+% '$verdict'(Word, Start): yes or no on a line of its own, unless nothing has moved the
+% cursor since Start (a query that wrote nothing answers on the prompt's line).
+'$verdict'(W, P) :-
+    '$fresh'(P),
+    display(W),
     ttynl.
 
-% '$bindings'(Names): shows Name = Value for the named variables of the query and asks
-% whether to look for another answer; fails when the user types ";".
-'$bindings'('$uv') :-
+% '$fresh'(Start): ends the terminal's line when it is open and has been written on (or
+% a reply has been read from it) since Start.
+'$fresh'(P) :-
+    '$ttypos'(L, C),
+    (   C =:= 0
+    ->  true
+    ;   P == L - C
+    ->  true
+    ;   ttynl
+    ).
+
+% '$bindings'(Names, More, Start): shows Name = Value for the named variables of the
+% query and, when More holds, asks whether to look for another answer; fails when the
+% user types ";".
+'$bindings'('$uv', _, _) :-
     !.
-'$bindings'(T) :-
+'$bindings'(T, M, P) :-
     T =.. [_|L],
     '$named'(L, S),
     (   S == []
     ->  true
-    ;   '$show'(S),
-        '$more'
+    ;   '$fresh'(P),
+        '$to_user'('$show'(S)),
+        (   call(M)
+        ->  '$more'(P)
+        ;   true
+        )
     ).
 
 % '$named'(Pairs, Shown): the Name = Value terms of the variables whose names do not
@@ -161,31 +196,50 @@ not(_).
     ttynl,
     '$show'(S).
 
-% '$more'/0: reads the user's reply: ";" asks for the next answer (fails), anything else
-% (a line feed, the end of input) takes this one.
-'$more' :-
+% '$to_user'(Goal): runs a deterministic writing goal with user output as the current
+% output, then selects the output that was current before.
+'$to_user'(G) :-
+    telling(F, C),
+    tell(user, []),
+    (   call(G)
+    ->  tell(F, C)
+    ;   tell(F, C),
+        fail
+    ).
+
+% '$more'(Start): reads the user's reply: ";" asks for the next answer (fails), anything
+% else (a line feed, the end of input) takes this one. The next answer starts a line
+% of its own also when the reply was not echoed.
+'$more'(P) :-
     display(' '),
     ttyflush,
     ttyget0(C),
-    '$reply'(C).
+    '$reply'(C, P).
 
-'$reply'(59) :-
+'$reply'(59, P) :-
     !,
     ttyskip(10),
+    '$fresh'(P),
     fail.
-'$reply'(10) :-
+'$reply'(10, _) :-
     !.
-'$reply'(0) :-
+'$reply'(0, _) :-
     !.
-'$reply'(_) :-
+'$reply'(_, _) :-
     ttyskip(10).
 
 % ---- history ----
 
 % '$sh'(Goal, Names): records a query with its number (the global value '$ii') before it
-% runs; a history recall is not recorded again. The development environment calls it.
+% runs; a history recall is not recorded again, nor is any query while the heap is
+% nearly full, so that the query (an abolish, say) can still run. The development
+% environment calls it.
 '$sh'(G, _) :-
     functor(G, ';', 1),
+    !.
+'$sh'(_, _) :-
+    statistics(H, _, _, _, _, _, _),
+    H < 4096,
     !.
 '$sh'(G, V) :-
     getval('$ii', N),
@@ -193,18 +247,27 @@ not(_).
     setval('$ii', N1),
     assertz('$history'(N1, G, V)).
 
-% '$hr'(;(N), _, Names): runs query N of the history again, showing it first.
+% '$hr'(;(N), _, Names): runs query N of the history again, showing it first; fails
+% when there is no such query.
 '$hr'(H, _, _) :-
     arg(1, H, N),
     integer(N),
-    '$history'(N, G, V),
+    '$recorded'(N, G, V),
     !,
-    writeq(G),
+    '$to_user'(writeq(G, V)),
     ttynl,
     '$answer'(G, V).
 
-% '$gh'(Last, Goal, Names, N): the queries of the history, one per solution.
+% '$gh'(Last, Goal, Names, N): the queries of the history, one per solution; none
+% before the first query has been recorded.
 '$gh'(_, G, V, N) :-
+    '$recorded'(N, G, V).
+
+% '$recorded'(N, Goal, Names): query N of the history. The history's predicate exists
+% once the first query has been recorded.
+'$recorded'(N, G, V) :-
+    getval('$ii', I),
+    I > 0,
     '$history'(N, G, V).
 
 % ---- errors ----
@@ -297,13 +360,18 @@ consult(F) :-
 
 % '$cread'/0: reads to the end of the current input. A term the reader rejects has been
 % shown by the reader; its file and line follow. A handler that fails does not stop
-% the reading.
+% the reading. The end is looked for before each read: once a file has ended, every
+% further read fails, so a loop that only stopped at end_of_file would never stop when
+% the last clause ends at the very end of the file or does not read.
 '$cread' :-
     repeat,
     '$cterm'(T),
     T == end_of_file,
     !.
 
+'$cterm'(end_of_file) :-
+    '$cended',
+    !.
 '$cterm'(T) :-
     read(T, V),
     !,
@@ -321,6 +389,16 @@ consult(F) :-
     '$errtext'(", line "),
     disp_error(L),
     '$errtext'([10]).
+
+% '$cended'/0: the current input has no character left; otherwise the character looked
+% at is put back for the reader.
+'$cended' :-
+    get0(C),
+    C =\= 0,
+    !,
+    unget(C),
+    fail.
+'$cended'.
 
 % ---- modules and halting ----
 

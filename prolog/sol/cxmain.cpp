@@ -695,6 +695,9 @@ int PexecP(const char *goal) {
     P.status = STATUS_FAIL;
     P.pending = PENDING_NONE;
     _Pmabortmess();
+    // The toplevel talks to the user again; the files stay open and can be selected.
+    _Pinfcb = &_Pifcb[STREAM_USER_IN];
+    _Poutfcb = &_Pifcb[STREAM_USER_OUT];
   }
   _Pguarded = 1;
   empty_stacks();

@@ -34,6 +34,21 @@ constexpr size_t PIPE_LINE_BYTES = 512;
 
 constexpr unsigned char END_OF_FILE = 15;
 
+// Where the terminal's cursor is, as far as this program can tell: user output and user
+// error share the screen, so both move it; a line typed at a terminal ends its line there
+// too (the terminal echoes it), while a line from a pipe or file is not seen at all.
+static long term_line = 0, term_column = 0;
+static bool input_echoes = false;
+
+static void terminal_moved(unsigned code) {
+  if (code == '\n') {
+    ++term_line;
+    term_column = 0;
+  } else {
+    ++term_column;
+  }
+}
+
 // ---- front end ----
 
 // Output meant for the terminal goes to the graphical front end that system cell 27
@@ -191,6 +206,7 @@ void _Piinit() {
   _Pinfcb = &_Pifcb[0];
   _Poutfcb = &_Pifcb[1];
   _Pitopline = _Pierrline = 1;
+  input_echoes = isatty(fileno(stdin)) != 0;
 }
 
 void _Pireset() {
@@ -207,6 +223,11 @@ void _Pireset() {
 CELL _Picurrent_file() { return _Pinfcb->fname ? _Pinfcb->fname : _Pinfcb->name; }
 
 int _Piuser_ended() { return user_input_ended ? 1 : 0; }
+
+void _Piterminal_position(long *line, long *column) {
+  *line = term_line;
+  *column = term_column;
+}
 
 // ---- opening and closing ----
 
@@ -344,6 +365,7 @@ static unsigned igetchar(fcb *b) {
     if (user) {
       user_input_ended = false;
       if (log_open()) log_byte(static_cast<unsigned char>(c));
+      if (c == '\n' && input_echoes) terminal_moved('\n');
     } else if (c == '\n') {
       b->line++;
     }
@@ -461,6 +483,7 @@ static void put_to(fcb *b, unsigned code, bool raw) {
   FILE *fp = writable(b);
   if (!fp) return;
   if (is_terminal_stream(b)) {
+    terminal_moved(code);
     if (log_open()) {
       put_to(&_Pifcb[STREAM_LOG], code, raw);
       fflush(_Pifcb[STREAM_LOG].fp);

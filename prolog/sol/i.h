@@ -82,6 +82,10 @@ CELL _Picurrent_file();
 // on a 0 read while this holds.
 int _Piuser_ended();
 
+// The terminal's cursor: the lines it has ended (user output and user error written, and
+// lines typed at a terminal) and the column on the current one.
+void _Piterminal_position(long *line, long *column);
+
 // The term-to-text sink that streams 98 and 99 feed (set by the term-text builtins).
 extern void (*_Pisink)(int stream, unsigned code);
 

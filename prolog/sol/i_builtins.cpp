@@ -264,6 +264,16 @@ int _1ttyput(CELL *expr) { return put_to(STREAM_USER_OUT, expr); }
 int _1ttyunget(CELL *expr) { return unget_to(STREAM_USER_IN, expr); }
 int _1ttytab(CELL *expr) { return tab_to(STREAM_USER_OUT, expr); }
 
+// $ttypos(Line, Column): where the terminal's cursor is; the toplevel compares two of
+// them to tell whether a line was left open in between.
+int _2_ttypos(CELL *line, CELL *column) {
+  P.status = 1;
+  long l, c;
+  _Piterminal_position(&l, &c);
+  if (!_Pbuint(line, l)) return 0;
+  return _Pbuint(column, c);
+}
+
 }  // extern "C"
 
 // ---- terms ----

@@ -42,6 +42,7 @@ int _1ttyskip(CELL *expr);
 int _1ttyput(CELL *expr);
 int _1ttyunget(CELL *expr);
 int _1ttytab(CELL *expr);
+int _2_ttypos(CELL *line, CELL *column);  // $ttypos/2
 
 // ---- terms ----
 int _2read(CELL *term, CELL *vars);

@@ -143,8 +143,8 @@ not(_).
     display(W),
     ttynl.
 
-% '$fresh'(Start): ends the terminal's line when it is open and has been written on (or
-% a reply has been read from it) since Start.
+% '$fresh'(Start): ends the terminal's line when it is open and has been written on
+% since Start. A reply typed at a terminal has ended the line already (its echo did).
 '$fresh'(P) :-
     '$ttypos'(L, C),
     (   C =:= 0

@@ -9,6 +9,9 @@
 #include <cstring>
 #include <sys/mman.h>
 #include <unistd.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include "bf0.h"
 #include "bg0.h"
@@ -37,10 +40,29 @@ constexpr long MAX_CELLS = long(1) << 44;
 static void *mapping = nullptr;  // the block with a guard page on either side
 static size_t mapping_bytes = 0;
 
+// Under the leak checker, the heap and the atom table are scanned for pointers: heap
+// blocks taken from C memory once the heap is exhausted are referenced only from there,
+// and the checker does not look inside a mapping of its own accord.
+static void watch_heap_for_leak_checks(bool on) {
+#if defined(__SANITIZE_ADDRESS__)
+  static const void *watched = nullptr;
+  static size_t watched_bytes = 0;
+  if (watched) __lsan_unregister_root_region(watched, watched_bytes);
+  watched = nullptr;
+  if (!on) return;
+  watched = P.heapbase;
+  watched_bytes = size_t(P.memend + 1 - P.heapbase) * sizeof(CELL);
+  __lsan_register_root_region(watched, watched_bytes);
+#else
+  (void)on;
+#endif
+}
+
 // count zeroed cells, reserved without being backed: a page costs memory only once it
 // is touched, so nothing here writes the block. A page that may not be touched lies on
 // either side, so that a write beyond the block faults at once.
 static CELL *reserve_block(long count) {
+  watch_heap_for_leak_checks(false);
   if (mapping) munmap(mapping, mapping_bytes);
   mapping = nullptr;
   size_t page = size_t(sysconf(_SC_PAGESIZE));
@@ -79,6 +101,7 @@ LayoutResult _Pplayout(const StartSizes &o) {
   P.memstart = b;
   P.memend = b + count - 1;
   _Pminit(atoms, heap, stacks);
+  watch_heap_for_leak_checks(true);
   P.trailbase = P.lbottom + o.local;
   empty_stacks();
   return LayoutResult::laid_out;

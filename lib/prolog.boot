@@ -173,11 +173,11 @@ not(_).
     ).
 
 % '$named'(Pairs, Shown): the Name = Value terms of the variables whose names do not
-% begin with "_" (a name's display text is in double quotes).
+% begin with "_".
 '$named'([], []).
 '$named'([V, N|L], S) :-
     encode(C, N),
-    (   C = [34, 95|_]
+    (   C = [95|_]
     ->  S = S1
     ;   S = [N = V|S1]
     ),

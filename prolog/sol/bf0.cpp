@@ -109,13 +109,20 @@ static void write_signed(int64_t v) {
   put_text(text);
 }
 
+// writeq gives an infinity as a number beyond the double range, which reads back as the
+// same infinity; the float text ("inf") would read back as an atom.
+static const char *float_text(double x) {
+  if (_Pbfdest == WMODE_WRITEQ && std::isinf(x)) return x < 0 ? "-1.0e999" : "1.0e999";
+  return _Puftoa(x);
+}
+
 static void write_float(double x) {
   if (std::signbit(x) && bracket_negative()) {
     put_text("(-");
-    put_text(_Puftoa(-x));
+    put_text(float_text(-x));
     bf_pu(')');
   } else {
-    put_text(_Puftoa(x));
+    put_text(float_text(x));
   }
 }
 

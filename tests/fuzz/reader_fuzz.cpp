@@ -162,6 +162,50 @@ static bool variant(CELL *a, CELL *b) {
   return true;
 }
 
+// ---- codes without a byte form ----
+
+// A code that kanji output writes as bytes which decode back to it. Codes of no form
+// (from byte pairs that are no character), code 0, and single-byte codes 128-255 under
+// EUC have none: they cannot survive any text, so terms holding them are not compared.
+static bool encodable(unsigned code) {
+  if (code == 0) return false;
+  unsigned char bytes[5] = {};
+  int n = _Pktosjis(code, bytes);
+  bytes[n] = 0;
+  const uint16_t *back = _Puastoks(reinterpret_cast<const char *>(bytes));
+  return _Pukslen == 1 && back[0] == code;
+}
+
+static bool name_encodable(CELL atom) {
+  const CELL *box = atom_name(atom);
+  for (CELL i = 0; i < upayload(box[0]); ++i)
+    if (!encodable(string_code(box, i))) return false;
+  return true;
+}
+
+// True when every atom name of the term, and every code of its lists that a code-list
+// string may carry, has a byte form in the current code.
+static bool term_encodable(CELL *term) {
+  static std::vector<CELL *> work;
+  work.clear();
+  work.push_back(term);
+  while (!work.empty()) {
+    CELL *t = deref(work.back());
+    work.pop_back();
+    if (is_atom(*t) && !name_encodable(atom_of(*t))) return false;
+    if (!is_functor(*t)) continue;
+    if (!name_encodable(atom_of(*t))) return false;
+    if (*t == make_functor(_P_dot)) {
+      CELL head = *deref(t + 2);
+      if (is_int(head) && int_of(head) >= 0 && int_of(head) <= 0xFFFF &&
+          !encodable(unsigned(int_of(head))))
+        return false;
+    }
+    for (unsigned i = 0; i < arity_of_word(t[1]); ++i) work.push_back(t + 2 + i);
+  }
+  return true;
+}
+
 // ---- the round trip ----
 
 static char *reread_text;        // the writeq text and " .\n"
@@ -183,16 +227,30 @@ static void end_reread() {
 
 static std::string first_text;   // the writeq text of the clause read from the input
 
+// A written text for a report: bytes outside printable ASCII as \xNN.
+static std::string shown(const char *text, size_t len) {
+  std::string out;
+  for (size_t i = 0; i < len; ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    char hex[8];
+    snprintf(hex, sizeof hex, "\\x%02X", c);
+    if (c >= 32 && c < 127 && c != '\\') out += char(c);
+    else out += hex;
+  }
+  return out;
+}
+
 static void mismatch(const char *what, const std::string &detail) {
   fprintf(stderr, "%sround trip: %s\n  writeq: %s\n%s%s", round_trip == RoundTrip::fatal ? "\n" : "",
-          what, first_text.c_str(), detail.c_str(), detail.empty() ? "" : "\n");
+          what, shown(first_text.data(), first_text.size()).c_str(), detail.c_str(),
+          detail.empty() ? "" : "\n");
   if (round_trip == RoundTrip::fatal) abort();
 }
 
 // Writes the term with writeq, reads that text as a clause and compares the two. The
 // term stays where it is on the global stack; the reread parse works below it.
 static void check_round_trip(CELL *term) {
-  if (P.pending) return;
+  if (P.pending || !term_encodable(term)) return;
   writeq_text(term);
   first_text.assign(written, written_len);
   reread_text = static_cast<char *>(malloc(written_len + 4));
@@ -210,7 +268,7 @@ static void check_round_trip(CELL *term) {
     mismatch("rereads as more than one clause", "");
   } else if (!variant(term, second)) {
     writeq_text(second);
-    mismatch("rereads as another term", "  reread: " + std::string(written, written_len));
+    mismatch("rereads as another term", "  reread: " + shown(written, written_len));
   }
   drop_written();
 }

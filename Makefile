@@ -56,8 +56,8 @@ fuzz: $(FUZZ)/CMakeCache.txt
 	cmake --build $(FUZZ) -j $(JOBS) --target reader_fuzz fuzz_seeds
 	mkdir -p $(FUZZ)/corpus $(FUZZ)/findings
 	$(FUZZ)/tests/fuzz/reader_fuzz -fork=$(FUZZ_JOBS) -max_total_time=$(FUZZ_SECONDS) \
-	  -timeout=10 -max_len=16384 -dict=tests/fuzz/reader.dict -artifact_prefix=$(FUZZ)/findings/ $(FUZZ_FLAGS) \
-	  $(FUZZ)/corpus $(FUZZ)/seeds
+	  -timeout=10 -max_len=16384 -dict=$(CURDIR)/tests/fuzz/reader.dict \
+	  -artifact_prefix=$(FUZZ)/findings/ $(FUZZ_FLAGS) $(FUZZ)/corpus $(FUZZ)/seeds
 
 bench: build
 	cmake --build $(BUILD) --target bench

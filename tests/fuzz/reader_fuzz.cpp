@@ -250,7 +250,7 @@ static void mismatch(const char *what, const std::string &detail) {
 // Writes the term with writeq, reads that text as a clause and compares the two. The
 // term stays where it is on the global stack; the reread parse works below it.
 static void check_round_trip(CELL *term) {
-  if (P.pending || !term_encodable(term)) return;
+  if (P.pending != PENDING_NONE || !term_encodable(term)) return;
   writeq_text(term);
   first_text.assign(written, written_len);
   reread_text = static_cast<char *>(malloc(written_len + 4));
@@ -306,7 +306,8 @@ static void read_input(const uint8_t *data, size_t size, int code) {
   // Every clause but the end of input consumes at least one byte.
   volatile size_t clauses = 0;
   if (setjmp(P.abortjb)) {
-    P.status = P.pending = 0;
+    P.status = STATUS_FAIL;
+    P.pending = PENDING_NONE;
     end_reread();
     drop_written();
   }
@@ -327,7 +328,8 @@ static void read_input(const uint8_t *data, size_t size, int code) {
   }
   _Pguarded = 0;
   _Piseen();
-  P.status = P.pending = 0;
+  P.status = STATUS_FAIL;
+  P.pending = PENDING_NONE;
 }
 
 // ---- libFuzzer entry points ----

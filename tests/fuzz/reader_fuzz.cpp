@@ -134,9 +134,8 @@ static bool variant(CELL *a, CELL *b) {
     work.pop_back();
     if (is_var(*a) || is_var(*b)) {
       if (!is_var(*a) || !is_var(*b)) return false;
-      auto [f, fnew] = forward.emplace(a, b);
-      auto [r, rnew] = backward.emplace(b, a);
-      if (f->second != b || r->second != a) return false;
+      if (forward.emplace(a, b).first->second != b) return false;
+      if (backward.emplace(b, a).first->second != a) return false;
       continue;
     }
     if (is_immediate(*a) || is_immediate(*b)) {

@@ -2,10 +2,11 @@
 BUILD   ?= build
 ASAN    ?= build-asan
 RELEASE ?= build-release
+FUZZ    ?= build-fuzz
 JOBS    ?= $(shell nproc)
 PREFIX  ?= /usr/local
 
-.PHONY: all setup build run test test-asan test-release bench install clean
+.PHONY: all setup build run test test-asan test-release fuzz bench install clean
 
 all: build
 
@@ -40,6 +41,24 @@ test-release: setup $(RELEASE)/CMakeCache.txt
 	cmake --build $(RELEASE) -j $(JOBS)
 	ctest --test-dir $(RELEASE) --output-on-failure -j $(JOBS)
 
+# The reader's fuzzer, built with clang in its own directory; runs FUZZ_SECONDS on
+# FUZZ_JOBS workers. New inputs collect in $(FUZZ)/corpus, findings in $(FUZZ)/findings.
+FUZZ_SECONDS ?= 600
+FUZZ_JOBS    ?= $(JOBS)
+FUZZ_FLAGS   ?=
+
+$(FUZZ)/CMakeCache.txt:
+	@sh tools/setup-debian fuzz
+	cmake -S . -B $(FUZZ) -DORV_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+
+fuzz: $(FUZZ)/CMakeCache.txt
+	cmake --build $(FUZZ) -j $(JOBS) --target reader_fuzz fuzz_seeds
+	mkdir -p $(FUZZ)/corpus $(FUZZ)/findings
+	$(FUZZ)/tests/fuzz/reader_fuzz -fork=$(FUZZ_JOBS) -max_total_time=$(FUZZ_SECONDS) \
+	  -timeout=10 -max_len=16384 -dict=$(CURDIR)/tests/fuzz/reader.dict \
+	  -artifact_prefix=$(FUZZ)/findings/ $(FUZZ_FLAGS) $(FUZZ)/corpus $(FUZZ)/seeds
+
 bench: build
 	cmake --build $(BUILD) --target bench
 
@@ -48,4 +67,4 @@ install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
-	rm -rf $(BUILD) $(ASAN) $(RELEASE)
+	rm -rf $(BUILD) $(ASAN) $(RELEASE) $(FUZZ)

@@ -13,6 +13,7 @@
 #include "bg0.h"
 #include "bg1.h"
 #include "bg2.h"
+#include "bg3.h"
 #include "bh.h"
 #include "bm.h"
 #include "bs1.h"
@@ -248,8 +249,19 @@ const atomtbl_row atomtbl[] = {
     {"$php", ROW_BUILTIN, nullptr, 2, reinterpret_cast<void (*)()>(_2_php)},
     {"$cl", ROW_BUILTIN, nullptr, 4, reinterpret_cast<void (*)()>(_4_cl)},
     {"$rt", ROW_BUILTIN, nullptr, 3, reinterpret_cast<void (*)()>(_3_rt)},
+    {"$cp", ROW_BUILTIN, nullptr, 3, reinterpret_cast<void (*)()>(_3_cp)},
+    {"$cn", ROW_BUILTIN, nullptr, 2, reinterpret_cast<void (*)()>(_2_cn)},
+    {"$cr", ROW_BUILTIN, nullptr, 5, reinterpret_cast<void (*)()>(_5_cr)},
+    {"$cm", ROW_BUILTIN, nullptr, 2, reinterpret_cast<void (*)()>(_2_cm)},
+    {"$crn", ROW_BUILTIN, nullptr, 2, reinterpret_cast<void (*)()>(_2_crn)},
+    {"$crv", ROW_BUILTIN, nullptr, 3, reinterpret_cast<void (*)()>(_3_crv)},
     {"$cmn", ROW_BUILTIN, nullptr, 2, reinterpret_cast<void (*)()>(_2_cmn)},
     {"$cmv", ROW_BUILTIN, nullptr, 2, reinterpret_cast<void (*)()>(_2_cmv)},
+    {"$pred", ROW_BUILTIN, nullptr, 6, reinterpret_cast<void (*)()>(_6_pred)},
+    {"$extern", ROW_BUILTIN, nullptr, 2, reinterpret_cast<void (*)()>(_2_extern)},
+    {"$dyn", ROW_BUILTIN, nullptr, 2, reinterpret_cast<void (*)()>(_2_dyn)},
+    {"$isdyn", ROW_BUILTIN, nullptr, 2, reinterpret_cast<void (*)()>(_2_isdyn)},
+    {"$psize", ROW_BUILTIN, nullptr, 2, reinterpret_cast<void (*)()>(_2_psize)},
     {"$am", ROW_BUILTIN, nullptr, 1, reinterpret_cast<void (*)()>(_1_am)},
     {"abolish", ROW_BUILTIN, nullptr, 2, reinterpret_cast<void (*)()>(_2abolish)},
     {"gc", ROW_BUILTIN, nullptr, 0, reinterpret_cast<void (*)()>(_0gc)},

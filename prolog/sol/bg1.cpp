@@ -26,6 +26,11 @@ int rtpending(horn *clause, CELL *from) {
   // refers to the clause: only the goal register does.
   CELL codep = CELL(P.codep);
   if (codep >= first && codep <= last) return 1;
+  // A program that walks a chain holds a clause reference in an address box on the
+  // global stack (clause/2 and retract/1 step on from it when backtracked into), so a
+  // global-stack word that holds the address keeps the clause too.
+  for (CELL *w = P.gstack; w < P.gbase; ++w)
+    if (*w == self) return 1;
   // A choice point resumes at its alternative, so that clause must outlive it.
   for (CELL *b = P.bf; b; b = choice_prev(b)) {
     if (choice_alt(b) == self) return 1;

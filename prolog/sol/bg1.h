@@ -1,7 +1,7 @@
 // bg1.h: retracted clauses and the heap collector. A retracted clause waits on rtlist,
 // linked through its head word, until nothing refers to it: no local-stack word holds
-// its address or points into its goal vector, and no choice point has it as the next
-// alternative. Its next word stays valid meanwhile, so a holder finds the live clauses.
+// its address or points into its goal vector, no global-stack word holds its address
+// (a reference a program holds) and no choice point has it as the next alternative. Its next word stays valid meanwhile, so a holder finds the live clauses.
 #ifndef ORV_BG1_H
 #define ORV_BG1_H
 
@@ -10,8 +10,8 @@
 extern "C" {
 
 // 1 when the clause is in use: a word of the local stack from `from` (the local-stack
-// top) up to trailbase or the goal register refers to it, or a choice point holds it
-// as its alternative.
+// top) up to trailbase or the goal register refers to it, a word of the global stack
+// holds its address, or a choice point holds it as its alternative.
 int rtpending(horn *clause, CELL *from);
 // Frees a retracted clause: its name table, its body copy and the block itself.
 void bgrtfree(horn *clause);

@@ -181,7 +181,7 @@ TEST_F(HeapGcTest, RetractedClauseWaitsUntilGc) {
 
 TEST_F(HeapGcTest, HoldersKeepARetractedClause) {
   enum Holder { NONE, ADDRESS, FIRST_GOAL, LAST_GOAL, END_OF_GOALS, PAST_GOALS, INSIDE_BLOCK,
-                CHOICE, DEEP_CHOICE, OTHER_CHOICE, GOAL_REGISTER };
+                CHOICE, DEEP_CHOICE, OTHER_CHOICE, GOAL_REGISTER, GLOBAL_REFERENCE };
   struct Row {
     Holder holder;
     bool kept;
@@ -189,12 +189,13 @@ TEST_F(HeapGcTest, HoldersKeepARetractedClause) {
       {NONE, false},        {ADDRESS, true},      {FIRST_GOAL, true},  {LAST_GOAL, true},
       {END_OF_GOALS, true}, {PAST_GOALS, false},  {INSIDE_BLOCK, false}, {CHOICE, true},
       {DEEP_CHOICE, true},  {OTHER_CHOICE, false},  {GOAL_REGISTER, true},
+      {GLOBAL_REFERENCE, true},
   };
   for (const Row &row : rows) {
     start_engine(test_sizes());
     horn *h = add(1);
     add(2);
-    CELL *top = P.lstack;
+    CELL *top = P.lstack, *global_top = P.gstack;
     switch (row.holder) {
       case NONE: break;
       case ADDRESS: push_local(CELL(h)); break;
@@ -207,6 +208,12 @@ TEST_F(HeapGcTest, HoldersKeepARetractedClause) {
       case DEEP_CHOICE: push_choices(h, 4); break;
       case OTHER_CHOICE: push_choices(h->next, 1); break;
       case GOAL_REGISTER: P.codep = reinterpret_cast<CELL *>(&h->goals[1]); break;
+      case GLOBAL_REFERENCE: {  // a clause reference that a program holds
+        CELL *box = _Pmgfalloc(2);
+        box[0] = addr_header;
+        box[1] = CELL(h);
+        break;
+      }
     }
     push_local(make_int(7));  // an unrelated word below the holder
     ASSERT_EQ(retract_first(), 1);
@@ -217,6 +224,7 @@ TEST_F(HeapGcTest, HoldersKeepARetractedClause) {
     EXPECT_EQ(P.heapcells > before, !row.kept) << row.holder;
     // Once the holder is gone the next gc/0 frees the clause.
     P.lstack = top;
+    P.gstack = global_top;
     P.bf = nullptr;
     P.codep = nullptr;
     _0gc();

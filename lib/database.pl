@@ -1,0 +1,234 @@
+% database.pl: the program database in Prolog, over the clause-chain, enumeration and
+% property builtins: clause access and removal, the recorded database, predicate
+% properties and enumeration, and the helpers of the boot file's listing. The chain
+% builtins look in the current module only. Records are clauses Key :- '$record'(Term)
+% of the module '$record', which each record predicate makes current while it works
+% and gives back to the caller's module on every way out, failure and errors included.
+
+% ---- clause access ----
+
+% clause/2: clause(Head, Body): every clause of Head's interpreted predicate whose fresh
+% copy unifies, in chain order; Body is true for a fact. Called by user programs.
+clause(H, B) :-
+    '$h0'(H, A),
+    '$hn'(A, C),
+    '$c0'(H, B, C, _).
+
+% '$c0'/4: '$c0'(Head, Body, Clause, Names) tries the clauses from Clause on, each
+% against a fresh copy, with the copy's variable-name table. Called by clause/2 and
+% the listing.
+'$c0'(H, B, C, V) :-
+    '$cl'(H, B, C, V).
+'$c0'(H, B, C, V) :-
+    '$hn'(C, C1),
+    '$c0'(H, B, C1, V).
+
+% clause/3: clause(Head, Body, N): the N-th clause, when it unifies; one solution.
+% Called by user programs.
+clause(H, B, N) :-
+    functor(H, Name, Arity),
+    '$hi'(Name, Arity, N, L),
+    '$hn'(L, C),
+    '$cl'(H, B, C, _).
+
+% ---- removing clauses ----
+
+% abolish/1: abolish(Name/Arity) removes the predicate; any other argument fails.
+% abolish/3: abolish(Name, Arity, N) removes the N-th clause, whatever it holds.
+% Called by user programs.
+abolish(Name / Arity) :-
+    abolish(Name, Arity).
+
+abolish(Name, Arity, N) :-
+    '$hi'(Name, Arity, N, L),
+    '$rt'(_, _, L).
+
+% retract/2: retract(Clause, N) removes the N-th clause when it matches; a term that is
+% no rule matches facts only. Called by user programs.
+retract((H :- B), N) :-
+    !,
+    functor(H, Name, Arity),
+    '$hi'(Name, Arity, N, L),
+    '$rt'(H, B, L).
+retract(C, N) :-
+    retract((C :- true), N).
+
+% retract/1: removes the first matching clause, and the next one on backtracking; a
+% term that is no rule matches facts only. Called by user programs.
+retract((H :- B)) :-
+    !,
+    '$h0'(H, A),
+    '$r0'(H, B, A).
+retract(C) :-
+    retract((C :- true)).
+
+% '$r0'/3: '$r0'(Head, Body, Link): the scan stands at a link; when the clause after it
+% does not match, it moves one clause on. Called by retract/1.
+'$r0'(H, B, L) :-
+    '$r1'(H, B, L).
+'$r0'(H, B, L) :-
+    '$hn'(L, L1),
+    '$r0'(H, B, L1).
+
+% '$r1'/3: removes the clause after the link each time it is entered or backtracked
+% into, as long as that clause matches; the cut in the disjunction ends the repeat.
+% Called by '$r0'/3.
+'$r1'(H, B, L) :-
+    repeat,
+    '$r2'(H, B, L, R),
+    (   R == fail,
+        !,
+        fail
+    ;   true
+    ).
+
+% '$r2'/4: '$r2'(Head, Body, Link, R): R is true when the clause after the link
+% matched and was removed, fail otherwise. Called by '$r1'/3.
+'$r2'(H, B, L, R) :-
+    '$rt'(H, B, L),
+    !,
+    R = true.
+'$r2'(_, _, _, fail).
+
+% ---- recording terms ----
+
+% recorda/3, recordz/3, recordn/4: file Term under Key in front of the records of Key's
+% name and arity, after them, or after the first N of them; Ref is the record's
+% reference. Called by user programs.
+recorda(K, T, R) :-
+    module(M),
+    '$rec'(K, T, R, 0, M).
+
+recordz(K, T, R) :-
+    module(M),
+    '$rec'(K, T, R, -1, M).
+
+recordn(K, T, N, R) :-
+    module(M),
+    '$rec'(K, T, R, N, M).
+
+% '$rec'/5: stores the record clause at position N in the record module. A refused
+% clause raises its error and fails into the second clause, which gives the caller
+% his module back. Called by recorda/3, recordz/3 and recordn/4.
+'$rec'(K, T, R, N, M) :-
+    module('$record'),
+    '$recn'((K :- '$record'(T)), N, R),
+    !,
+    module(M).
+'$rec'(_, _, _, _, M) :-
+    module(M),
+    fail.
+
+% ---- looking records up ----
+
+% recorded/3: recorded(Key, Term, Ref): every record whose key unifies with Key and
+% whose term unifies with Term, in chain order. Called by user programs.
+recorded(K, T, R) :-
+    module(M),
+    '$recd'(K, T, R, M).
+
+% '$recd'/4: the record module is current only while the chain is entered; stepping
+% on needs no current module. Called by recorded/3.
+'$recd'(K, T, R, M) :-
+    module('$record'),
+    '$h0'(K, A),
+    '$hn'(A, C),
+    '$rec0'(K, B, C, R),
+    arg(1, B, T),
+    module(M).
+'$recd'(_, _, _, M) :-
+    module(M),
+    fail.
+
+% '$rec0'/4: '$rec0'(Key, Body, Clause, Ref): the records from Clause on whose key
+% unifies, each with its reference. Called by '$recd'/4.
+'$rec0'(K, B, C, R) :-
+    R = C,
+    '$cl'(K, B, C, _).
+'$rec0'(K, B, C, R) :-
+    '$hn'(C, C1),
+    '$rec0'(K, B, C1, R).
+
+% recordedn/4: recordedn(Key, Term, N, Ref): the N-th record of Key's name and arity,
+% whatever its key's arguments; fails when N is no integer. Called by user programs.
+recordedn(K, T, N, R) :-
+    integer(N),
+    !,
+    module(M),
+    functor(K, Name, Arity),
+    '$recn'(Name, Arity, N, T, R, M).
+
+% '$recn'/6: the look-up of recordedn/4 in the record module. Called by recordedn/4.
+'$recn'(Name, Arity, N, T, R, M) :-
+    module('$record'),
+    '$hi'(Name, Arity, N, L),
+    '$hn'(L, R),
+    '$cl'(_, B, R, _),
+    arg(1, B, T),
+    !,
+    module(M).
+'$recn'(_, _, _, _, _, M) :-
+    module(M),
+    fail.
+
+% record_count/2: record_count(Key, Count): the number of records of Key's name and
+% arity. Called by user programs.
+record_count(K, Cnt) :-
+    module(M),
+    '$recc'(K, Cnt, M).
+
+% '$recc'/3: the count of record_count/2, taken in the record module.
+'$recc'(K, Cnt, M) :-
+    module('$record'),
+    '$pred'(K, _, _, Cnt, _, _),
+    !,
+    module(M).
+'$recc'(_, _, M) :-
+    module(M),
+    fail.
+
+% instance/2: instance(Ref, Term): the term of a record. Called by user programs.
+instance(R, T) :-
+    '$cl'(_, B, R, _),
+    arg(1, B, T).
+
+% ---- removing records ----
+
+% erase/1: removes the record of a reference; fails for one already erased or no
+% record. Called by user programs.
+erase(R) :-
+    module(M),
+    module('$record'),
+    (   '$php'(R, L),
+        '$rt'(_, _, L)
+    ->  module(M)
+    ;   module(M),
+        fail
+    ).
+
+% eraseall/1: removes every record of Key's name and arity. Called by user programs.
+eraseall(K) :-
+    module(M),
+    module('$record'),
+    (   functor(K, Name, Arity),
+        abolish(Name, Arity)
+    ->  module(M)
+    ;   module(M),
+        fail
+    ).
+
+% current_key/1: the most general term of each key name and arity that has records,
+% on backtracking. The enumeration reads the current module at every step, so the
+% record module is made current again whenever it is backtracked into. Called by user
+% programs.
+current_key(K) :-
+    module(M),
+    (   module('$record')
+    ;   module(M),
+        fail
+    ),
+    current_predicate(_, K),
+    (   module(M)
+    ;   module('$record'),
+        fail
+    ).

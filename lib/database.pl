@@ -232,3 +232,155 @@ current_key(K) :-
     ;   module('$record'),
         fail
     ).
+
+% ---- declarations ----
+
+% dynamic/1: dynamic(Spec) sets the dynamic flag of each predicate of a conjunction of
+% Name/Arity and head terms. Called by user programs and declarations. An unbound
+% Spec goes to functor/3, which reports it.
+dynamic(S) :-
+    nonvar(S),
+    S = (A, B),
+    !,
+    dynamic(A),
+    dynamic(B).
+dynamic(S) :-
+    nonvar(S),
+    S = Name / Arity,
+    !,
+    '$dyn'(Name, Arity).
+dynamic(S) :-
+    functor(S, Name, Arity),
+    '$dyn'(Name, Arity).
+
+% external/1: external(Spec) makes the predicate of Name/Arity or a head term an
+% extern, unless it has code already. Called by user programs and declarations.
+external(S) :-
+    nonvar(S),
+    S = Name / Arity,
+    !,
+    '$extern'(Name, Arity).
+external(S) :-
+    functor(S, Name, Arity),
+    '$extern'(Name, Arity).
+
+% extern/1, builtin/1: true when the predicate a call of Head reaches is an extern, or
+% a builtin or system predicate. Called by user programs and the consult handlers.
+extern(H) :-
+    '$pred'(H, _, extern, _, _, _).
+
+builtin(H) :-
+    '$pred'(H, _, T, _, _, _),
+    '$me'(T, [builtin, system]).
+
+% ---- enumerating predicates and operators ----
+
+% current_predicate/1, current_predicate/2: current_predicate(Name/Arity) and
+% current_predicate(Name, Head) give each predicate of the current module that has
+% clauses, is compiled there or is an extern. Called by user programs, the record
+% database, the listing and the spelling correction.
+current_predicate(Name / Arity) :-
+    '$cn'(1, C),
+    '$cq'(C, Name, Arity).
+
+current_predicate(Name, Head) :-
+    '$cn'(1, C),
+    '$cq'(C, Name, Arity),
+    functor(Head, Name, Arity).
+
+% '$cq'/3: '$cq'(Cursor, Name, Arity): the procedure found at Cursor, then those after
+% it. Called by current_predicate/1,2.
+'$cq'(C, N, A) :-
+    '$cp'(C, N, A).
+'$cq'(C, N, A) :-
+    '$cn'(C, C1),
+    '$cq'(C1, N, A).
+
+% current_op/3: current_op(Priority, Type, Name): each operator definition; an atom's
+% infix type comes first, then its prefix and its postfix type. Called by user
+% programs and the listing.
+current_op(P, T, N) :-
+    '$cm'(1, C),
+    '$co'(C, P, T, N).
+
+% '$co'/4: the types of the operator atom at Cursor, then those of the atoms after it.
+% Called by current_op/3.
+'$co'(_, P, T, N) :-
+    '$cr'(P, XFX, FX, XF, N),
+    (   T = XFX
+    ;   T = FX
+    ;   XF = T
+    ),
+    T /= [].
+'$co'(C, P, T, N) :-
+    '$cm'(C, C1),
+    '$co'(C1, P, T, N).
+
+% ---- describing a predicate ----
+
+% predicate/6: predicate(Head, Module, Type, Count, Mode, File): the description of
+% the predicate a call of Head reaches; a system predicate's type is builtin, and also
+% system. Mode is Head's name with one mode item per argument. Called by user
+% programs.
+predicate(H, Module, Type, Count, Mode, File) :-
+    '$pred'(H, Module, T0, Count, MW, File),
+    (   T0 == system,
+        Type = builtin
+    ;   Type = T0
+    ),
+    functor(H, Name, Arity),
+    '$mid'(MW, Items, Arity),
+    !,
+    Mode =.. [Name|Items].
+
+% '$mid'/3: '$mid'(ModeWord, Items, Arity): the mode items of the arguments, read from
+% the lowest 7 bits of the mode word up; arguments past the stored codes get ?.
+% Called by predicate/6.
+'$mid'(0, [], A) :-
+    A =< 0,
+    !.
+'$mid'(0, Items, A) :-
+    !,
+    Items = ['?'|Rest],
+    A1 is A - 1,
+    '$mid'(0, Rest, A1).
+'$mid'(MW, [X|Rest], A) :-
+    '$mim'(MW, L),
+    X =.. L,
+    MW1 is MW >> 7,
+    A1 is A - 1,
+    '$mid'(MW1, Rest, A1).
+
+% '$mim'/2: '$mim'(ModeWord, L): the item of the lowest mode code as a univ list: a
+% simple item, or '#' with the items of a structured code's sub-arguments. Called by
+% '$mid'/3.
+'$mim'(0, []) :-
+    !.
+'$mim'(M, [X]) :-
+    M /\ 64 =:= 0,
+    !,
+    C is M /\ 3,
+    '$mi1'(C, X).
+'$mim'(M, ['#'|Subs]) :-
+    S is M /\ 63,
+    '$mi2'(S, Subs).
+
+% '$mi2'/2: the sub-argument items of a structured code, two bits each from the lowest
+% pair up, until the rest is 0. Called by '$mim'/2.
+'$mi2'(0, []) :-
+    !.
+'$mi2'(M, [X|Rest]) :-
+    C is M /\ 3,
+    '$mi1'(C, X),
+    M1 is M >> 2,
+    '$mi2'(M1, Rest).
+
+% '$mi1'/2: a 2-bit mode code as its item. Called by '$mim'/2 and '$mi2'/2.
+'$mi1'(0, '?') :-
+    !.
+'$mi1'(1, '-') :-
+    !.
+'$mi1'(2, '+') :-
+    !.
+'$mi1'(3, '#') :-
+    !.

@@ -384,3 +384,133 @@ predicate(H, Module, Type, Count, Mode, File) :-
     !.
 '$mi1'(3, '#') :-
     !.
+
+% ---- listing ----
+
+% '$al'/2: '$al'(P, Spec) calls P(Head) for the head term of every predicate that Spec
+% names: a list of specifications, Name/Arity, a head term, an atom (every arity) or
+% an unbound variable (every predicate shown); always succeeds in the end. Called by
+% the boot file's listing/0,1.
+'$al'(P, Spec) :-
+    nonvar(Spec),
+    Spec = [S|Rest],
+    nonvar(S),
+    !,
+    '$al'(P, S),
+    '$al'(P, Rest).
+'$al'(P, Spec) :-
+    nonvar(Spec),
+    Spec = Name / Arity,
+    !,
+    functor(H, Name, Arity),
+    '$am'(P, H).
+'$al'(P, Spec) :-
+    nonvar(Spec),
+    \+ atomic(Spec),
+    !,
+    '$am'(P, Spec).
+'$al'(P, Spec) :-
+    current_predicate(Spec, H),
+    '$am'(P, H),
+    fail.
+'$al'(_, _).
+
+% '$am'/2: '$am'(P, H) calls the goal P(H). Called by '$al'/2.
+'$am'(P, H) :-
+    functor(G, P, 1),
+    arg(1, G, H),
+    call(G).
+
+% '$ls'/1: prints every clause of H's predicate in chain order, or one line for a
+% compiled predicate; always succeeds. Called through '$al'/2. The clauses are taken
+% by number under a repeat, so that a long predicate costs no stack: a recursion over
+% the chain would keep a frame per clause. The number lives in the global value
+% '$lsn' only while one predicate is printed.
+'$ls'(H) :-
+    '$pred'(H, _, compiled, _, _, _),
+    !,
+    '$ls'(H, compiled, '$uv').
+'$ls'(H) :-
+    functor(H, Name, Arity),
+    setval('$lsn', 0),
+    repeat,
+    getval('$lsn', N0),
+    N is N0 + 1,
+    setval('$lsn', N),
+    (   '$hi'(Name, Arity, N, L),
+        '$hn'(L, C)
+    ->  '$cl'(H, B, C, Names),
+        '$ls'(H, B, Names),
+        fail
+    ;   !
+    ).
+'$ls'(_).
+
+% '$ls'/3: '$ls'(Head, Body, Names) prints the clause Head :- Body. With a name table
+% its variables print as their source names and the others as "_"; the writer style
+% is true afterwards. Called by '$ls'/1.
+'$ls'(H, B, Names) :-
+    var(Names),
+    !,
+    writeq(H),
+    '$pb'(B).
+'$ls'(H, B, Names) :-
+    setmem(29, []),
+    '$uv'(Names),
+    writeq(H),
+    '$pb'(B),
+    setmem(29, true).
+
+% '$pb'/1: what follows the head: a full stop for a fact, " :-" and the one goal on
+% the head line, or " :-" and the goals of a conjunction on the lines below. Called by
+% '$ls'/3.
+'$pb'(B) :-
+    (   B == true,
+        puta('.'),
+        nl
+    ;   tab(1),
+        puta(':-'),
+        nonvar(B),
+        functor(B, ',', _),
+        nl,
+        '$pg'(B)
+    ;   tab(1),
+        writeq(B),
+        puta('.'),
+        nl
+    ),
+    !.
+
+% '$pg'/1: the goals of a conjunction, one per line, indented by three blanks and
+% followed by "," or, for the last, ".". Called by '$pb'/1.
+'$pg'(B) :-
+    nonvar(B),
+    functor(B, ',', 2),
+    !,
+    B = (G1, G2),
+    tab(3),
+    '$pw'(G1),
+    puta(','),
+    nl,
+    '$pg'(G2).
+'$pg'(B) :-
+    tab(3),
+    '$pw'(B),
+    puta('.'),
+    nl.
+
+% '$pw'/1: one goal; a goal named by an operator of priority 1000 or more is put in
+% parentheses. While the writer style is [] the writer brackets such a goal itself,
+% so it is not bracketed twice. Called by '$pg'/1.
+'$pw'(G) :-
+    nonvar(G),
+    \+ getmem(29, []),
+    functor(G, N, _),
+    current_op(P, _, N),
+    P >= 1000,
+    !,
+    puta('('),
+    writeq(G),
+    puta(')').
+'$pw'(G) :-
+    writeq(G).

@@ -400,6 +400,16 @@ consult(F) :-
     fail.
 '$cended'.
 
+% ---- listing ----
+
+% listing/0, listing(Spec): print the clauses of every predicate the enumeration shows,
+% or of those that Spec names (Name/Arity, a head, a name, or a list of these), on the
+% current output.
+listing :-
+    '$al'('$ls', _).
+listing(S) :-
+    '$al'('$ls', S).
+
 % ---- modules and halting ----
 
 % current_module(Module): the name of every module, one per solution, public first.

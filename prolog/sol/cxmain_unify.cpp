@@ -33,55 +33,91 @@ bool same_box(const CELL *a, const CELL *b) {
   }
 }
 
-// The one unification loop. With Stored, b may be a stored term: its frame variables
-// belong to frame, its skeleton variables match anything, and a live variable bound to a
-// stored structure gets a copy. Without, both sides are referred to wherever they lie
-// (the constant tables of compiled modules are no flat heap blocks and are never copied).
-// Arguments are unified from the first to the last, depth first.
+// How a pair of cells unifies: at once (done or failed), or as two compounds of the same
+// name and arity whose arguments must be unified.
+enum class Match { fail, done, compound };
+
+// One pair. With Stored, b may be a stored term: its frame variables belong to frame,
+// its skeleton variables match anything, and a live variable bound to a stored structure
+// gets a copy. Without, both sides are referred to wherever they lie (the constant
+// tables of compiled modules are no flat heap blocks and are never copied). For two
+// compounds a and b are left at their headers.
+template <bool Stored>
+[[gnu::always_inline]] static inline Match match_cells(CELL *&a, CELL *&b, CELL *frame) {
+  b = deref(b);
+  CELL cb = *b;
+  if constexpr (Stored) {
+    if (tag_of(cb) == T_FRAMEVAR) {
+      b = deref(framevar_cell(frame, cb));
+      cb = *b;
+    } else if (tag_of(cb) == T_SKELVAR) {
+      return Match::done;
+    }
+  }
+  a = deref(a);
+  if (a == b) return Match::done;
+  CELL ca = *a;
+  if (cb == T_VAR) {
+    if (ca == T_VAR && a < b) bind(a, ref_to(b));
+    else bind(b, cell_for(a));
+    return Match::done;
+  }
+  if (ca == T_VAR) {
+    if (is_immediate(cb) || !Stored || on_stack(b)) bind(a, cell_for(b));
+    else bind(a, ref_to(_Pcopy(b, frame)));
+    return Match::done;
+  }
+  if (ca != cb) return Match::fail;
+  if (is_immediate(ca)) return Match::done;
+  if (!is_functor(ca)) return same_box(a, b) ? Match::done : Match::fail;
+  unsigned n = arity_of_word(a[1]);
+  if (n != arity_of_word(b[1])) return Match::fail;
+  return n == 0 ? Match::done : Match::compound;
+}
+
+// The walk over two compounds of the same name and arity at a and b. Arguments are
+// unified from the first to the last, depth first. Those that unify at once are done in
+// place; at the first one that is a compound the walk goes down and the arguments after
+// it wait on the stack, so a list, whose elements are mostly done at once, leaves nothing
+// there.
 static std::vector<ArgPairs> unify_store;
 
-template <bool Stored> static int unify(CELL *a, CELL *b, CELL *frame) {
+template <bool Stored> [[gnu::noinline]] static int unify_compounds(CELL *a, CELL *b, CELL *frame) {
   WorkStack<ArgPairs> pending(unify_store);
-  do {
-    for (;;) {
-      b = deref(b);
-      CELL cb = *b;
-      if constexpr (Stored) {
-        if (tag_of(cb) == T_FRAMEVAR) {
-          b = deref(framevar_cell(frame, cb));
-          cb = *b;
-        } else if (tag_of(cb) == T_SKELVAR) {
+  Match m = Match::compound;
+  for (;;) {
+    while (m == Match::compound) {
+      unsigned n = arity_of_word(a[1]);
+      CELL *xs = a + 2, *ys = b + 2;
+      unsigned i = 0;
+      for (; i + 1 < n; ++i) {
+        CELL *x = xs + i, *y = ys + i;
+        m = match_cells<Stored>(x, y, frame);
+        if (m == Match::fail) return 0;
+        if (m == Match::compound) {
+          pending.push({xs + i + 1, ys + i + 1, n - 1 - i});
+          a = x;
+          b = y;
           break;
         }
       }
-      a = deref(a);
-      if (a == b) break;
-      CELL ca = *a;
-      if (cb == T_VAR) {
-        if (ca == T_VAR && a < b) bind(a, ref_to(b));
-        else bind(b, cell_for(a));
-        break;
+      if (i + 1 >= n) {  // every other argument done: the last one
+        a = xs + n - 1;
+        b = ys + n - 1;
+        m = match_cells<Stored>(a, b, frame);
       }
-      if (ca == T_VAR) {
-        if (is_immediate(cb) || !Stored || on_stack(b)) bind(a, cell_for(b));
-        else bind(a, ref_to(_Pcopy(b, frame)));
-        break;
-      }
-      if (ca != cb) return 0;
-      if (is_immediate(ca)) break;
-      if (!is_functor(ca)) {
-        if (!same_box(a, b)) return 0;
-        break;
-      }
-      unsigned n = arity_of_word(a[1]);
-      if (n != arity_of_word(b[1])) return 0;
-      if (n == 0) break;
-      if (n > 1) pending.push({a + 3, b + 3, n - 1});
-      a += 2;
-      b += 2;
     }
-  } while (next_pair(pending, a, b));
-  return 1;
+    if (m == Match::fail) return 0;
+    if (!next_pair(pending, a, b)) return 1;
+    m = match_cells<Stored>(a, b, frame);
+  }
+}
+
+// The one unification: a pair decided at once costs no walk.
+template <bool Stored> static int unify(CELL *a, CELL *b, CELL *frame) {
+  Match m = match_cells<Stored>(a, b, frame);
+  if (m == Match::compound) return unify_compounds<Stored>(a, b, frame);
+  return m == Match::done ? 1 : 0;
 }
 
 int _Ppunify0(CELL *a, CELL *b, CELL *frame) { return unify<true>(a, b, frame); }

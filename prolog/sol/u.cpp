@@ -72,10 +72,13 @@ void walk_overflow() {
 
 static std::vector<ArgRun> sizing_store;
 
+// The term at t is stored from its own cell on (the top term, an in-place last argument)
+// or after its structure (any other structured argument, whose cell is counted with its
+// compound).
 long _Puevalsize(CELL *t) {
   WorkStack<ArgRun> pending(sizing_store);
   long total = 0;
-  do {
+  for (;;) {
     for (;;) {
       t = deref(t);
       CELL c = *t;
@@ -96,14 +99,14 @@ long _Puevalsize(CELL *t) {
       }
       // The compound's own cells; an in-place last argument takes its argument cell.
       total += 2 + n - 1;
-      for (long i = 0; i < n - 1; ++i) {
-        CELL *arg = deref(t + 2 + i);
-        if (is_structure(*arg)) pending.push({arg, 1});
-      }
+      if (n > 1) pending.push({t + 2, size_t(n - 1)});
       t = t + 1 + n;
     }
-  } while (next_arg(pending, t));
-  return total;
+    do {
+      if (!next_arg(pending, t)) return total;
+      t = deref(t);
+    } while (!is_structure(*t));
+  }
 }
 
 // ---- copying to the heap ----

@@ -42,8 +42,10 @@ inline bool on_stack(const CELL *t) { return t <= P.gbase; }
 // stack whose first items lie in a small array in the walker's frame and the rest in a
 // store outside the memory block. Each walker owns one store, kept from walk to walk, and
 // no walker runs inside itself, so a walk ended by a long jump leaves nothing to undo.
-// No finite term keeps more items pending than the memory block has cells; a walk that
-// needs more goes round a cyclic term and ends as a global-stack overflow.
+// Each pending item stands for a distinct compound on the path from the walk's root, and
+// a compound takes at least three cells, so no finite term keeps more items pending than
+// a third of the memory block's cells; a walk that needs more goes round a cyclic term
+// and ends as a global-stack overflow.
 [[noreturn]] void walk_overflow();
 
 template <typename T, size_t N = 32> struct WorkStack {
@@ -68,7 +70,7 @@ template <typename T, size_t N = 32> struct WorkStack {
     store[i] = item;
   }
   void grow() {
-    size_t limit = size_t(P.memend - P.memstart) + 1;
+    size_t limit = size_t(P.memend - P.memstart + 1) / 3;
     size_t size = store.size();
     if (size >= limit) walk_overflow();
     size_t wanted = size < 1024 ? 1024 : 2 * size;

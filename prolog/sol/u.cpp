@@ -62,11 +62,7 @@ CELL *make_real(double value) {
 // The end of a walk that outgrew its work room, reported as the global-stack overflow
 // that such a term would be; the walker's pointers are not the collector's roots, so the
 // walk is never resumed.
-void walk_overflow() {
-  _Pimess("Global stack overflow.\n");
-  _0abort();
-  _Puabend("Global stack overflow.");
-}
+void walk_overflow() { _Pmresovfl("Global stack overflow."); }
 
 // ---- sizing ----
 

@@ -2,8 +2,11 @@
 // (ORV) as the program does, then preludes of system clauses, which replace boot-file
 // procedures they define again, and a program of interpreted clauses, and runs each goal
 // given with -e through the root run, as the toplevel does:
-//   orv-run [-prelude FILE]... [-unknown ATOM] [-local N] [-global N] [FILE] -e GOAL ...
-// FILE defaults to standard input; "-" names standard input explicitly.
+//   orv-run [-prelude FILE]... [-unknown ATOM] [-local N] [-global N] [-l N] [-g N] [-h N]
+//           [FILE] -e GOAL ...
+// Sizes count cells; -l, -g and -h (local stack, global stack, heap) take the program's
+// forms, with K and M suffixes. FILE defaults to standard input; "-" names standard input
+// explicitly.
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -15,12 +18,21 @@
 #include "i.h"
 #include "m1.h"
 #include "prolog.h"
+#include "s.h"
 
 static void usage(const char *program) {
   fprintf(stderr,
-          "usage: %s [-prelude FILE]... [-unknown ATOM] [-local N] [-global N] [FILE] -e GOAL ...\n",
+          "usage: %s [-prelude FILE]... [-unknown ATOM] [-local N] [-global N] [-l N] [-g N] "
+          "[-h N] [FILE] -e GOAL ...\n",
           program);
   exit(1);
+}
+
+// A size in the program's form; a malformed or negative one is a usage error.
+static long size_option(const char *program, const char *text) {
+  long n = _Pugetint(text);
+  if (n < 0) usage(program);
+  return n;
 }
 
 int main(int argc, char **argv) {
@@ -36,6 +48,9 @@ int main(int argc, char **argv) {
     else if (!strcmp(a, "-unknown") && has_value) unknown = argv[++i];
     else if (!strcmp(a, "-local") && has_value) sizes.local = atol(argv[++i]);
     else if (!strcmp(a, "-global") && has_value) sizes.global = atol(argv[++i]);
+    else if (!strcmp(a, "-l") && has_value) sizes.local = size_option(argv[0], argv[++i]);
+    else if (!strcmp(a, "-g") && has_value) sizes.global = size_option(argv[0], argv[++i]);
+    else if (!strcmp(a, "-h") && has_value) sizes.heap = size_option(argv[0], argv[++i]);
     else if (!strcmp(a, "-e") && has_value) goals.push_back(argv[++i]);
     else if (!strcmp(a, "-")) program = nullptr;
     else if (a[0] == '-' || program) usage(argv[0]);

@@ -1,10 +1,11 @@
-// bc_order.cpp: term identity and the standard order. Both walk compounds by recursion on
-// every argument but the last and by iteration on the last, so list length costs no C
-// stack. Integers are canonical, so identity of integers is equality of cells and boxes;
+// bc_order.cpp: term identity and the standard order. Both walk compounds from the first
+// argument to the last with the pending arguments on a work stack, so neither depth nor
+// length costs C stack. Integers are canonical, so identity of integers is equality of cells and boxes;
 // the order compares numbers by their exact values, whatever their forms.
 #include "bc_order.h"
 
 #include <cmath>
+#include <vector>
 
 #include "bu0.h"
 #include "cxmain.h"
@@ -15,24 +16,32 @@
 
 // ---- identity ----
 
+static std::vector<ArgPairs> identity_store;
+
 static bool identical(CELL *a, CELL *b) {
-  for (;;) {
-    a = deref(a);
-    b = deref(b);
-    if (a == b) return true;
-    CELL ca = *a;
-    if (ca == T_VAR) return false;  // two distinct variables
-    if (ca != *b) return false;     // other tags, values, lengths or functor names
-    if (is_immediate(ca)) return true;
-    if (!is_functor(ca)) return same_box(a, b);
-    unsigned n = arity_of_word(a[1]);
-    if (n != arity_of_word(b[1])) return false;
-    if (n == 0) return true;
-    for (unsigned i = 0; i + 1 < n; ++i)
-      if (!identical(a + 2 + i, b + 2 + i)) return false;
-    a += 1 + n;
-    b += 1 + n;
-  }
+  WorkStack<ArgPairs> pending(identity_store);
+  do {
+    for (;;) {
+      a = deref(a);
+      b = deref(b);
+      if (a == b) break;
+      CELL ca = *a;
+      if (ca == T_VAR) return false;  // two distinct variables
+      if (ca != *b) return false;     // other tags, values, lengths or functor names
+      if (is_immediate(ca)) break;
+      if (!is_functor(ca)) {
+        if (!same_box(a, b)) return false;
+        break;
+      }
+      unsigned n = arity_of_word(a[1]);
+      if (n != arity_of_word(b[1])) return false;
+      if (n == 0) break;
+      if (n > 1) pending.push({a + 3, b + 3, n - 1});
+      a += 2;
+      b += 2;
+    }
+  } while (next_pair(pending, a, b));
+  return true;
 }
 
 // ---- numbers ----
@@ -142,37 +151,38 @@ static int compare_names(CELL a, CELL b) {
   return compare_texts(atom_name(a), atom_name(b));
 }
 
+// The first pair that differs decides; pairs are taken from the first argument to the
+// last, depth first.
+static std::vector<ArgPairs> order_store;
+
 static int order(CELL *a, CELL *b, bool variables_equal) {
-  for (;;) {
+  WorkStack<ArgPairs> pending(order_store);
+  do {
     a = deref(a);
     b = deref(b);
     int ra = _Pbc_type(*a), rb = _Pbc_type(*b);
     if (ra != rb) return ra < rb ? -1 : 1;
+    int c = 0;
     switch (ra) {
       case 1:
-        if (variables_equal) return 0;
-        return sign_of(long(a - b));  // by place in memory
-      case 2: return compare_numbers(a, b);
-      case 3: return compare_names(atom_of(*a), atom_of(*b));
-      case 4: return compare_texts(a, b);
-      case 5: return sign_of(long(a - b));  // by the places of the boxes
+        if (!variables_equal) c = sign_of(long(a - b));  // by place in memory
+        break;
+      case 2: c = compare_numbers(a, b); break;
+      case 3: c = compare_names(atom_of(*a), atom_of(*b)); break;
+      case 4: c = compare_texts(a, b); break;
+      case 5: c = sign_of(long(a - b)); break;  // by the places of the boxes
       case 6: {
         unsigned n = arity_of_word(a[1]), m = arity_of_word(b[1]);
         if (n != m) return n < m ? -1 : 1;
-        int c = compare_names(atom_of(*a), atom_of(*b));
-        if (c != 0) return c;
-        if (n == 0) return 0;
-        for (unsigned i = 0; i + 1 < n; ++i) {
-          c = order(a + 2 + i, b + 2 + i, variables_equal);
-          if (c != 0) return c;
-        }
-        a += 1 + n;
-        b += 1 + n;
+        c = compare_names(atom_of(*a), atom_of(*b));
+        if (c == 0 && n > 0) pending.push({a + 2, b + 2, n});
         break;
       }
       default: return ra;  // both cells of no class
     }
-  }
+    if (c != 0) return c;
+  } while (next_pair(pending, a, b));
+  return 0;
 }
 
 extern "C" {

@@ -64,28 +64,34 @@ static proprec *with_clauses(proprec *proc) {
 static std::vector<CELL *> numbered_cells;
 static long var_count;
 
+static std::vector<ArgRun> numbering_store;
+
+// From the first argument to the last, depth first: the order of the frame variables.
 static void number_variables(CELL *t) {
-  for (;;) {
-    t = deref(t);
-    CELL c = *t;
-    if (c == T_VAR) {
-      *t = make_skelvar(ORV_ANON_VAR);
-      numbered_cells.push_back(t);
-      return;
+  WorkStack<ArgRun> pending(numbering_store);
+  do {
+    for (;;) {
+      t = deref(t);
+      CELL c = *t;
+      if (c == T_VAR) {
+        *t = make_skelvar(ORV_ANON_VAR);
+        numbered_cells.push_back(t);
+        break;
+      }
+      if (c == make_skelvar(ORV_ANON_VAR)) {
+        // Past the limit the variable keeps its mark; the clause is refused anyway.
+        if (var_count < long(MAX_CLAUSE_VARS))
+          *t = make_skelvar(framevar_offset_of(unsigned(var_count)));
+        ++var_count;
+        break;
+      }
+      if (!is_functor(c)) break;
+      unsigned n = arity_of_word(t[1]);
+      if (n == 0) break;
+      if (n > 1) pending.push({t + 3, n - 1});
+      t += 2;
     }
-    if (c == make_skelvar(ORV_ANON_VAR)) {
-      // Past the limit the variable keeps its mark; the clause is refused anyway.
-      if (var_count < long(MAX_CLAUSE_VARS))
-        *t = make_skelvar(framevar_offset_of(unsigned(var_count)));
-      ++var_count;
-      return;
-    }
-    if (!is_functor(c)) return;
-    unsigned n = arity_of_word(t[1]);
-    if (n == 0) return;
-    for (unsigned i = 0; i + 1 < n; ++i) number_variables(t + 2 + i);
-    t += 1 + n;
-  }
+  } while (next_arg(pending, t));
 }
 
 static void restore_variables() {
@@ -152,19 +158,25 @@ static bool is_goal(CELL c) {
   return is_atom(c) || is_functor(c) || c == T_VAR || tag == T_SKELVAR || tag == T_FRAMEVAR;
 }
 
+static std::vector<ArgRun> goals_store;
+
 static bool collect_goals(CELL *t) {
-  for (;;) {
-    t = deref(t);
-    CELL c = *t;
-    if (c == make_functor(_P_comma) && arity_of_word(t[1]) == 2) {
-      if (!collect_goals(t + 2)) return false;
-      t += 3;
-      continue;
+  WorkStack<ArgRun> pending(goals_store);
+  do {
+    for (;;) {
+      t = deref(t);
+      CELL c = *t;
+      if (c == make_functor(_P_comma) && arity_of_word(t[1]) == 2) {
+        pending.push({t + 3, 1});
+        t += 2;
+        continue;
+      }
+      if (!is_goal(c)) return false;
+      goal_cells.push_back(t);
+      break;
     }
-    if (!is_goal(c)) return false;
-    goal_cells.push_back(t);
-    return true;
-  }
+  } while (next_arg(pending, t));
+  return true;
 }
 
 // ---- storing a clause ----
@@ -281,33 +293,44 @@ horn *_Pmhorn(proprec *proc, long cells, long position) {
 static bool bgmVar;
 
 // Sums in 32 bits, as the call side does, so stored and computed hashes agree.
+static std::vector<ArgRun> hash_store;
+
 static uint32_t value_hash(CELL *t) {
+  WorkStack<ArgRun> pending(hash_store);
   uint32_t sum = 0;
-  for (;;) {
-    t = deref(t);
-    CELL c = *t;
-    switch (tag_of(c)) {
-      case T_ATOM:
-      case T_INT:
-        return sum + uint32_t(c);
-      case T_VAR:
-      case T_FRAMEVAR:
-        bgmVar = true;
-        return sum;
-      case T_LONG:
-        return sum + uint32_t(upayload(c) == 0 ? t[1] : upayload(c));
-      case T_FUNCTOR: {
-        sum += uint32_t(c);
-        unsigned n = arity_of_word(t[1]);
-        if (n == 0) return sum;
-        for (unsigned i = 0; i + 1 < n; ++i) sum += value_hash(t + 2 + i);
-        t += 1 + n;
-        break;
+  do {
+    for (;;) {
+      t = deref(t);
+      CELL c = *t;
+      bool more = false;
+      switch (tag_of(c)) {
+        case T_ATOM:
+        case T_INT:
+          sum += uint32_t(c);
+          break;
+        case T_VAR:
+        case T_FRAMEVAR:
+          bgmVar = true;
+          break;
+        case T_LONG:
+          sum += uint32_t(upayload(c) == 0 ? t[1] : upayload(c));
+          break;
+        case T_FUNCTOR: {
+          sum += uint32_t(c);
+          unsigned n = arity_of_word(t[1]);
+          if (n == 0) break;
+          if (n > 1) pending.push({t + 3, n - 1});
+          t += 2;
+          more = true;
+          break;
+        }
+        default:
+          break;
       }
-      default:
-        return sum;
+      if (!more) break;
     }
-  }
+  } while (next_arg(pending, t));
+  return sum;
 }
 
 static uint32_t principal_cell(const CELL *t) {

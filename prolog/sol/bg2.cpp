@@ -24,21 +24,26 @@ static std::vector<CELL *> marked_cells;
 constexpr CELL variable_mark(CELL k) { return make_skelvar(ORV_ANON_VAR) | (k << 32); }
 constexpr CELL mark_number(CELL c) { return c >> 32; }
 
+static std::vector<ArgRun> marking_store;
+
 static void mark_variables(CELL *t) {
-  for (;;) {
-    t = deref(t);
-    CELL c = *t;
-    if (c == T_VAR) {
-      marked_cells.push_back(t);
-      *t = variable_mark(marked_cells.size());
-      return;
+  WorkStack<ArgRun> pending(marking_store);
+  do {
+    for (;;) {
+      t = deref(t);
+      CELL c = *t;
+      if (c == T_VAR) {
+        marked_cells.push_back(t);
+        *t = variable_mark(marked_cells.size());
+        break;
+      }
+      if (!is_functor(c)) break;
+      unsigned n = arity_of_word(t[1]);
+      if (n == 0) break;
+      if (n > 1) pending.push({t + 3, n - 1});
+      t += 2;
     }
-    if (!is_functor(c)) return;
-    unsigned n = arity_of_word(t[1]);
-    if (n == 0) return;
-    for (unsigned i = 0; i + 1 < n; ++i) mark_variables(t + 2 + i);
-    t += 1 + n;
-  }
+  } while (next_arg(pending, t));
 }
 
 // Turns the marks of a copy of `size` cells into variables: the first cell met for a

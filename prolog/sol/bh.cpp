@@ -1,5 +1,6 @@
 // bh.cpp: term inspection and term-text builtins. Lists are walked by loops, and compound
-// terms by recursion on every argument but the last, so list length costs no C stack.
+// terms with their pending arguments on work stacks, so neither length nor depth costs
+// C stack.
 // The sink state (bhbuf, bhbufsize, bhdeCount) is live only inside one _Pbhdecode or
 // _Pbhidecode call; the encode source (_Pbhlist, _Pbhstate) only inside one encode parse.
 #include "bh.h"
@@ -7,6 +8,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "bc.h"
 #include "bf0.h"
@@ -78,38 +80,54 @@ int _1number(CELL *x) {
 // ---- unify_with_occurs_check/2 ----
 
 // 0 when the unbound cell var occurs in term, else 1.
+static std::vector<ArgRun> occur_store;
+
 static int check_occur(CELL *var, CELL *term) {
-  for (;;) {
-    term = deref(term);
-    if (term == var) return 0;
-    if (!is_functor(*term)) return 1;
-    unsigned n = arity_of_word(term[1]);
-    if (n == 0) return 1;
-    for (unsigned i = 0; i + 1 < n; ++i)
-      if (!check_occur(var, term + 2 + i)) return 0;
-    term += 1 + n;
-  }
+  WorkStack<ArgRun> pending(occur_store);
+  do {
+    for (;;) {
+      term = deref(term);
+      if (term == var) return 0;
+      if (!is_functor(*term)) break;
+      unsigned n = arity_of_word(term[1]);
+      if (n == 0) break;
+      if (n > 1) pending.push({term + 3, n - 1});
+      term += 2;
+    }
+  } while (next_arg(pending, term));
+  return 1;
 }
 
-// The pairs of arguments are unified from the first to the last, the last by iteration:
-// in which order the pairs are taken changes neither success nor the bindings made.
+// The pairs of arguments are unified from the first to the last, depth first; in which
+// order the pairs are taken changes neither success nor the bindings made.
+static std::vector<ArgPairs> checked_store;
+
 static bool unify_checked(CELL *a, CELL *b) {
-  for (;;) {
-    a = deref(a);
-    b = deref(b);
-    if (*a == T_VAR && *b == T_VAR) return _Ppunify(a, b);
-    if (*a == T_VAR) return check_occur(a, b) && _Ppunify(a, b);
-    if (*b == T_VAR) return check_occur(b, a) && _Ppunify(b, a);
-    if (!is_functor(*a)) return _Ppunify(a, b);
-    if (*a != *b) return false;
-    unsigned n = arity_of_word(a[1]);
-    if (n != arity_of_word(b[1])) return false;
-    if (n == 0) return true;
-    for (unsigned i = 0; i + 1 < n; ++i)
-      if (!unify_checked(a + 2 + i, b + 2 + i)) return false;
-    a += 1 + n;
-    b += 1 + n;
-  }
+  WorkStack<ArgPairs> pending(checked_store);
+  do {
+    for (;;) {
+      a = deref(a);
+      b = deref(b);
+      bool done;
+      if (*a == T_VAR && *b == T_VAR) done = _Ppunify(a, b);
+      else if (*a == T_VAR) done = check_occur(a, b) && _Ppunify(a, b);
+      else if (*b == T_VAR) done = check_occur(b, a) && _Ppunify(b, a);
+      else if (!is_functor(*a)) done = _Ppunify(a, b);
+      else if (*a != *b) return false;
+      else {
+        unsigned n = arity_of_word(a[1]);
+        if (n != arity_of_word(b[1])) return false;
+        if (n == 0) break;
+        if (n > 1) pending.push({a + 3, b + 3, n - 1});
+        a += 2;
+        b += 2;
+        continue;
+      }
+      if (!done) return false;
+      break;
+    }
+  } while (next_pair(pending, a, b));
+  return true;
 }
 
 extern "C" int _2unify_with_occurs_check(CELL *a, CELL *b) {

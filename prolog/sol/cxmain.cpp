@@ -77,8 +77,6 @@ static PF pcall(Q *p, CELL *cf);
 // encode/2 (term text); its own header comes with the term-text builtins.
 extern "C" int _2encode(CELL *text, CELL *term);
 
-static bool on_stack(const CELL *t) { return t <= P.gbase; }
-static bool is_structure(CELL c) { return !is_ref(c) && !(c & 2); }
 static PF retry_of_newest(Q *p) { return choice_retry(p->bf); }
 
 // The step loop's depth: errors can only be reported inside one.

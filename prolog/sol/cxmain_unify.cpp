@@ -1,17 +1,16 @@
 // cxmain_unify.cpp: unification and term copy. Live terms lie on the stacks (address at
 // or below gbase); stored terms are flat heap blocks whose variables are frame variables
 // of the frame that runs them. A binding goes from the lower address to the higher and
-// is always trailed; the last argument of a compound is unified by iteration.
+// is always trailed. The arguments of compounds wait on work stacks, and the last one is
+// taken without keeping its run, so neither depth nor length costs C stack.
 #include <cstring>
+#include <vector>
 
 #include "cxmain.h"
 #include "m0.h"
 #include "m1.h"
 #include "s.h"
 #include "u.h"
-
-static bool on_stack(const CELL *t) { return t <= P.gbase; }
-static bool is_structure(CELL c) { return !is_ref(c) && !(c & 2); }
 
 // ---- unification ----
 
@@ -34,46 +33,91 @@ bool same_box(const CELL *a, const CELL *b) {
   }
 }
 
-// The one unification loop. With Stored, b may be a stored term: its frame variables
-// belong to frame, its skeleton variables match anything, and a live variable bound to a
-// stored structure gets a copy. Without, both sides are referred to wherever they lie
-// (the constant tables of compiled modules are no flat heap blocks and are never copied).
-template <bool Stored> static int unify(CELL *a, CELL *b, CELL *frame) {
+// How a pair of cells unifies: at once (done or failed), or as two compounds of the same
+// name and arity whose arguments must be unified.
+enum class Match { fail, done, compound };
+
+// One pair. With Stored, b may be a stored term: its frame variables belong to frame,
+// its skeleton variables match anything, and a live variable bound to a stored structure
+// gets a copy. Without, both sides are referred to wherever they lie (the constant
+// tables of compiled modules are no flat heap blocks and are never copied). For two
+// compounds a and b are left at their headers.
+template <bool Stored>
+[[gnu::always_inline]] static inline Match match_cells(CELL *&a, CELL *&b, CELL *frame) {
+  b = deref(b);
+  CELL cb = *b;
+  if constexpr (Stored) {
+    if (tag_of(cb) == T_FRAMEVAR) {
+      b = deref(framevar_cell(frame, cb));
+      cb = *b;
+    } else if (tag_of(cb) == T_SKELVAR) {
+      return Match::done;
+    }
+  }
+  a = deref(a);
+  if (a == b) return Match::done;
+  CELL ca = *a;
+  if (cb == T_VAR) {
+    if (ca == T_VAR && a < b) bind(a, ref_to(b));
+    else bind(b, cell_for(a));
+    return Match::done;
+  }
+  if (ca == T_VAR) {
+    if (is_immediate(cb) || !Stored || on_stack(b)) bind(a, cell_for(b));
+    else bind(a, ref_to(_Pcopy(b, frame)));
+    return Match::done;
+  }
+  if (ca != cb) return Match::fail;
+  if (is_immediate(ca)) return Match::done;
+  if (!is_functor(ca)) return same_box(a, b) ? Match::done : Match::fail;
+  unsigned n = arity_of_word(a[1]);
+  if (n != arity_of_word(b[1])) return Match::fail;
+  return n == 0 ? Match::done : Match::compound;
+}
+
+// The walk over two compounds of the same name and arity at a and b. Arguments are
+// unified from the first to the last, depth first. Those that unify at once are done in
+// place; at the first one that is a compound the walk goes down and the arguments after
+// it wait on the stack, so a list, whose elements are mostly done at once, leaves nothing
+// there.
+static std::vector<ArgPairs> unify_store;
+
+template <bool Stored> [[gnu::noinline]] static int unify_compounds(CELL *a, CELL *b, CELL *frame) {
+  WorkStack<ArgPairs> pending(unify_store);
+  Match m = Match::compound;
   for (;;) {
-    b = deref(b);
-    CELL cb = *b;
-    if constexpr (Stored) {
-      if (tag_of(cb) == T_FRAMEVAR) {
-        b = deref(framevar_cell(frame, cb));
-        cb = *b;
-      } else if (tag_of(cb) == T_SKELVAR) {
-        return 1;
+    while (m == Match::compound) {
+      unsigned n = arity_of_word(a[1]);
+      CELL *xs = a + 2, *ys = b + 2;
+      unsigned i = 0;
+      for (; i + 1 < n; ++i) {
+        CELL *x = xs + i, *y = ys + i;
+        m = match_cells<Stored>(x, y, frame);
+        if (m == Match::fail) return 0;
+        if (m == Match::compound) {
+          pending.push({xs + i + 1, ys + i + 1, n - 1 - i});
+          a = x;
+          b = y;
+          break;
+        }
+      }
+      if (i + 1 >= n) {  // every other argument done: the last one
+        a = xs + n - 1;
+        b = ys + n - 1;
+        m = match_cells<Stored>(a, b, frame);
       }
     }
-    a = deref(a);
-    if (a == b) return 1;
-    CELL ca = *a;
-    if (cb == T_VAR) {
-      if (ca == T_VAR && a < b) bind(a, ref_to(b));
-      else bind(b, cell_for(a));
-      return 1;
-    }
-    if (ca == T_VAR) {
-      if (is_immediate(cb) || !Stored || on_stack(b)) bind(a, cell_for(b));
-      else bind(a, ref_to(_Pcopy(b, frame)));
-      return 1;
-    }
-    if (ca != cb) return 0;
-    if (is_immediate(ca)) return 1;
-    if (!is_functor(ca)) return same_box(a, b);
-    unsigned n = arity_of_word(a[1]);
-    if (n != arity_of_word(b[1])) return 0;
-    if (n == 0) return 1;
-    for (unsigned i = 0; i + 1 < n; ++i)
-      if (!unify<Stored>(a + 2 + i, b + 2 + i, frame)) return 0;
-    a += 1 + n;
-    b += 1 + n;
+    if (m == Match::fail) return 0;
+    if (!next_pair(pending, a, b)) return 1;
+    m = match_cells<Stored>(a, b, frame);
   }
+}
+
+// The one unification: a pair decided at once costs no walk.
+template <bool Stored> static int unify(CELL *a, CELL *b, CELL *frame) {
+  Match m = match_cells<Stored>(a, b, frame);
+  if (m == Match::compound) return unify_compounds<Stored>(a, b, frame);
+  return m == Match::done ? 1 : 0;
 }
 
 int _Ppunify0(CELL *a, CELL *b, CELL *frame) { return unify<true>(a, b, frame); }
@@ -156,20 +200,69 @@ CELL *_Ppcopy0(CELL *t, CELL *frame) {
 
 // ---- depth-limited copies for error reports ----
 
-CELL *_Ppcopyn(CELL *t, CELL *frame, long depth) {
+// A copy still to fill: the arguments of source from arg down to 0 go into copy, each
+// limited to depth levels.
+struct PendingCopy {
+  CELL *source;
+  CELL *copy;
+  long arg;
+  long depth;
+};
+static std::vector<PendingCopy> copyn_store;
+
+// A list of character codes copied whole: new list cells over the same codes.
+static CELL *copy_code_list(CELL *t) {
+  CELL *first = nullptr;
+  CELL *into = nullptr;
+  for (t = deref(t); is_functor(*t); t = deref(t + 3)) {
+    CELL *cell = _Pmgfalloc(4);
+    cell[0] = *t;
+    cell[1] = make_arity_word(2, 0);
+    cell[2] = *deref(t + 2);
+    cell[3] = T_VAR;
+    if (into) *into = ref_to(cell);
+    else first = cell;
+    into = cell + 3;
+  }
+  *into = *t;
+  return first;
+}
+
+// One level of the copy: the cell that stands for t. A compound gets a fresh copy whose
+// arguments are pushed to be filled; depth is the number of levels left for t itself.
+static CELL *copy_level(CELL *t, CELL *frame, long depth, WorkStack<PendingCopy> &pending) {
   t = deref(t);
   CELL c = *t;
   if (tag_of(c) == T_FRAMEVAR) return framevar_cell(frame, c);
   if (c == T_VAR || tag_of(c) == T_SKELVAR) return fresh_variable();
   if (!is_functor(c)) return t;
   unsigned n = arity_of_word(t[1]);
-  if (depth == 0 && c == make_functor(_P_dot) && n == 2 && _Pulstoas(t)) depth = 1;
+  // A code list reached at the limit counts one level more, and so does each of its
+  // tails, which are code lists too: it is copied whole.
+  if (depth == 0 && c == make_functor(_P_dot) && n == 2 && _Pulstoas(t)) return copy_code_list(t);
   CELL *copy = _Pugcompound(n);
   if (!copy) return t;
   copy[0] = c;
   copy[1] = make_arity_word(n, 0);
+  pending.push({t, copy, long(n) - 1, depth});
+  return copy;
+}
+
+CELL *_Ppcopyn(CELL *t, CELL *frame, long depth) {
+  WorkStack<PendingCopy> pending(copyn_store);
+  CELL *copy = copy_level(t, frame, depth, pending);
   CELL question = make_atom(_P_question);
-  for (long i = long(n) - 1; i >= 0; --i)
-    copy[2 + i] = depth > 0 ? cell_for(_Ppcopyn(t + 2 + i, frame, depth - 1)) : question;
+  // From the last argument to the first, each one's copy done before the next.
+  while (!pending.empty()) {
+    PendingCopy &pc = pending.top();
+    if (pc.arg < 0) {
+      pending.pop();
+      continue;
+    }
+    long i = pc.arg--;
+    CELL *slot = pc.copy + 2 + i;
+    if (pc.depth > 0) *slot = cell_for(copy_level(pc.source + 2 + i, frame, pc.depth - 1, pending));
+    else *slot = question;
+  }
   return copy;
 }

@@ -1,13 +1,15 @@
 // u.cpp: term blocks. A heap copy is one block whose first cell is the term's top cell;
 // a compound's last argument, when structured, is stored in place from its own argument
 // cell, every other structured argument after the structure, so a list copies into one
-// run of cells. Copying and sizing loop along last arguments and recurse only on the
-// others, so long lists cost no C stack.
+// run of cells. Copying and sizing keep their pending arguments on work stacks, so
+// neither the length nor the depth of a term costs C stack.
 #include "u.h"
 
 #include <cstring>
 #include <vector>
 
+#include "cxmain.h"
+#include "i.h"
 #include "m0.h"
 #include "m1.h"
 #include "s.h"
@@ -26,8 +28,6 @@ long box_cells(CELL header) {
     default: return 0;
   }
 }
-
-static bool is_structure(CELL c) { return !is_ref(c) && !(c & 2); }
 
 long _Pusize(const CELL *t) {
   CELL c = *t;
@@ -57,28 +57,51 @@ CELL *make_real(double value) {
   return box;
 }
 
+// ---- work room ----
+
+// The end of a walk that outgrew its work room, reported as the global-stack overflow
+// that such a term would be; the walker's pointers are not the collector's roots, so the
+// walk is never resumed.
+void walk_overflow() { _Pmresovfl("Global stack overflow."); }
+
 // ---- sizing ----
 
+static std::vector<ArgRun> sizing_store;
+
+// The term at t is stored from its own cell on (the top term, an in-place last argument)
+// or after its structure (any other structured argument, whose cell is counted with its
+// compound).
 long _Puevalsize(CELL *t) {
+  WorkStack<ArgRun> pending(sizing_store);
   long total = 0;
   for (;;) {
-    t = deref(t);
-    CELL c = *t;
-    if (!is_structure(c)) return total + 1;
-    if (!is_functor(c)) {
-      long n = box_cells(c);
-      if (n == 0) _Puabend("size");
-      return total + n;
+    for (;;) {
+      t = deref(t);
+      CELL c = *t;
+      if (!is_structure(c)) {
+        total += 1;
+        break;
+      }
+      if (!is_functor(c)) {
+        long n = box_cells(c);
+        if (n == 0) _Puabend("size");
+        total += n;
+        break;
+      }
+      long n = arity_of_word(t[1]);
+      if (n == 0) {
+        total += 2;
+        break;
+      }
+      // The compound's own cells; an in-place last argument takes its argument cell.
+      total += 2 + n - 1;
+      if (n > 1) pending.push({t + 2, size_t(n - 1)});
+      t = t + 1 + n;
     }
-    long n = arity_of_word(t[1]);
-    // The compound's own cells; an in-place last argument takes its argument cell.
-    total += 2 + n - 1;
-    for (long i = 0; i < n - 1; ++i) {
-      CELL *arg = deref(t + 2 + i);
-      if (is_structure(*arg)) total += _Puevalsize(arg);
-    }
-    if (n == 0) return total + 1;
-    t = t + 1 + n;
+    do {
+      if (!next_arg(pending, t)) return total;
+      t = deref(t);
+    } while (!is_structure(*t));
   }
 }
 
@@ -96,24 +119,24 @@ static void store_size(CELL *compound, CELL *end) {
   compound[1] = make_arity_word(arity_of_word(compound[1]), size > 0xFFFF ? 0 : unsigned(size));
 }
 
-// Compounds along a chain of last arguments wait here until the chain ends; their other
-// arguments and sizes are then done innermost first. Nested copies use the part of the
-// stack above their caller's, so the stack is shared and never shrinks its storage.
+// A compound whose copy is laid out: its other arguments are copied from arg down to 0,
+// each after everything copied before it, and then its size is known.
 struct PendingCompound {
   CELL *source;
   CELL *copy;
+  long arg;
 };
-static std::vector<PendingCompound> pending_compounds;
+static std::vector<PendingCompound> building_store;
 
-CELL *_Puhbuild(CELL *t, CELL *cell, CELL *free) {
-  size_t base = pending_compounds.size();
+// Copies t into cell, laying out the chain of its last arguments from free on; the
+// compounds of the chain wait on the stack for their other arguments.
+static CELL *build_chain(CELL *t, CELL *cell, CELL *free, WorkStack<PendingCompound> &pending) {
   for (;;) {
     t = deref(t);
     CELL c = *t;
     if (!is_structure(c)) {
       *cell = immediate_copy(c);
-      if (cell == free) ++free;
-      break;
+      return cell == free ? free + 1 : free;
     }
     CELL *at = free;
     if (cell != free) *cell = ref_to(free);
@@ -121,27 +144,32 @@ CELL *_Puhbuild(CELL *t, CELL *cell, CELL *free) {
       long n = box_cells(c);
       if (n == 0) _Puabend("uhbuild");
       _Pcellcpy(at, t, n);
-      free = at + n;
-      break;
+      return at + n;
     }
     unsigned n = arity_of_word(t[1]);
     at[0] = c;
     at[1] = make_arity_word(n, 0);
-    pending_compounds.push_back({t, at});
-    if (n == 0) {
-      free = at + 2;
-      break;
-    }
+    pending.push({t, at, long(n) - 2});
+    if (n == 0) return at + 2;
     cell = free = at + 1 + n;  // the last argument starts in its own cell
     t = t + 1 + n;
   }
-  for (size_t i = pending_compounds.size(); i-- > base;) {
-    PendingCompound pc = pending_compounds[i];
-    unsigned n = arity_of_word(pc.source[1]);
-    for (long a = long(n) - 2; a >= 0; --a) free = _Puhbuild(pc.source + 2 + a, pc.copy + 2 + a, free);
-    store_size(pc.copy, free);
+}
+
+CELL *_Puhbuild(CELL *t, CELL *cell, CELL *free) {
+  WorkStack<PendingCompound> pending(building_store);
+  free = build_chain(t, cell, free, pending);
+  // Innermost first: a compound's size is stored once its other arguments are copied.
+  while (!pending.empty()) {
+    PendingCompound &pc = pending.top();
+    if (pc.arg < 0) {
+      store_size(pc.copy, free);
+      pending.pop();
+      continue;
+    }
+    long a = pc.arg--;
+    free = build_chain(pc.source + 2 + a, pc.copy + 2 + a, free, pending);
   }
-  pending_compounds.resize(base);
   return free;
 }
 

@@ -108,6 +108,20 @@ T =.. [F|As] :-
 '$fu'(T, N, A) :-
     functor(T, N, A).
 
+% ---- sorting ----
+
+% sort/2: sort(L, S): S is the proper list L in the standard order with identical
+% elements merged; of two elements equal in the order, a float comes before an integer
+% of the same value. An unbound L is taken as []. Called by user programs; the sort
+% itself is '$so'/2.
+sort(L, S) :-
+    '$so'(L, S).
+
+% keysort/2: keysort(L, S): S is the list of pairs L ordered by key; pairs with equal
+% keys keep their order in L. Called by user programs; the sort itself is '$su'/2.
+keysort(L, S) :-
+    '$su'(L, S).
+
 % ---- file-name expansion ----
 
 % fname/2: fname(Spec, Path): Path is the atom of the path that Spec names: an atom, a

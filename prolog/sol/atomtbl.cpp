@@ -17,6 +17,7 @@
 #include "bh.h"
 #include "bm.h"
 #include "bs1.h"
+#include "bsort.h"
 #include "cm.h"
 #include "cxmain.h"
 #include "cxmain_start.h"
@@ -232,6 +233,14 @@ const atomtbl_row atomtbl[] = {
     {"@<", ROW_BUILTIN, nullptr, 2, reinterpret_cast<void (*)()>(_2ZcLScLI)},
     {"@=<", ROW_BUILTIN, nullptr, 2, reinterpret_cast<void (*)()>(_2ZcLScLHcLI)},
     {"compare", ROW_BUILTIN, nullptr, 3, reinterpret_cast<void (*)()>(_3compare)},
+    {"$so", ROW_BUILTIN, nullptr, 2, reinterpret_cast<void (*)()>(_2_so)},
+    {"$so", ROW_BUILTIN, nullptr, 4, reinterpret_cast<void (*)()>(_4_so)},
+    {"$sc", ROW_BUILTIN, nullptr, 4, reinterpret_cast<void (*)()>(_4_sc)},
+    {"$sm", ROW_BUILTIN, nullptr, 3, reinterpret_cast<void (*)()>(_3_sm)},
+    {"$su", ROW_BUILTIN, nullptr, 2, reinterpret_cast<void (*)()>(_2_su)},
+    {"$su", ROW_BUILTIN, nullptr, 4, reinterpret_cast<void (*)()>(_4_su)},
+    {"$sd", ROW_BUILTIN, nullptr, 4, reinterpret_cast<void (*)()>(_4_sd)},
+    {"$sq", ROW_BUILTIN, nullptr, 3, reinterpret_cast<void (*)()>(_3_sq)},
     {"assert", ROW_BUILTIN, nullptr, 1, reinterpret_cast<void (*)()>(_1assert)},
     {"assertz", ROW_BUILTIN, nullptr, 1, reinterpret_cast<void (*)()>(_1assertz)},
     {"asserta", ROW_BUILTIN, nullptr, 1, reinterpret_cast<void (*)()>(_1asserta)},

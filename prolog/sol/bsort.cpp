@@ -1,0 +1,322 @@
+// bsort.cpp: sorting of lists. Every sort is a stable merge sort over an array of
+// element addresses: n log n comparisons, and no recursion on the list, so a long list
+// costs no C stack. A sort takes one global-stack block: room for the result list above
+// the array and its merge buffer. The result is written at the block's top end and
+// every cell below it is given back, so only the result stays on the stack.
+#include "bsort.h"
+
+#include <algorithm>
+
+#include "bc_order.h"
+#include "bu0.h"
+#include "cxmain.h"
+#include "m0.h"
+#include "m1.h"
+
+// ---- common ----
+
+static int fail() {
+  P.status = STATUS_FAIL;
+  return 0;
+}
+
+static bool is_list_cell(const CELL *t) {
+  return is_functor(*t) && atom_of(*t) == _P_dot && arity_of_word(t[1]) == 2;
+}
+
+static bool is_nil(const CELL *t) { return *t == make_atom(_P_nil); }
+
+static bool is_pair(const CELL *t) {
+  return is_functor(*t) && atom_of(*t) == _P_minus && arity_of_word(t[1]) == 2;
+}
+
+// An argument as a term that global cells may refer to: a local unbound variable gets
+// a global one in its place.
+static CELL *global_term(CELL *t) {
+  while (global_free() <= 2) _Pmovfl();
+  return _cUXglobalize(t);
+}
+
+// ---- the two orders ----
+
+using order_fn = int (*)(CELL, CELL);
+
+// Terms that the standard order finds equal have one shape; they are identical unless
+// at some place one holds a float and the other an integer of the same value. The
+// first such place from the left decides: the float comes first. The pairs of subterms
+// still to visit wait in the free gap above the trail top, which nothing else uses
+// while the walk runs.
+static int float_first(CELL *a, CELL *b) {
+  CELL *pending = P.trail;
+  long top = 0;
+  for (;;) {
+    a = deref(a);
+    b = deref(b);
+    if (a != b) {
+      bool fa = *a == real_header, fb = *b == real_header;
+      if (fa != fb) return fa ? -1 : 1;
+      unsigned n = is_functor(*a) ? arity_of_word(a[1]) : 0;
+      if (n > 0) {
+        if (pending + top + 2 * long(n) >= P.gstack) _Pmovfl();
+        for (unsigned i = n - 1; i >= 1; --i) {  // the second argument is taken first
+          pending[top++] = ref_to(a + 2 + i);
+          pending[top++] = ref_to(b + 2 + i);
+        }
+        a += 2;
+        b += 2;
+        continue;
+      }
+    }
+    if (top == 0) return 0;
+    b = ref_target(pending[--top]);
+    a = ref_target(pending[--top]);
+  }
+}
+
+// sort/2: elements are addresses of dereferenced terms.
+static int term_order(CELL a, CELL b) {
+  CELL *x = ref_target(a), *y = ref_target(b);
+  int c = _Pbc_test(x, y);
+  return c != 0 ? c : float_first(x, y);
+}
+
+// keysort/2: elements are addresses of pairs; only the keys are compared.
+static int key_order(CELL a, CELL b) { return _Pbc_test(ref_target(a) + 2, ref_target(b) + 2); }
+
+// ---- the merge sort ----
+
+// Runs this short are sorted by insertion before the merges begin.
+constexpr long RUN = 8;
+
+// Both sorts keep equal elements in their input order: an element moves before an
+// earlier one only when it is strictly less.
+static void insertion_sort(CELL *a, long n, order_fn order) {
+  for (long i = 1; i < n; ++i) {
+    CELL x = a[i];
+    long j = i;
+    for (; j > 0 && order(x, a[j - 1]) < 0; --j) a[j] = a[j - 1];
+    a[j] = x;
+  }
+}
+
+static void merge_runs(const CELL *from, long lo, long mid, long hi, CELL *to, order_fn order) {
+  long i = lo, j = mid, k = lo;
+  while (i < mid && j < hi) to[k++] = order(from[j], from[i]) < 0 ? from[j++] : from[i++];
+  while (i < mid) to[k++] = from[i++];
+  while (j < hi) to[k++] = from[j++];
+}
+
+// Sorts a[0..n) with the buffer work[0..n); returns whichever of the two holds the result.
+static CELL *merge_sort(CELL *a, CELL *work, long n, order_fn order) {
+  for (long i = 0; i < n; i += RUN) insertion_sort(a + i, std::min(RUN, n - i), order);
+  CELL *from = a, *to = work;
+  for (long width = RUN; width < n; width *= 2) {
+    for (long lo = 0; lo < n; lo += 2 * width) {
+      long mid = std::min(lo + width, n), hi = std::min(lo + 2 * width, n);
+      if (mid < hi && order(from[mid], from[mid - 1]) < 0) merge_runs(from, lo, mid, hi, to, order);
+      else std::copy(from + lo, from + hi, to + lo);  // already in order
+    }
+    std::swap(from, to);
+  }
+  return from;
+}
+
+// Keeps one of each run of identical neighbours; returns the count kept.
+static long merge_identical(CELL *a, long n) {
+  long m = n > 0 ? 1 : 0;
+  for (long i = 1; i < n; ++i)
+    if (!_Pbc_equ(ref_target(a[m - 1]), ref_target(a[i]))) a[m++] = a[i];
+  return m;
+}
+
+// ---- the block of a sort ----
+
+// Room for a result of up to n elements (3n + 1 cells: the tail slot of a list cell is
+// the header of the next one) above the element array and its merge buffer.
+struct workspace {
+  CELL *result;
+  long n;
+  CELL *elements;
+  CELL *work;
+};
+
+static workspace reserve(long n) {
+  workspace w;
+  w.n = n;
+  w.result = _Pmgfalloc(3 * n + 1);
+  w.elements = _Pmgfalloc(2 * n);
+  w.work = w.elements + n;
+  return w;
+}
+
+// Writes the m elements (m <= w.n) as a list ending in tail at the top end of the block,
+// gives back every cell below the list and unifies the list with result.
+static int finish(const workspace &w, const CELL *elements, long m, CELL tail, CELL *result) {
+  CELL made = tail;
+  if (m == 0) {
+    P.gstack = w.result + 3 * w.n + 1;
+  } else {
+    CELL *first = w.result + 3 * (w.n - m);
+    CELL *cell = first;
+    for (long i = 0; i < m; ++i, cell += 3) {
+      cell[0] = make_functor(_P_dot);
+      cell[1] = make_arity_word(2, 0);
+      cell[2] = cell_for(ref_target(elements[i]));
+    }
+    *cell = tail;
+    P.gstack = first;
+    made = ref_to(first);
+  }
+  return _Pbunify(result, &made);
+}
+
+// ---- elements ----
+
+// The number of list cells from list on, and the dereferenced end after them.
+static long count_cells(CELL *list, CELL **end) {
+  long n = 0;
+  CELL *t = deref(list);
+  for (; is_list_cell(t); t = deref(t + 3)) ++n;
+  *end = t;
+  return n;
+}
+
+// The end after the first n list cells of list, or 0 when the list is shorter.
+static CELL *skip_cells(CELL *list, int64_t n) {
+  CELL *t = deref(list);
+  for (; n > 0; --n, t = deref(t + 3))
+    if (!is_list_cell(t)) return nullptr;
+  return t;
+}
+
+static void gather(CELL *list, long n, CELL *elements) {
+  CELL *t = deref(list);
+  for (long i = 0; i < n; ++i, t = deref(t + 3)) elements[i] = ref_to(deref(t + 2));
+}
+
+// A term that a key sort takes: a pair, or an unbound variable, which is bound to a pair
+// of two fresh variables. False for any other term.
+static bool make_pair(CELL *t) {
+  t = deref(t);
+  if (*t != T_VAR) return is_pair(t);
+  CELL *pair = _Pmgfalloc(4);  // leaves a cell free for the trail entry
+  pair[0] = make_functor(_P_minus);
+  pair[1] = make_arity_word(2, 4);
+  pair[2] = T_VAR;
+  pair[3] = T_VAR;
+  bind(t, ref_to(pair));
+  return true;
+}
+
+static bool make_pairs(CELL *list, long n) {
+  CELL *t = deref(list);
+  for (long i = 0; i < n; ++i, t = deref(t + 3))
+    if (!make_pair(t + 2)) return false;
+  return true;
+}
+
+// ---- sorts ----
+
+// Sorts the first n elements of list into a proper list unified with result.
+static int sort_cells(CELL *list, long n, bool keys, CELL *result) {
+  CELL nil = make_atom(_P_nil);
+  if (n == 0) return _Pbunify(result, &nil);
+  if (keys && !make_pairs(list, n)) return fail();
+  workspace w = reserve(n);
+  gather(list, n, w.elements);
+  CELL *sorted = merge_sort(w.elements, w.work, n, keys ? key_order : term_order);
+  long m = keys ? n : merge_identical(sorted, n);
+  return finish(w, sorted, m, nil, result);
+}
+
+// The entry: an unbound list is the empty list; anything but a proper list fails.
+static int sort_list(CELL *list, CELL *sorted, bool keys) {
+  P.status = STATUS_SUCCESS;
+  CELL *l = deref(list);
+  if (*l == T_VAR) return _Pbuatom(l, _P_nil) && _Pbuatom(sorted, _P_nil);
+  CELL *end;
+  long n = count_cells(l, &end);
+  if (!is_nil(end)) return fail();
+  return sort_cells(l, n, keys, sorted);
+}
+
+// Sorts the first count elements of list; rest is unified with what follows them.
+static int sort_counted(CELL *count, CELL *list, CELL *sorted, CELL *rest, bool keys) {
+  P.status = STATUS_SUCCESS;
+  CELL *c = deref(count);
+  if (!is_int(*c) || int_of(*c) < 1) return fail();
+  CELL *end = skip_cells(list, int_of(*c));
+  if (!end) return fail();
+  CELL after = cell_for(end);
+  return sort_cells(list, long(int_of(*c)), keys, sorted) && _Pbunify(rest, &after);
+}
+
+// Two elements before tail, in order; sort/2's step merges them when they are identical.
+static int sort_pair(CELL *a, CELL *b, CELL *tail, CELL *pair, bool keys) {
+  P.status = STATUS_SUCCESS;
+  CELL *x = global_term(a), *y = global_term(b);
+  CELL end = cell_for(global_term(tail));
+  if (keys && !(make_pair(x) && make_pair(y))) return fail();
+  CELL two[2] = {ref_to(deref(x)), ref_to(deref(y))};
+  if ((keys ? key_order : term_order)(two[1], two[0]) < 0) std::swap(two[0], two[1]);
+  long m = !keys && _Pbc_equ(x, y) ? 1 : 2;
+  workspace w = reserve(2);
+  return finish(w, two, m, end, pair);
+}
+
+// Merges two sorted lists until one of them ends in []; the rest of the other becomes
+// the tail of the result. On a tie the element of the first list comes first; sort/2's
+// merge drops the second of two identical elements.
+static int merge_lists(CELL *first, CELL *second, CELL *merged, bool keys) {
+  P.status = STATUS_SUCCESS;
+  CELL *end1, *end2;
+  long n1 = count_cells(first, &end1), n2 = count_cells(second, &end2);
+  if (keys && !(make_pairs(first, n1) && make_pairs(second, n2))) return fail();
+  order_fn order = keys ? key_order : term_order;
+  workspace w = reserve(n1 + n2);
+  CELL *s1 = deref(first), *s2 = deref(second);
+  long k = 0;
+  while (is_list_cell(s1) && is_list_cell(s2)) {
+    CELL h1 = ref_to(deref(s1 + 2)), h2 = ref_to(deref(s2 + 2));
+    if (order(h2, h1) < 0) {
+      w.elements[k++] = h2;
+      s2 = deref(s2 + 3);
+      continue;
+    }
+    w.elements[k++] = h1;
+    s1 = deref(s1 + 3);
+    if (!keys && _Pbc_equ(ref_target(h1), ref_target(h2))) s2 = deref(s2 + 3);
+  }
+  CELL tail;
+  if (is_nil(s1)) tail = cell_for(s2);
+  else if (is_nil(s2)) tail = cell_for(s1);
+  else return fail();
+  return finish(w, w.elements, k, tail, merged);
+}
+
+// ---- builtins ----
+
+extern "C" {
+
+int _Pbsort(CELL *list, CELL *sorted) { return sort_list(list, sorted, false); }
+int _Pbkeysort(CELL *list, CELL *sorted) { return sort_list(list, sorted, true); }
+
+int _2_so(CELL *list, CELL *sorted) { return _Pbsort(list, sorted); }
+int _4_so(CELL *count, CELL *list, CELL *sorted, CELL *rest) {
+  return sort_counted(count, list, sorted, rest, false);
+}
+int _4_sc(CELL *a, CELL *b, CELL *tail, CELL *pair) { return sort_pair(a, b, tail, pair, false); }
+int _3_sm(CELL *first, CELL *second, CELL *merged) {
+  return merge_lists(first, second, merged, false);
+}
+
+int _2_su(CELL *list, CELL *sorted) { return _Pbkeysort(list, sorted); }
+int _4_su(CELL *count, CELL *list, CELL *sorted, CELL *rest) {
+  return sort_counted(count, list, sorted, rest, true);
+}
+int _4_sd(CELL *a, CELL *b, CELL *tail, CELL *pair) { return sort_pair(a, b, tail, pair, true); }
+int _3_sq(CELL *first, CELL *second, CELL *merged) {
+  return merge_lists(first, second, merged, true);
+}
+
+}  // extern "C"

@@ -39,7 +39,28 @@ static CELL *global_term(CELL *t) {
 
 // ---- the two orders ----
 
-using order_fn = int (*)(CELL, CELL);
+// An element of a sort: the cell that the result list holds, and the cell that the order
+// reads: the element itself for sort/2, the pair's key for keysort/2. Both are cells as
+// a list slot holds them, immediates by value, so most comparisons of integers and atoms
+// read no other memory; an unbound variable is held by reference, never by value.
+struct entry {
+  CELL key;
+  CELL term;
+};
+static_assert(sizeof(entry) == 2 * sizeof(CELL));
+
+static entry term_entry(CELL *t) {
+  CELL c = cell_for(deref(t));
+  return {c, c};
+}
+
+// t is a pair.
+static entry key_entry(CELL *t) {
+  t = deref(t);
+  return {cell_for(deref(t + 2)), ref_to(t)};
+}
+
+using order_fn = int (*)(entry *, entry *);
 
 // Terms that the standard order finds equal have one shape; they are identical unless
 // at some place one holds a float and the other an integer of the same value. The
@@ -73,15 +94,18 @@ static int float_first(CELL *a, CELL *b) {
   }
 }
 
-// sort/2: elements are addresses of dereferenced terms.
-static int term_order(CELL a, CELL b) {
-  CELL *x = ref_target(a), *y = ref_target(b);
-  int c = _Pbc_test(x, y);
-  return c != 0 ? c : float_first(x, y);
+static int small_order(CELL a, CELL b) { return int_of(a) < int_of(b) ? -1 : int_of(a) > int_of(b); }
+
+static int term_order(entry *a, entry *b) {
+  if (is_int(a->key) && is_int(b->key)) return small_order(a->key, b->key);
+  int c = _Pbc_test(&a->key, &b->key);
+  return c != 0 ? c : float_first(&a->key, &b->key);
 }
 
-// keysort/2: elements are addresses of pairs; only the keys are compared.
-static int key_order(CELL a, CELL b) { return _Pbc_test(ref_target(a) + 2, ref_target(b) + 2); }
+static int key_order(entry *a, entry *b) {
+  if (is_int(a->key) && is_int(b->key)) return small_order(a->key, b->key);
+  return _Pbc_test(&a->key, &b->key);
+}
 
 // ---- the merge sort ----
 
@@ -90,30 +114,30 @@ constexpr long RUN = 8;
 
 // Both sorts keep equal elements in their input order: an element moves before an
 // earlier one only when it is strictly less.
-static void insertion_sort(CELL *a, long n, order_fn order) {
+static void insertion_sort(entry *a, long n, order_fn order) {
   for (long i = 1; i < n; ++i) {
-    CELL x = a[i];
+    entry x = a[i];
     long j = i;
-    for (; j > 0 && order(x, a[j - 1]) < 0; --j) a[j] = a[j - 1];
+    for (; j > 0 && order(&x, &a[j - 1]) < 0; --j) a[j] = a[j - 1];
     a[j] = x;
   }
 }
 
-static void merge_runs(const CELL *from, long lo, long mid, long hi, CELL *to, order_fn order) {
+static void merge_runs(entry *from, long lo, long mid, long hi, entry *to, order_fn order) {
   long i = lo, j = mid, k = lo;
-  while (i < mid && j < hi) to[k++] = order(from[j], from[i]) < 0 ? from[j++] : from[i++];
+  while (i < mid && j < hi) to[k++] = order(&from[j], &from[i]) < 0 ? from[j++] : from[i++];
   while (i < mid) to[k++] = from[i++];
   while (j < hi) to[k++] = from[j++];
 }
 
 // Sorts a[0..n) with the buffer work[0..n); returns whichever of the two holds the result.
-static CELL *merge_sort(CELL *a, CELL *work, long n, order_fn order) {
+static entry *merge_sort(entry *a, entry *work, long n, order_fn order) {
   for (long i = 0; i < n; i += RUN) insertion_sort(a + i, std::min(RUN, n - i), order);
-  CELL *from = a, *to = work;
+  entry *from = a, *to = work;
   for (long width = RUN; width < n; width *= 2) {
     for (long lo = 0; lo < n; lo += 2 * width) {
       long mid = std::min(lo + width, n), hi = std::min(lo + 2 * width, n);
-      if (mid < hi && order(from[mid], from[mid - 1]) < 0) merge_runs(from, lo, mid, hi, to, order);
+      if (mid < hi && order(&from[mid], &from[mid - 1]) < 0) merge_runs(from, lo, mid, hi, to, order);
       else std::copy(from + lo, from + hi, to + lo);  // already in order
     }
     std::swap(from, to);
@@ -122,36 +146,37 @@ static CELL *merge_sort(CELL *a, CELL *work, long n, order_fn order) {
 }
 
 // Keeps one of each run of identical neighbours; returns the count kept.
-static long merge_identical(CELL *a, long n) {
+static long merge_identical(entry *a, long n) {
   long m = n > 0 ? 1 : 0;
   for (long i = 1; i < n; ++i)
-    if (!_Pbc_equ(ref_target(a[m - 1]), ref_target(a[i]))) a[m++] = a[i];
+    if (!_Pbc_equ(&a[m - 1].term, &a[i].term)) a[m++] = a[i];
   return m;
 }
 
 // ---- the block of a sort ----
 
 // Room for a result of up to n elements (3n + 1 cells: the tail slot of a list cell is
-// the header of the next one) above the element array and its merge buffer.
+// the header of the next one) above the entries and their merge buffer.
 struct workspace {
   CELL *result;
   long n;
-  CELL *elements;
-  CELL *work;
+  entry *entries;
+  entry *work;
 };
 
 static workspace reserve(long n) {
   workspace w;
   w.n = n;
   w.result = _Pmgfalloc(3 * n + 1);
-  w.elements = _Pmgfalloc(2 * n);
-  w.work = w.elements + n;
+  constexpr long cells = sizeof(entry) / sizeof(CELL);
+  w.entries = reinterpret_cast<entry *>(_Pmgfalloc(2 * cells * n));
+  w.work = w.entries + n;
   return w;
 }
 
-// Writes the m elements (m <= w.n) as a list ending in tail at the top end of the block,
-// gives back every cell below the list and unifies the list with result.
-static int finish(const workspace &w, const CELL *elements, long m, CELL tail, CELL *result) {
+// Writes the terms of m entries (m <= w.n) as a list ending in tail at the top end of the
+// block, gives back every cell below the list and unifies the list with result.
+static int finish(const workspace &w, const entry *entries, long m, CELL tail, CELL *result) {
   CELL made = tail;
   if (m == 0) {
     P.gstack = w.result + 3 * w.n + 1;
@@ -161,7 +186,7 @@ static int finish(const workspace &w, const CELL *elements, long m, CELL tail, C
     for (long i = 0; i < m; ++i, cell += 3) {
       cell[0] = make_functor(_P_dot);
       cell[1] = make_arity_word(2, 0);
-      cell[2] = cell_for(ref_target(elements[i]));
+      cell[2] = entries[i].term;
     }
     *cell = tail;
     P.gstack = first;
@@ -189,9 +214,10 @@ static CELL *skip_cells(CELL *list, int64_t n) {
   return t;
 }
 
-static void gather(CELL *list, long n, CELL *elements) {
+static void gather(CELL *list, long n, bool keys, entry *entries) {
   CELL *t = deref(list);
-  for (long i = 0; i < n; ++i, t = deref(t + 3)) elements[i] = ref_to(deref(t + 2));
+  for (long i = 0; i < n; ++i, t = deref(t + 3))
+    entries[i] = keys ? key_entry(t + 2) : term_entry(t + 2);
 }
 
 // A term that a key sort takes: a pair, or an unbound variable, which is bound to a pair
@@ -223,8 +249,8 @@ static int sort_cells(CELL *list, long n, bool keys, CELL *result) {
   if (n == 0) return _Pbunify(result, &nil);
   if (keys && !make_pairs(list, n)) return fail();
   workspace w = reserve(n);
-  gather(list, n, w.elements);
-  CELL *sorted = merge_sort(w.elements, w.work, n, keys ? key_order : term_order);
+  gather(list, n, keys, w.entries);
+  entry *sorted = merge_sort(w.entries, w.work, n, keys ? key_order : term_order);
   long m = keys ? n : merge_identical(sorted, n);
   return finish(w, sorted, m, nil, result);
 }
@@ -257,8 +283,8 @@ static int sort_pair(CELL *a, CELL *b, CELL *tail, CELL *pair, bool keys) {
   CELL *x = global_term(a), *y = global_term(b);
   CELL end = cell_for(global_term(tail));
   if (keys && !(make_pair(x) && make_pair(y))) return fail();
-  CELL two[2] = {ref_to(deref(x)), ref_to(deref(y))};
-  if ((keys ? key_order : term_order)(two[1], two[0]) < 0) std::swap(two[0], two[1]);
+  entry two[2] = {keys ? key_entry(x) : term_entry(x), keys ? key_entry(y) : term_entry(y)};
+  if ((keys ? key_order : term_order)(&two[1], &two[0]) < 0) std::swap(two[0], two[1]);
   long m = !keys && _Pbc_equ(x, y) ? 1 : 2;
   workspace w = reserve(2);
   return finish(w, two, m, end, pair);
@@ -277,21 +303,22 @@ static int merge_lists(CELL *first, CELL *second, CELL *merged, bool keys) {
   CELL *s1 = deref(first), *s2 = deref(second);
   long k = 0;
   while (is_list_cell(s1) && is_list_cell(s2)) {
-    CELL h1 = ref_to(deref(s1 + 2)), h2 = ref_to(deref(s2 + 2));
-    if (order(h2, h1) < 0) {
-      w.elements[k++] = h2;
+    entry h1 = keys ? key_entry(s1 + 2) : term_entry(s1 + 2);
+    entry h2 = keys ? key_entry(s2 + 2) : term_entry(s2 + 2);
+    if (order(&h2, &h1) < 0) {
+      w.entries[k++] = h2;
       s2 = deref(s2 + 3);
       continue;
     }
-    w.elements[k++] = h1;
+    w.entries[k++] = h1;
     s1 = deref(s1 + 3);
-    if (!keys && _Pbc_equ(ref_target(h1), ref_target(h2))) s2 = deref(s2 + 3);
+    if (!keys && _Pbc_equ(&h1.term, &h2.term)) s2 = deref(s2 + 3);
   }
   CELL tail;
   if (is_nil(s1)) tail = cell_for(s2);
   else if (is_nil(s2)) tail = cell_for(s1);
   else return fail();
-  return finish(w, w.elements, k, tail, merged);
+  return finish(w, w.entries, k, tail, merged);
 }
 
 // ---- builtins ----

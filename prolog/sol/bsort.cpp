@@ -1,17 +1,19 @@
-// bsort.cpp: sorting of lists. Every sort is a stable merge sort over an array of
-// element addresses: n log n comparisons, and no recursion on the list, so a long list
+// bsort.cpp: sorting of lists. Every sort is a stable merge sort over an array of the
+// elements' cells: n log n comparisons, and no recursion on the list, so a long list
 // costs no C stack. A sort takes one global-stack block: room for the result list above
 // the array and its merge buffer. The result is written at the block's top end and
 // every cell below it is given back, so only the result stays on the stack.
 #include "bsort.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "bc_order.h"
 #include "bu0.h"
 #include "cxmain.h"
 #include "m0.h"
 #include "m1.h"
+#include "u.h"
 
 // ---- common ----
 
@@ -64,34 +66,21 @@ using order_fn = int (*)(entry *, entry *);
 
 // Terms that the standard order finds equal have one shape; they are identical unless
 // at some place one holds a float and the other an integer of the same value. The
-// first such place from the left decides: the float comes first. The pairs of subterms
-// still to visit wait in the free gap above the trail top, which nothing else uses
-// while the walk runs.
+// first such place from the left decides: the float comes first.
+static std::vector<ArgPairs> float_first_store;
+
 static int float_first(CELL *a, CELL *b) {
-  CELL *pending = P.trail;
-  long top = 0;
-  for (;;) {
+  WorkStack<ArgPairs> pending(float_first_store);
+  do {
     a = deref(a);
     b = deref(b);
-    if (a != b) {
-      bool fa = *a == real_header, fb = *b == real_header;
-      if (fa != fb) return fa ? -1 : 1;
-      unsigned n = is_functor(*a) ? arity_of_word(a[1]) : 0;
-      if (n > 0) {
-        if (pending + top + 2 * long(n) >= P.gstack) _Pmovfl();
-        for (unsigned i = n - 1; i >= 1; --i) {  // the second argument is taken first
-          pending[top++] = ref_to(a + 2 + i);
-          pending[top++] = ref_to(b + 2 + i);
-        }
-        a += 2;
-        b += 2;
-        continue;
-      }
-    }
-    if (top == 0) return 0;
-    b = ref_target(pending[--top]);
-    a = ref_target(pending[--top]);
-  }
+    if (a == b) continue;
+    bool fa = *a == real_header, fb = *b == real_header;
+    if (fa != fb) return fa ? -1 : 1;
+    unsigned n = is_functor(*a) ? arity_of_word(a[1]) : 0;
+    if (n > 0) pending.push({a + 2, b + 2, n});
+  } while (next_pair(pending, a, b));
+  return 0;
 }
 
 static int small_order(CELL a, CELL b) { return int_of(a) < int_of(b) ? -1 : int_of(a) > int_of(b); }
@@ -197,20 +186,28 @@ static int finish(const workspace &w, const entry *entries, long m, CELL tail, C
 
 // ---- elements ----
 
+// A list cell takes three cells, so a list of more cells than a third of the memory block
+// goes round a cycle: the walk ends as the other walkers' do, as a global-stack overflow.
+static long most_cells() { return long(P.memend - P.memstart + 1) / 3; }
+
 // The number of list cells from list on, and the dereferenced end after them.
 static long count_cells(CELL *list, CELL **end) {
-  long n = 0;
+  long n = 0, most = most_cells();
   CELL *t = deref(list);
-  for (; is_list_cell(t); t = deref(t + 3)) ++n;
+  for (; is_list_cell(t); t = deref(t + 3))
+    if (++n > most) walk_overflow();
   *end = t;
   return n;
 }
 
 // The end after the first n list cells of list, or 0 when the list is shorter.
 static CELL *skip_cells(CELL *list, int64_t n) {
+  long most = most_cells();
   CELL *t = deref(list);
-  for (; n > 0; --n, t = deref(t + 3))
+  for (int64_t i = 0; i < n; ++i, t = deref(t + 3)) {
     if (!is_list_cell(t)) return nullptr;
+    if (i > most) walk_overflow();
+  }
   return t;
 }
 

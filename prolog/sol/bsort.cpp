@@ -43,8 +43,8 @@ static CELL *global_term(CELL *t) {
 
 // An element of a sort: the cell that the result list holds, and the cell that the order
 // reads: the element itself for sort/2, the pair's key for keysort/2. Both are cells as
-// a list slot holds them, immediates by value, so most comparisons of integers and atoms
-// read no other memory; an unbound variable is held by reference, never by value.
+// a list slot holds them, immediates by value, so comparing two small integers reads
+// no other memory; an unbound variable is held by reference, never by value.
 struct entry {
   CELL key;
   CELL term;

@@ -81,15 +81,15 @@ atom_codes(A, L) :-
     atom(A),
     !.
 atom_codes(A, L) :-
-    '$tx'(A),
+    '$text'(A),
     signal_error(6, 0, atom_codes(A, L)).
 
-% '$tx'/1: X is an atom or a number, a term whose text name/2 gives without a report
+% '$text'/1: X is an atom or a number, a term whose text name/2 gives without a report
 % of its own. Called by atom_codes/2 and char_code/2.
-'$tx'(X) :-
+'$text'(X) :-
     atom(X),
     !.
-'$tx'(X) :-
+'$text'(X) :-
     number(X).
 
 % char_code/2: X is the code of the one-character atom C. Called by user programs and
@@ -98,7 +98,7 @@ char_code(C, X) :-
     name(C, [X]),
     !.
 char_code(C, X) :-
-    '$tx'(C),
+    '$text'(C),
     signal_error(6, 0, char_code(C, X)).
 
 % number_codes/2: L is the text of the number N, or N the number that the text L
@@ -108,18 +108,19 @@ number_codes(N, L) :-
     number(N),
     !.
 number_codes(N, L) :-
-    '$cl'(L),
+    '$codes'(L),
     signal_error(6, 0, number_codes(N, L)).
 
-% '$cl'/1: L is unbound or a proper list of integers, a text that encode/2 takes
+% '$codes'/1: L is unbound or a proper list of integers, a text that encode/2 takes
 % without a report of its own. Called by number_codes/2.
-'$cl'(L) :-
+'$codes'(L) :-
     var(L),
     !.
-'$cl'([]).
-'$cl'([X|L]) :-
-    integer(X),
-    '$cl'(L).
+'$codes'(L) :-
+    length(L, _),
+    \+ (   '$me'(X, L),
+            \+ integer(X)
+        ).
 
 % chars_codes/2: the one-character atoms Cs and the codes Xs, element by element.
 % Called by atom_chars/2 and number_chars/2.

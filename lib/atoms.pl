@@ -119,8 +119,8 @@ number_codes(N, L) :-
 '$codes'(L) :-
     length(L, _),
     \+ (   '$me'(X, L),
-            \+ integer(X)
-        ).
+           \+ integer(X)
+       ).
 
 % chars_codes/2: the one-character atoms Cs and the codes Xs, element by element.
 % Called by atom_chars/2 and number_chars/2.

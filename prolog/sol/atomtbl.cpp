@@ -10,6 +10,7 @@
 #include "bc_order.h"
 #include "bf0.h"
 #include "bf1.h"
+#include "bf_cname.h"
 #include "bg0.h"
 #include "bg1.h"
 #include "bg2.h"
@@ -305,6 +306,7 @@ const atomtbl_row atomtbl[] = {
     {"fileerrors", ROW_BUILTIN, nullptr, 0, reinterpret_cast<void (*)()>(_0fileerrors)},
     {"nofileerrors", ROW_BUILTIN, nullptr, 0, reinterpret_cast<void (*)()>(_0nofileerrors)},
     {"$get_note", ROW_BUILTIN, nullptr, 4, reinterpret_cast<void (*)()>(_4_get_note)},
+    {"$putcname", ROW_BUILTIN, nullptr, 1, reinterpret_cast<void (*)()>(_1_putcname)},
     {"kanji", ROW_BUILTIN, nullptr, 0, reinterpret_cast<void (*)()>(_0kanji)},
     {"kanji", ROW_BUILTIN, nullptr, 1, reinterpret_cast<void (*)()>(_1kanji)},
     {"nokanji", ROW_BUILTIN, nullptr, 0, reinterpret_cast<void (*)()>(_0nokanji)},

@@ -1,0 +1,215 @@
+% atoms.pl: term-type, copy and text predicates of the library of builtins, loaded
+% with builtin.pl as system clauses of module public. A string is a proper list of
+% 16-bit character codes; every conversion between atoms or numbers and strings goes
+% through name/2 or encode/2, so these predicates take over their errors. An error a
+% predicate finds itself is reported as (6, 0), invalid argument, with the goal as the
+% culprit; it is reported only when name/2 or encode/2 has not already reported the
+% same call, so that one bad call gives one report.
+
+% ---- term type, copy and groundness ----
+
+% compound/1: X is neither unbound nor atomic. Called by user programs.
+compound(X) :-
+    nonvar(X),
+    \+ atomic(X).
+
+% copy_term/2: Y is a copy of X with fresh variables, made through the global value
+% '$cp', which holds [] again afterwards whether or not Y matches. Called by user
+% programs.
+copy_term(X, Y) :-
+    setval('$cp', X),
+    getval('$cp', Z),
+    setval('$cp', []),
+    Y = Z.
+
+% ground/1: X holds no unbound variable: its copy is then identical to it. Called by
+% user programs.
+ground(X) :-
+    setval('$cp', X),
+    getval('$cp', Y),
+    setval('$cp', []),
+    X == Y.
+
+% ---- atoms ----
+
+% atom_length/2: N is the number of characters of the name of A. Called by user
+% programs.
+atom_length(A, N) :-
+    name(A, L),
+    length(L, N).
+
+% atom_concat/3: C is the atom of A's text followed by B's: two atoms are joined at
+% once; otherwise every split of the atom C, from the empty prefix to the empty suffix,
+% whose parts agree with A and B. Called by user programs.
+atom_concat(A, B, C) :-
+    atom(A),
+    atom(B),
+    !,
+    name(A, LA),
+    name(B, LB),
+    '$ct'(LA, LB, L),
+    name(X, L),
+    C = X.
+atom_concat(A, B, C) :-
+    atom(C),
+    !,
+    name(C, L),
+    '$ca'(LA, LB, L),
+    name(A, LA),
+    name(B, LB).
+atom_concat(A, B, C) :-
+    signal_error(6, 0, atom_concat(A, B, C)).
+
+% sub_atom/5: Sub is a part of the atom At with B characters before it, L in it and A
+% after it; the solutions of sub_string/5 on the codes of At. Called by user programs.
+sub_atom(At, B, L, A, Sub) :-
+    var(Sub),
+    !,
+    name(At, S),
+    sub_string(S, B, L, A, X),
+    name(Sub, X).
+sub_atom(At, B, L, A, Sub) :-
+    name(At, S),
+    name(Sub, X),
+    sub_string(S, B, L, A, X).
+
+% atom_codes/2: L is the code list of the atom A, or A the atom of the codes L. A
+% number in A, or a mismatch of two bound arguments, is reported. Called by user
+% programs, atom_chars/2.
+atom_codes(A, L) :-
+    name(A, L),
+    atom(A),
+    !.
+atom_codes(A, L) :-
+    '$text'(A),
+    signal_error(6, 0, atom_codes(A, L)).
+
+% '$text'/1: X is an atom or a number, a term whose text name/2 gives without a report
+% of its own. Called by atom_codes/2 and char_code/2.
+'$text'(X) :-
+    atom(X),
+    !.
+'$text'(X) :-
+    number(X).
+
+% char_code/2: X is the code of the one-character atom C. Called by user programs and
+% chars_codes/2.
+char_code(C, X) :-
+    name(C, [X]),
+    !.
+char_code(C, X) :-
+    '$text'(C),
+    signal_error(6, 0, char_code(C, X)).
+
+% number_codes/2: L is the text of the number N, or N the number that the text L
+% reads as. Called by user programs and number_chars/2.
+number_codes(N, L) :-
+    encode(L, N),
+    number(N),
+    !.
+number_codes(N, L) :-
+    '$codes'(L),
+    signal_error(6, 0, number_codes(N, L)).
+
+% '$codes'/1: L is unbound or a proper list of integers, a text that encode/2 takes
+% without a report of its own. Called by number_codes/2.
+'$codes'(L) :-
+    var(L),
+    !.
+'$codes'(L) :-
+    length(L, _),
+    \+ (   '$me'(X, L),
+           \+ integer(X)
+       ).
+
+% chars_codes/2: the one-character atoms Cs and the codes Xs, element by element.
+% Called by atom_chars/2 and number_chars/2.
+chars_codes([C|Cs], [X|Xs]) :-
+    !,
+    char_code(C, X),
+    chars_codes(Cs, Xs).
+chars_codes([], []).
+
+% atom_chars/2, number_chars/2: atom_codes/2 and number_codes/2 with one-character
+% atoms in place of codes. Called by user programs.
+atom_chars(A, Cs) :-
+    nonvar(A),
+    !,
+    atom_codes(A, L),
+    chars_codes(Cs, L).
+atom_chars(A, Cs) :-
+    chars_codes(Cs, L),
+    atom_codes(A, L).
+
+number_chars(N, Cs) :-
+    nonvar(N),
+    !,
+    number_codes(N, L),
+    chars_codes(Cs, L).
+number_chars(N, Cs) :-
+    chars_codes(Cs, L),
+    number_codes(N, L).
+
+% ---- substrings ----
+
+% sub_string/5: Sub is a part of the string S with B codes before it, L in it and A
+% after it. A bound Sub is searched for from the left; given B and L cut it out;
+% otherwise every part, ordered by B and then by L. Bound arguments filter the
+% solutions. An S or a bound Sub that is no proper list fails. Called by user programs
+% and sub_atom/5.
+sub_string(S, B, L, A, Sub) :-
+    nonvar(Sub),
+    !,
+    length(S, N),
+    length(Sub, L),
+    '$open'(Sub, P),
+    '$search'(S, P, 0, B),
+    A is N - B - L.
+sub_string(S, B, L, A, Sub) :-
+    nonvar(B),
+    nonvar(L),
+    !,
+    length(S, N),
+    '$head'(S, B, _, R),
+    '$head'(R, L, Sub, _),
+    A is N - B - L.
+sub_string(S, B, L, A, Sub) :-
+    length(S, N),
+    '$tail'(S, X),
+    length(X, M),
+    B is N - M,
+    '$head'(X, Sub),
+    length(Sub, L),
+    A is M - L.
+
+% '$tail'/2: the suffixes of a list, longest first, [] last. Called by sub_string/5.
+'$tail'(L, L).
+'$tail'([_|T], X) :-
+    '$tail'(T, X).
+
+% '$head'/2: the prefixes of a list, shortest first. Called by sub_string/5.
+'$head'(_, []).
+'$head'([X|T], [X|H]) :-
+    '$head'(T, H).
+
+% '$head'/4: '$head'(L, N, H, R) splits the first N elements H off L, leaving R; a
+% count beyond the length, or a negative one, runs off the end and fails. Called by
+% sub_string/5.
+'$head'(L, 0, [], L).
+'$head'([X|T], N, [X|H], R) :-
+    N1 is N - 1,
+    '$head'(T, N1, H, R).
+
+% '$open'/2: P is the proper list L with an unbound tail in place of []. Called by
+% sub_string/5.
+'$open'([X|T], [X|P]) :-
+    !,
+    '$open'(T, P).
+'$open'([], _).
+
+% '$search'/4: '$search'(S, P, I, B) gives, on backtracking, every position B, counted
+% from I, at which the open list P matches a suffix of S. Called by sub_string/5.
+'$search'(S, S, I, I).
+'$search'([_|T], P, I, B) :-
+    I1 is I + 1,
+    '$search'(T, P, I1, B).

@@ -1,0 +1,76 @@
+// bf_cname.cpp: C names of predicates. The C name of name/arity is "_", the arity in
+// decimal, then the name with letters, digits and "_" kept, "$" written as "_", and
+// every other character as three letters of its full-width code, the first of them
+// preceded by one "Z". The result holds letters, digits and "_" only, whatever the name.
+#include "bf_cname.h"
+
+#include <cstdio>
+
+#include "bf1.h"
+#include "cxmain.h"
+#include "i.h"
+#include "m1.h"
+#include "s.h"
+
+// ---- the encoding ----
+
+// The letters of the encoded characters, indexed 0 to 49.
+static constexpr char alpha[] = "aAbBcCdDeEfFgGhHiIjJkKlLmMnNoOpPqQrRsStTuUvVwWxXyY";
+
+// Bytes from 128 up are no letters or digits here, whatever the locale says, so that a
+// name's C name is the same wherever it is made.
+static bool kept_byte(unsigned b) {
+  return (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') || b == '_';
+}
+
+// Hands the C name of atom/arity to emit, one byte at a time.
+template <typename Emit> static void encode(CELL atom, long arity, Emit emit) {
+  char digits[24];
+  snprintf(digits, sizeof digits, "_%ld", arity);
+  for (const char *d = digits; *d; ++d) emit(*d);
+  const CELL *box = atom_name(atom);
+  CELL n = upayload(box[0]);
+  bool coded = false;
+  for (CELL i = 0; i < n; ++i) {
+    unsigned c = string_code(box, i);
+    unsigned b = _Puktoa1(c);
+    if (kept_byte(b)) {
+      emit(char(b));
+    } else if (b == '$') {
+      emit('_');
+    } else {
+      unsigned k = c < 256 ? _Puktab[c] : c;
+      if (!coded) emit('Z');
+      coded = true;
+      emit(alpha[(k / 250) % 50]);
+      emit(alpha[(k / 50) % 50]);
+      emit(alpha[k % 50]);
+    }
+  }
+}
+
+long _Pbf_cname(CELL atom, long arity, char *out, long size) {
+  long length = 0;
+  encode(atom, arity, [&](char b) {
+    if (length + 1 < size) out[length] = b;
+    ++length;
+  });
+  if (size > 0) out[length < size ? length : size - 1] = 0;
+  return length;
+}
+
+// ---- writing C names ----
+
+int _Pbf_putcn(CELL *term, long arity) {
+  _Pierr = 0;
+  P.status = STATUS_SUCCESS;
+  CELL *t = deref(term);
+  if (!is_atom(*t) && !is_functor(*t)) return _Pbureterr(ERR_ARGUMENT, 0);
+  encode(atom_of(*t), arity, [](char b) { _Piput(STREAM_CURRENT, unsigned(uint8_t(b))); });
+  return _Pbf_ret();
+}
+
+int _1_putcname(CELL *term) {
+  CELL *t = deref(term);
+  return _Pbf_putcn(t, is_functor(*t) ? long(arity_of_word(t[1])) : 0);
+}

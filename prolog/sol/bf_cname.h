@@ -1,0 +1,25 @@
+// bf_cname.h: C names of predicates. Every predicate that is a C function bears the
+// name that one fixed rule derives from its name and arity; generated modules, the
+// constant-table writer and the predefined table all use it.
+#ifndef ORV_BF_CNAME_H
+#define ORV_BF_CNAME_H
+
+#include "prolog.h"
+
+extern "C" {
+
+// Writes the C name of the predicate atom/arity into out, cut to size - 1 bytes and
+// ended by a zero byte when size > 0; returns the length of the whole name, as
+// snprintf does, so that a caller can size its buffer with a first call of size 0.
+long _Pbf_cname(CELL atom, long arity, char *out, long size);
+
+// Writes the C name of name/arity to the current output, where name is the atom term or
+// the compound term's name; any other term raises (6, 0).
+int _Pbf_putcn(CELL *term, long arity);
+
+// $putcname/1: the C name of an atom with arity 0, or of a compound with its arity.
+int _1_putcname(CELL *term);
+
+}  // extern "C"
+
+#endif

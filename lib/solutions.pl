@@ -2,7 +2,7 @@
 % the solution stack: the list collection in slot 1 of the instance '$sz', pushed and
 % popped at its front. Every call opens a record with a number of its own ('$szo'/1),
 % pushes the marker '$se'(N), one '$fa'(N, Solution) per solution, and gathers back
-% down to its marker. A throw out of a call's goal removes the call's entries (the
+% down to its marker ('$szg'/2). A throw out of a call's goal removes the call's entries (the
 % engine drops the record), and an entry of another number met while gathering is a
 % leftover that is dropped, so calls never take each other's solutions.
 
@@ -13,39 +13,18 @@
 findall(T, G, L) :-
     '$szo'(N),
     '$sp'(T, G, N),
-    '$si'(N, [], L0),
+    '$szg'(N, L0),
     L = L0.
 
 % '$sp'(T, G, N): pushes the marker of call N, then the instance of T for every solution
-% of G; always succeeds once G has no more solutions. Called by findall/3 and '$sa'/3.
+% of G; always succeeds once G has no more solutions; '$szg'/2 then gathers them.
+% Called by findall/3 and '$sa'/3.
 '$sp'(T, G, N) :-
     '$cbput'('$sz', 1, 0, '$se'(N)),
     call(G),
     '$cbput'('$sz', 1, 0, '$fa'(N, T)),
     fail.
 '$sp'(_, _, _).
-
-% '$si'(N, Acc, L): pops the entries of call N down to its marker; the newest comes
-% first, so L holds the solutions in the order they came. Called by findall/3 and
-% '$sa'/3.
-'$si'(N, Acc, L) :-
-    '$cbget'('$sz', 1, 0, X),
-    '$cbdel'('$sz', 1, 0),
-    '$sj'(X, N, Acc, L).
-
-'$sj'('$fa'(N, Y), N, Acc, L) :-
-    !,
-    '$si'(N, [Y|Acc], L).
-'$sj'('$se'(N), N, Acc, L) :-
-    !,
-    '$szc'(N),
-    L = Acc.
-'$sj'('$end_', N, _, _) :-
-    !,
-    '$szc'(N),
-    fail.
-'$sj'(_, N, Acc, L) :-
-    '$si'(N, Acc, L).
 
 % ---- bagof/3 and setof/3 ----
 
@@ -68,7 +47,7 @@ bagof(T, G, B) :-
 '$sa'(P, G, E) :-
     '$szo'(N),
     '$sp'(P, G, N),
-    '$si'(N, [], E).
+    '$szg'(N, E).
 
 % '$sf'(T, G, W): W is the witness: the free variables of G, as '$se'/3 finds them.
 '$sf'(T, G, W) :-

@@ -385,6 +385,7 @@ const atomtbl_row atomtbl[] = {
     {"$szo", ROW_BUILTIN, nullptr, 1, reinterpret_cast<void (*)()>(_1_szo)},
     {"$szc", ROW_BUILTIN, nullptr, 1, reinterpret_cast<void (*)()>(_1_szc)},
     {"$szr", ROW_BUILTIN, nullptr, 0, reinterpret_cast<void (*)()>(_0_szr)},
+    {"$szg", ROW_BUILTIN, nullptr, 2, reinterpret_cast<void (*)()>(_2_szg)},
 };
 
 const long atomtbl_size = sizeof atomtbl / sizeof atomtbl[0];

@@ -107,6 +107,7 @@ int _4_cbai(CELL *obj, CELL *slot, CELL *index, CELL *size);
 int _1_szo(CELL *id);
 int _1_szc(CELL *id);
 int _0_szr(void);
+int _2_szg(CELL *id, CELL *list);
 
 }  // extern "C"
 

@@ -15,6 +15,8 @@
 
 // ---- resolving an index ----
 
+// Set while putting. An error leaves a put by a long jump, so every other operation
+// clears it first.
 static bool extend_mode;
 
 static void add_count(CELL *d, long delta) {
@@ -98,12 +100,14 @@ CELL *_PbsaPut(CELL *d, CELL *key, CELL *val) {
 }
 
 CELL *_PbsaGet(CELL *d, CELL *key) {
+  extend_mode = false;
   if (!data_root(d)) return _Pbsuerr("root"), nullptr;
   CELL *holder;
   return bsaiary(d, key, &holder);
 }
 
 void _PbsaDel(CELL *d, CELL *key) {
+  extend_mode = false;
   if (!data_root(d)) {
     _Pbsuerr("root");
     return;
@@ -155,6 +159,7 @@ static CELL *next_position(CELL *root, std::vector<int64_t> &path) {
 }
 
 CELL *_PbsaNext(CELL *r, CELL **key_out) {
+  extend_mode = false;
   *key_out = nullptr;
   CELL *d = descriptor_of(r);
   CELL *cursor = entry_term(block_entry(r, R_BLOCK));
@@ -199,6 +204,7 @@ int _4_cbai(CELL *obj, CELL *slot, CELL *index, CELL *size) {
   if (!r || !descriptor_of(r) || !is_live_descriptor(descriptor_of(r))) return STATUS_FAIL;
   CELL *d = descriptor_of(r);
   if (descriptor_int(d, D_KIND) != KIND_ARRAY || !data_root(d)) return _Pbsuerr("kind");
+  extend_mode = false;
   CELL *holder;
   CELL *e = bsaiary(d, deref(index), &holder);
   if (P.status != STATUS_SUCCESS) return int(P.status);

@@ -13,6 +13,7 @@
 #include "bf1.h"
 #include "bu0.h"
 #include "cxmain.h"
+#include "m0.h"
 #include "m1.h"
 
 // ---- keys and blocks ----
@@ -312,4 +313,48 @@ void solutions_unwind(CELL *c) {
     while (r && stack_depth(r) > depth) list_pop_front(r);
   }
   _Pbsb_bref = saved;
+}
+
+// The front entry's term when it is name(N, ...) of arity arity for this call number.
+static bool entry_of_call(CELL *t, CELL name, unsigned arity, intptr_t id) {
+  return *t == make_functor(name) && arity_of_word(t[1]) == arity && *deref(t + 2) == make_int(id);
+}
+
+// '$szg'(N, L): pops the entries of call N down to its marker, building the list of their
+// solutions, oldest first, on the global stack; entries of other calls met on the way
+// are leftovers and dropped. Fails when the stack runs out before the marker.
+int _2_szg(CELL *id, CELL *list) {
+  P.status = STATUS_SUCCESS;
+  CELL *n = deref(id);
+  CELL *r = solution_stack();
+  if (!is_int(*n) || !r) return STATUS_FAIL;
+  intptr_t call = int_of(*n);
+  CELL marker = _Pmfindas("$se"), solution = _Pmfindas("$fa");
+  CELL result = make_atom(_P_nil);
+  CELL *d = descriptor_of(r);
+  for (;;) {
+    CELL *front = first_block(d);
+    if (block_used(front) == 0) {
+      _1_szc(n);
+      return STATUS_FAIL;
+    }
+    CELL *t = entry_term(block_entry(front, 0));
+    if (entry_of_call(t, marker, 1, call)) {
+      list_pop_front(r);
+      _1_szc(n);
+      CELL *cell = _Pmgfalloc(1);
+      *cell = result;
+      return _Pbunify(list, cell);
+    }
+    if (entry_of_call(t, solution, 2, call)) {
+      CELL *copy = _Ppcopy0(t, nullptr);
+      CELL *pair = _Pmgfalloc(4);
+      pair[0] = make_functor(_P_dot);
+      pair[1] = make_arity_word(2, 4);
+      pair[2] = cell_for(copy + 3);
+      pair[3] = result;
+      result = ref_to(pair);
+    }
+    list_pop_front(r);
+  }
 }

@@ -28,11 +28,11 @@ findall(T, G, L) :-
 
 % ---- bagof/3 and setof/3 ----
 
-% setof(T, G, S): as bagof/3, each group sorted in the standard order with identical
-% elements merged. Called by user programs.
+% setof(T, G, S): as bagof/3, each group sorted as sort/2 sorts: in the standard order,
+% with identical elements merged. Called by user programs.
 setof(T, G, S) :-
     bagof(T, G, L),
-    '$sset'(L, S).
+    '$so'(L, S).
 
 % bagof(T, G, B): B is the list of instances of T for the solutions of G that share one
 % binding of the free variables of G (those neither in T nor under a ^/2 prefix); one
@@ -120,60 +120,3 @@ bagof(T, G, B) :-
     B = G.
 '$st'(W, _, _, O, B) :-
     '$sr'(W, O, B).
-
-% ---- the sort of setof/3 ----
-
-% '$sset'(L, S): S is L in the standard order; of elements that are identical (==) one
-% is kept, and elements that only compare equal are all kept. Called by setof/3.
-'$sset'(L, S) :-
-    length(L, N),
-    '$sset'(N, L, S0, []),
-    '$sdd'(S0, S).
-
-'$sset'(0, L, [], L) :-
-    !.
-'$sset'(1, [X|R], [X], R) :-
-    !.
-'$sset'(N, L, S, R) :-
-    A is N // 2,
-    B is N - A,
-    '$sset'(A, L, S1, R1),
-    '$sset'(B, R1, S2, R),
-    '$smerge'(S1, S2, S).
-
-'$smerge'([], S, S) :-
-    !.
-'$smerge'(S, [], S) :-
-    !.
-'$smerge'([A|As], [B|Bs], S) :-
-    compare(O, A, B),
-    '$smerge'(O, A, As, B, Bs, S).
-
-'$smerge'(<, A, As, B, Bs, [A|S]) :-
-    '$smerge'(As, [B|Bs], S).
-'$smerge'(>, A, As, B, Bs, [B|S]) :-
-    '$smerge'([A|As], Bs, S).
-'$smerge'(=, A, As, B, Bs, [A|S]) :-
-    A == B,
-    !,
-    '$smerge'(As, Bs, S).
-'$smerge'(=, A, As, B, Bs, [A|S]) :-
-    '$smerge'(As, [B|Bs], S).
-
-% '$sdd'(Sorted, S): of a run of elements that compare equal, the ones identical to an
-% earlier element of the run are dropped; the merge leaves such runs when equal but not
-% identical elements lie between identical ones.
-'$sdd'([], []).
-'$sdd'([X|Xs], [X|Ys]) :-
-    '$sdr'(Xs, X, [X], Ys).
-
-'$sdr'([Y|Ys], X, Seen, Out) :-
-    compare(=, X, Y),
-    !,
-    (   '$sm'(Y, Seen)
-    ->  '$sdr'(Ys, X, Seen, Out)
-    ;   Out = [Y|Out1],
-        '$sdr'(Ys, X, [Y|Seen], Out1)
-    ).
-'$sdr'(L, _, _, Out) :-
-    '$sdd'(L, Out).

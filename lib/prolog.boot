@@ -67,13 +67,45 @@ not(_).
 '$init' :-
     '$version'('1.0', _),
     setval('$ii', 0),
-    setmem(21, error).
+    setmem(21, error),
+    '$collections'.
+
+% '$collections'/0: the kinds of collection by name, the end position of lists, the
+% class of the collection database's handles, and the instance '$sz' whose slot 1 holds
+% the solution stack of findall/3, bagof/3 and setof/3 (slots 2 and 3 are for the
+% compiler and the reconsult handlers).
+'$collections' :-
+    setval('b$list', 1),
+    setval('b$array', 2),
+    setval('b$hash1', 3),
+    setval('b$hash2', 4),
+    setval('b$tree1', 5),
+    setval('b$tree2', 6),
+    setval('b$db1', 7),
+    setval('b$db2', 8),
+    setval(list_last, 2),
+    setval('$db_skel', db_skel(_)),
+    setval('$szk', sz(_, _, _, _)),
+    '$ccnew'('$sz', '$szk', '$szk'),
+    '$cbnew'('$sz', 1, 62, 'b$list').
+
+% '$solutions'/0: an empty solution stack, made again after an abort, which leaves the
+% stack as the abandoned calls filled it. Inside a break the calls of the level below
+% are still running, and their stack is kept.
+'$solutions' :-
+    '$nn'(0),
+    !,
+    '$szr',
+    '$cbfree'('$sz', 1),
+    '$cbnew'('$sz', 1, 62, 'b$list').
+'$solutions'.
 
 % ---- the toplevel ----
 
 % '$root'/0: reads and answers queries until the end of user input. The start goal of
 % the program, run again after every abort, and nested by break/0.
 '$root' :-
+    '$solutions',
     repeat,
     '$prompt',
     ttyread(G, V),

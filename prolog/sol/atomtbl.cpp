@@ -17,6 +17,7 @@
 #include "bg3.h"
 #include "bh.h"
 #include "bm.h"
+#include "bs2.h"
 #include "bs1.h"
 #include "bsort.h"
 #include "cm.h"
@@ -362,6 +363,31 @@ const atomtbl_row atomtbl[] = {
     {"$envname", ROW_BUILTIN, nullptr, 2, reinterpret_cast<void (*)()>(_2_envname)},
     {"char_conversion", ROW_BUILTIN, nullptr, 2, reinterpret_cast<void (*)()>(_2char_conversion)},
     {"unify_with_occurs_check", ROW_BUILTIN, nullptr, 2, reinterpret_cast<void (*)()>(_2unify_with_occurs_check)},
+    {"$ccnew", ROW_BUILTIN, nullptr, 3, reinterpret_cast<void (*)()>(_3_ccnew)},
+    {"$cnew", ROW_BUILTIN, nullptr, 3, reinterpret_cast<void (*)()>(_3_cnew)},
+    {"$cfree", ROW_BUILTIN, nullptr, 1, reinterpret_cast<void (*)()>(_1_cfree)},
+    {"$cput", ROW_BUILTIN, nullptr, 3, reinterpret_cast<void (*)()>(_3_cput)},
+    {"$cget", ROW_BUILTIN, nullptr, 3, reinterpret_cast<void (*)()>(_3_cget)},
+    {"$ccls", ROW_BUILTIN, nullptr, 2, reinterpret_cast<void (*)()>(_2_ccls)},
+    {"$cart", ROW_BUILTIN, nullptr, 2, reinterpret_cast<void (*)()>(_2_cart)},
+    {"$cisi", ROW_BUILTIN, nullptr, 1, reinterpret_cast<void (*)()>(_1_cisi)},
+    {"$cbnew", ROW_BUILTIN, nullptr, 4, reinterpret_cast<void (*)()>(_4_cbnew)},
+    {"$cbfree", ROW_BUILTIN, nullptr, 2, reinterpret_cast<void (*)()>(_2_cbfree)},
+    {"$cbown", ROW_BUILTIN, nullptr, 3, reinterpret_cast<void (*)()>(_3_cbown)},
+    {"$cbwhat", ROW_BUILTIN, nullptr, 6, reinterpret_cast<void (*)()>(_6_cbwhat)},
+    {"$cbput", ROW_BUILTIN, nullptr, 4, reinterpret_cast<void (*)()>(_4_cbput)},
+    {"$cbget", ROW_BUILTIN, nullptr, 4, reinterpret_cast<void (*)()>(_4_cbget)},
+    {"$cbdel", ROW_BUILTIN, nullptr, 3, reinterpret_cast<void (*)()>(_3_cbdel)},
+    {"$cbagg", ROW_BUILTIN, nullptr, 2, reinterpret_cast<void (*)()>(_2_cbagg)},
+    {"$cbre", ROW_BUILTIN, nullptr, 2, reinterpret_cast<void (*)()>(_2_cbre)},
+    {"$$cbne", ROW_BUILTIN, nullptr, 4, reinterpret_cast<void (*)()>(_4__cbne)},
+    {"$cbref", ROW_BUILTIN, nullptr, 4, reinterpret_cast<void (*)()>(_4_cbref)},
+    {"$cblloc", ROW_BUILTIN, nullptr, 3, reinterpret_cast<void (*)()>(_3_cblloc)},
+    {"$cbai", ROW_BUILTIN, nullptr, 4, reinterpret_cast<void (*)()>(_4_cbai)},
+    {"$szo", ROW_BUILTIN, nullptr, 1, reinterpret_cast<void (*)()>(_1_szo)},
+    {"$szc", ROW_BUILTIN, nullptr, 1, reinterpret_cast<void (*)()>(_1_szc)},
+    {"$szr", ROW_BUILTIN, nullptr, 0, reinterpret_cast<void (*)()>(_0_szr)},
+    {"$szg", ROW_BUILTIN, nullptr, 2, reinterpret_cast<void (*)()>(_2_szg)},
 };
 
 const long atomtbl_size = sizeof atomtbl / sizeof atomtbl[0];

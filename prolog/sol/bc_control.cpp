@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "bs2.h"
 #include "bu0.h"
 #include "cxmain.h"
 #include "cxmain_start.h"
@@ -182,6 +183,7 @@ int _1_throw(CELL *ball) {
     if (frame_argc(f) == 3 && *deref(frame_args(f)) == catch_mark &&
         same_principal(b, *deref(frame_args(f) + 1))) {
       CELL *c = choice_of(chain, f);
+      solutions_unwind(c);
       if (P.breakmode == BREAKMODE_NONE || c < saved->bf) {
         P.bf = c;
         longjmp(P.errorjb, JUMP_THROW);

@@ -6,6 +6,7 @@
 
 #include "bc_control.h"
 #include "bg2.h"
+#include "bu1.h"
 #include "cxmain.h"
 #include "cxmain_start.h"
 #include "m1.h"
@@ -76,6 +77,7 @@ static const ATOMS catch_rows[] = {
 // ---- registration ----
 
 void _Pbuiltin() {
+  _Pbuinit();
   _cUmodule(no_constants, catch_rows, "public");
   CELL end = make_atom(_P_endmark);
   set_catch_value(&end);

@@ -1,0 +1,435 @@
+// bu1.cpp: the conversion runtime of wrappers that call C functions. An input is "taken"
+// first: dereferenced and, when it is an atom with a global value, replaced by the value.
+// Blocks handed to C come from the pool and live until _Pbufree. A bad argument raises
+// (200, 0); a returned value that does not match a bound output argument fails.
+#include "bu1.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "ba.h"
+#include "bf1.h"
+#include "bu0.h"
+#include "cxmain.h"
+#include "m0.h"
+#include "m1.h"
+#include "s.h"
+#include "u.h"
+#include "vlong.h"
+
+// ---- the pool ----
+
+static void *bupool[BUPOOL_SLOTS];
+static CELL null_block;
+
+int bupool_used() {
+  int n = 0;
+  while (n < BUPOOL_SLOTS && bupool[n]) ++n;
+  return n;
+}
+
+int _Pbuerrarg() { return _Pbureterr(ERR_FOREIGN_ARG, 0); }
+
+// A block that the pool cannot record would never be freed: it is refused with the
+// argument error instead, and 0 is returned when the error handler comes back.
+void *_Pballoc(long n) {
+  if (n == 0) return &null_block;
+  int slot = bupool_used();
+  void *block = n > 0 && slot < BUPOOL_SLOTS ? calloc(size_t(n), sizeof(CELL)) : nullptr;
+  if (!block) {
+    _Pbuerrarg();
+    return nullptr;
+  }
+  bupool[slot] = block;
+  return block;
+}
+
+void _Pbufree() {
+  for (int i = 0; i < BUPOOL_SLOTS && bupool[i]; ++i) {
+    free(bupool[i]);
+    bupool[i] = nullptr;
+  }
+}
+
+// ---- taking arguments ----
+
+void _Pbuinit() {
+  if (!_Pmem[MEM_CZFLOAT]) {
+    CELL *box = _Pmhalloc(2);
+    box[0] = real_header;
+    _Pmem[MEM_CZFLOAT] = CELL(box);
+  }
+  _Prsetreal8(reinterpret_cast<CELL *>(_Pmem[MEM_CZFLOAT]), 0.0);
+}
+
+// An atom whose global-value record holds no value is taken as itself.
+CELL *_Pbuarg(CELL *term) {
+  P.status = STATUS_SUCCESS;
+  CELL *t = deref(term);
+  if (!is_atom(*t)) return t;
+  proprec *r = _Pmxof(atom_of(*t), K_GLOBAL);
+  CELL value = r ? CELL(r->value) : 0;
+  if (!value) return t;
+  if (!is_immediate(value)) return deref(ref_target(value));
+  CELL *cell = _Pmgfalloc(1);
+  *cell = value;
+  return cell;
+}
+
+void *_Pbualloc(CELL *term, long n) {
+  CELL *t = _Pbuarg(term);
+  if (is_functor(*t)) n *= arity_of_word(t[1]);
+  return _Pballoc(n);
+}
+
+int64_t _Pbuevali(CELL *term) { return _Pa_evali(_Pbuarg(term)); }
+
+double _Pbuevalf(CELL *term) { return _Pa_evalf(_Pbuarg(term)); }
+
+double _Pbugetreal(CELL *term) {
+  CELL *t = deref(term);
+  return *t == T_VAR ? 0.0 : _Pa_evalf(t);
+}
+
+void *_Pbuevala(CELL *term) {
+  CELL *t = deref(term);
+  if (*t == addr_header) return reinterpret_cast<void *>(t[1]);
+  if (*t == T_VAR) return nullptr;
+  _Pbuerrarg();
+  return nullptr;
+}
+
+// ---- texts ----
+
+static bool is_nil_atom(CELL c) { return c == make_atom(_P_nil); }
+
+char *_Pbugetasc(CELL *term) {
+  CELL *t = deref(term);
+  if (is_nil_atom(*t)) {
+    _Puwork1[0] = 0;
+    return _Puwork1;
+  }
+  if (is_atom(*t)) return _Pustrtoas(atom_name(atom_of(*t)));
+  if (is_functor(*t)) return _Pulstoas(t);
+  return nullptr;
+}
+
+// Appends the bytes of one code to the kanji text in _Pkbuf, growing it as it fills.
+static void put_kanji(long &out, unsigned code) {
+  unsigned char bytes[4];
+  int n = _Pktosjis(code, bytes);
+  for (int i = 0; i < n; ++i) {
+    if (out >= _Pksize) _Po_srealloc();
+    reinterpret_cast<unsigned char *>(_Pkbuf)[out++] = bytes[i];
+  }
+}
+
+// At most this many codes of a list are collected in the 4096-byte work area.
+constexpr long KANJI_LIST_MAX = 2047;
+
+char *_Pbugetkanji(CELL *term) {
+  _Pkbuf_init();
+  CELL *t = deref(term);
+  long out = 0;
+  if (is_atom(*t) && !is_nil_atom(*t)) {
+    CELL *box = atom_name(atom_of(*t));
+    CELL n = upayload(*box);
+    for (CELL i = 0; i < n; ++i) put_kanji(out, string_code(box, i));
+  } else if (is_functor(*t)) {
+    uint16_t *codes = reinterpret_cast<uint16_t *>(_Puwork1);
+    long n = _Pulstoks(t, codes, KANJI_LIST_MAX - 1);
+    if (n < 0 || _Pukstrtype(codes, n) > 1) return nullptr;
+    for (long i = 0; i < n; ++i) put_kanji(out, codes[i]);
+  } else {
+    return nullptr;
+  }
+  if (out >= _Pksize) _Po_srealloc();
+  char *bytes = reinterpret_cast<char *>(_Pkbuf);
+  bytes[out] = 0;
+  return bytes;
+}
+
+// The text of a term by mode (below 2 the ordinary form, else the kanji form), or 0.
+static char *text_by_mode(CELL *t, int mode) {
+  return mode < 2 ? _Pbugetasc(t) : _Pbugetkanji(t);
+}
+
+static char *pool_copy(const char *text) {
+  long bytes = long(strlen(text)) + 1;
+  char *copy = static_cast<char *>(_Pballoc((bytes + long(sizeof(CELL)) - 1) / long(sizeof(CELL))));
+  if (copy) memcpy(copy, text, size_t(bytes));
+  return copy;
+}
+
+char *_Pbuevals(CELL *term, int mode) {
+  char *text = text_by_mode(deref(term), mode);
+  if (!text) {
+    _Pbuerrarg();
+    return nullptr;
+  }
+  return pool_copy(text);
+}
+
+// ---- input arrays ----
+
+static unsigned count_of(CELL *t) { return is_functor(*t) ? arity_of_word(t[1]) : 0; }
+static bool is_array_term(CELL *t) { return is_atom(*t) || is_functor(*t); }
+
+// An element of an int array: an int32 value, or the argument error.
+static int32_t int_element(CELL *arg) {
+  CELL *a = deref(arg);
+  if (*a == T_VAR) return 0;
+  int64_t v = _Pa_evali(a);
+  if (P.status == STATUS_FAIL || v < INT32_MIN || v > INT32_MAX) _Pbuerrarg();
+  return int32_t(v);
+}
+
+static float float_element(CELL *arg) {
+  CELL *a = deref(arg);
+  if (*a == T_VAR) return 0.0f;
+  double v = _Pa_evalf(a);
+  if (P.status == STATUS_FAIL) _Pbuerrarg();
+  return float(v);
+}
+
+int32_t *_Pbugiary(CELL *term, long n) {
+  CELL *t = _Pbuarg(term);
+  if (*t == T_VAR) return static_cast<int32_t *>(_Pballoc(n));
+  if (!is_array_term(t)) return _Pbuerrarg(), nullptr;
+  unsigned count = count_of(t);
+  int32_t *block = static_cast<int32_t *>(_Pballoc(count));
+  if (!block) return nullptr;
+  for (unsigned i = count; i-- > 0;) block[i] = int_element(t + 2 + i);
+  return block;
+}
+
+float *_Pbugfary(CELL *term, long n) {
+  CELL *t = _Pbuarg(term);
+  if (*t == T_VAR) return static_cast<float *>(_Pballoc(n));
+  if (!is_array_term(t)) return _Pbuerrarg(), nullptr;
+  unsigned count = count_of(t);
+  float *block = static_cast<float *>(_Pballoc(count));
+  if (!block) return nullptr;
+  for (unsigned i = count; i-- > 0;) block[i] = float_element(t + 2 + i);
+  return block;
+}
+
+char **_Pbugsary(CELL *term, int mode) {
+  CELL *t = _Pbuarg(term);
+  if (!is_array_term(t)) return _Pbuerrarg(), nullptr;
+  unsigned count = count_of(t);
+  char **block = static_cast<char **>(_Pballoc(count));
+  if (!block) return nullptr;
+  for (unsigned i = count; i-- > 0;) {
+    char *text = text_by_mode(deref(t + 2 + i), mode);
+    if (!text) return _Pbuerrarg(), nullptr;
+    block[i] = pool_copy(text);
+    if (!block[i]) return nullptr;
+  }
+  return block;
+}
+
+// The row of a two-dimensional input array: a compound of at least columns arguments.
+static CELL *input_row(CELL *arg, long columns) {
+  CELL *r = deref(arg);
+  if (!is_functor(*r) || long(arity_of_word(r[1])) < columns) {
+    _Pbuerrarg();
+    return nullptr;
+  }
+  return r;
+}
+
+int32_t *_Pbugid(CELL *term, long columns, long rows) {
+  CELL *t = _Pbuarg(term);
+  if (*t == T_VAR) return static_cast<int32_t *>(_Pballoc(rows * columns));
+  if (!is_array_term(t)) return _Pbuerrarg(), nullptr;
+  rows = count_of(t);
+  int32_t *block = static_cast<int32_t *>(_Pballoc(rows * columns));
+  if (!block) return nullptr;
+  for (long r = rows; r-- > 0;) {
+    CELL *row = input_row(t + 2 + r, columns);
+    if (!row) return nullptr;
+    for (long c = columns; c-- > 0;) block[r * columns + c] = int_element(row + 2 + c);
+  }
+  return block;
+}
+
+float *_Pbugfd(CELL *term, long columns, long rows) {
+  CELL *t = _Pbuarg(term);
+  if (*t == T_VAR) return static_cast<float *>(_Pballoc(rows * columns));
+  if (!is_array_term(t)) return _Pbuerrarg(), nullptr;
+  rows = count_of(t);
+  float *block = static_cast<float *>(_Pballoc(rows * columns));
+  if (!block) return nullptr;
+  for (long r = rows; r-- > 0;) {
+    CELL *row = input_row(t + 2 + r, columns);
+    if (!row) return nullptr;
+    for (long c = columns; c-- > 0;) block[r * columns + c] = float_element(row + 2 + c);
+  }
+  return block;
+}
+
+// ---- cast terms ----
+
+void *_Pbucast(CELL *term) {
+  CELL *t = _Pbuarg(term);
+  if (!is_functor(*t)) return _Pbuerrarg(), nullptr;
+  CELL *x = _Pbuarg(t + 2);
+  CELL name = atom_of(*t);
+  if (name == _P_int) {
+    int32_t *cell = static_cast<int32_t *>(_Pballoc(1));
+    if (!cell) return nullptr;
+    int64_t v = _Pa_evali(x);
+    if (P.status == STATUS_FAIL || v < INT32_MIN || v > INT32_MAX) _Pbuerrarg();
+    *cell = int32_t(v);
+    return cell;
+  }
+  if (name == _P_float) {
+    double *cell = static_cast<double *>(_Pballoc(1));
+    if (!cell) return nullptr;
+    *cell = _Pa_evalf(x);
+    if (P.status == STATUS_FAIL) _Pbuerrarg();
+    return cell;
+  }
+  if (name == _P_char || name == _P_kanji) {
+    char *text = name == _P_char ? _Pbugetasc(x) : _Pbugetkanji(x);
+    if (!text) return _Pbuerrarg(), nullptr;
+    return pool_copy(text);
+  }
+  return _Pbuerrarg(), nullptr;
+}
+
+static int mismatch() {
+  P.status = STATUS_FAIL;
+  return 0;
+}
+
+static bool is_anonymous(CELL c) { return tag_of(c) == T_SKELVAR; }
+
+// An integer argument against a C value: an unbound one is bound, a bound one must be an
+// equal integer (or the anonymous variable).
+static bool match_int(CELL *arg, int64_t v) {
+  CELL *a = deref(arg);
+  if (*a == T_VAR) {
+    bind(a, make_integer(v));
+    return true;
+  }
+  if (is_anonymous(*a)) return true;
+  if (is_int(*a)) return int_of(*a) == v;
+  return *a == make_long_header(0) && int64_t(a[1]) == v;
+}
+
+static bool match_float(CELL *arg, double v) {
+  CELL *a = deref(arg);
+  if (*a == T_VAR) {
+    bind(a, ref_to(make_real(v)));
+    return true;
+  }
+  if (is_anonymous(*a)) return true;
+  return *a == real_header && _Prvalof8(a) == v;
+}
+
+static int unify_codes(CELL *arg, const char *text) {
+  CELL list = _Pukstols(text);
+  CELL *cell = _Pmgfalloc(1);
+  *cell = list;
+  P.status = STATUS_SUCCESS;
+  return _Pbunify(arg, cell);
+}
+
+int _Pbuucast(CELL *term, void *value) {
+  CELL *t = _Pbuarg(term);
+  if (!is_functor(*t)) return _Pbuerrarg();
+  CELL *x = t + 2;
+  CELL name = atom_of(*t);
+  if (name == _P_int) return match_int(x, *static_cast<int32_t *>(value)) ? 1 : mismatch();
+  if (name == _P_float) return match_float(x, *static_cast<double *>(value)) ? 1 : mismatch();
+  if (name == _P_char || name == _P_kanji) return unify_codes(x, static_cast<char *>(value));
+  return 1;
+}
+
+int _Pbuustr(CELL *term, char *text, long count, long size) {
+  CELL *t = _Pbuarg(term);
+  if (count) text[count * size] = 0;
+  return unify_codes(t, text);
+}
+
+// ---- output arrays ----
+
+// The term an output array goes into: an unbound one becomes p(A1, ..., An), or the atom
+// p for n = 0; an atom or compound is kept; anything else gives 0.
+static CELL *bularg(CELL *t, long n) {
+  if (*t == T_VAR) {
+    if (n == 0) {
+      bind(t, make_atom(_P_p));
+      return t;
+    }
+    CELL *c = _Pugcompound(n);
+    if (!c) return nullptr;
+    bind(t, ref_to(c));
+    return c;
+  }
+  return is_array_term(t) ? t : nullptr;
+}
+
+int _Pbuuiary(CELL *term, const int32_t *ints, long n) {
+  CELL *t = bularg(_Pbuarg(term), n);
+  if (!t) return _Pbuerrarg();
+  unsigned count = count_of(t);
+  for (unsigned i = 0; i < count && i < unsigned(n); ++i)
+    if (!match_int(t + 2 + i, ints[i])) return mismatch();
+  return int(P.status);
+}
+
+// Unbound elements receive the C values through the C-interface float cell; bound
+// ones are left as they are.
+int _Pbuufary(CELL *term, const float *floats, long n) {
+  CELL *t = bularg(_Pbuarg(term), n);
+  if (!t) return _Pbuerrarg();
+  CELL *czfloat = reinterpret_cast<CELL *>(_Pmem[MEM_CZFLOAT]);
+  unsigned count = count_of(t);
+  for (unsigned i = 0; i < count && i < unsigned(n); ++i) {
+    CELL *a = deref(t + 2 + i);
+    if (*a != T_VAR) continue;
+    double v = double(floats[i]);
+    if (czfloat) _Prsetreal8(czfloat, v);
+    bind(a, ref_to(make_real(v)));
+  }
+  return int(P.status);
+}
+
+// The row of a two-dimensional output array.
+static CELL *output_row(CELL *arg, long columns) {
+  CELL *r = bularg(deref(arg), columns);
+  if (!r || !is_functor(*r) || long(arity_of_word(r[1])) < columns) {
+    _Pbuerrarg();
+    return nullptr;
+  }
+  return r;
+}
+
+int _Pbuuid(CELL *term, const int32_t *ints, long rows, long columns) {
+  CELL *t = bularg(_Pbuarg(term), rows);
+  if (!t) return _Pbuerrarg();
+  long count = count_of(t);
+  for (long r = 0; r < count && r < rows; ++r) {
+    CELL *row = output_row(t + 2 + r, columns);
+    if (!row) return 0;
+    for (long c = 0; c < columns; ++c)
+      if (!match_int(row + 2 + c, ints[r * columns + c])) return mismatch();
+  }
+  return int(P.status);
+}
+
+int _Pbuufd(CELL *term, const float *floats, long rows, long columns) {
+  CELL *t = bularg(_Pbuarg(term), rows);
+  if (!t) return _Pbuerrarg();
+  long count = count_of(t);
+  for (long r = 0; r < count && r < rows; ++r) {
+    CELL *row = output_row(t + 2 + r, columns);
+    if (!row) return 0;
+    for (long c = 0; c < columns; ++c)
+      if (!match_float(row + 2 + c, double(floats[r * columns + c]))) return mismatch();
+  }
+  return int(P.status);
+}

@@ -1,0 +1,146 @@
+// conversion_test.cpp: the conversion runtime of wrappers that call C functions: input
+// arrays, texts and casts taken from terms, the pool of C blocks, returned values
+// unified with output arguments, and the argument error (200, 0).
+#include <string>
+
+#include "bf1.h"
+#include "bg2.h"
+#include "bu1.h"
+#include "cxmain.h"
+#include "engine_fixture.h"
+#include "m0.h"
+#include "test_support.h"
+
+namespace {
+
+class ConversionTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    _Pbuinit();
+    record_errors();
+  }
+  void TearDown() override {
+    _Pbufree();
+    _Pbureseterr();
+  }
+  static const Raised arg_error;
+};
+
+const Raised ConversionTest::arg_error{ERR_FOREIGN_ARG, 0};
+
+TEST_F(ConversionTest, IntArraysTakeEvaluatedArgumentsAndZeroForUnbound) {
+  int32_t *a = _Pbugiary(read_term("f(1, _, 2+3)"), 3);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a[0], 1);
+  EXPECT_EQ(a[1], 0);
+  EXPECT_EQ(a[2], 5);
+  EXPECT_EQ(raised, none);
+  int32_t *fresh_block = _Pbugiary(fresh(), 10);
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(fresh_block[i], 0);
+  void *empty = _Pbugiary(atom_cell("a"), 3);
+  EXPECT_EQ(empty, _Pballoc(0));
+  _Pbugiary(read_term("f(4294967296)"), 1);
+  EXPECT_EQ(raised, arg_error);
+}
+
+TEST_F(ConversionTest, FloatArraysAreThirtyTwoBitFloats) {
+  float *f = _Pbugfary(read_term("f(1, 2.5)"), 2);
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f[0], 1.0f);
+  EXPECT_EQ(f[1], 2.5f);
+}
+
+TEST_F(ConversionTest, TwoDimensionalArraysNeedFullRows) {
+  _Pbugid(read_term("m(r(1, 2, 3), r(4, 5))"), 3, 2);
+  EXPECT_EQ(raised, arg_error);
+  record_errors();
+  int32_t *m = _Pbugid(read_term("m(r(1, 2, 3), r(4, 5))"), 2, 2);
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m[0], 1);
+  EXPECT_EQ(m[1], 2);
+  EXPECT_EQ(m[2], 4);
+  EXPECT_EQ(m[3], 5);
+  EXPECT_EQ(raised, none);
+}
+
+TEST_F(ConversionTest, Casts) {
+  int32_t *i = static_cast<int32_t *>(_Pbucast(read_term("int(7)")));
+  ASSERT_NE(i, nullptr);
+  EXPECT_EQ(*i, 7);
+  double *d = static_cast<double *>(_Pbucast(read_term("float(1)")));
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(*d, 1.0);
+  CELL *key = atom_cell("k");
+  CELL *codes = read_term("\"ab\"");
+  _2setval(key, codes);
+  char *k = static_cast<char *>(_Pbucast(read_term("kanji(k)")));
+  ASSERT_NE(k, nullptr);
+  EXPECT_EQ(std::string(k), "ab");
+  EXPECT_EQ(raised, none);
+  _Pbucast(read_term("long(7)"));
+  EXPECT_EQ(raised, arg_error);
+}
+
+TEST_F(ConversionTest, ReturnedCastValuesBindOrCompare) {
+  int32_t v = 9000000;
+  CELL *t = read_term("int(X)");
+  EXPECT_EQ(_Pbuucast(t, &v), 1);
+  EXPECT_EQ(canonical(arg(t, 1)), "9000000");
+  CELL *five = read_term("int(5)");
+  v = 5;
+  EXPECT_EQ(_Pbuucast(five, &v), 1);
+  v = 6;
+  EXPECT_EQ(_Pbuucast(five, &v), 0);
+  EXPECT_EQ(P.status, STATUS_FAIL);
+}
+
+TEST_F(ConversionTest, Texts) {
+  CELL *t = fresh();
+  char empty[] = "";
+  EXPECT_EQ(_Pbuustr(t, empty, 0, 1), 1);
+  EXPECT_EQ(atom_text(t), "[]");
+  char *s = _Pbuevals(atom_cell("[]"), 1);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(std::string(s), "");
+  _Pbuevals(atom_cell("[]"), 2);
+  EXPECT_EQ(raised, arg_error);
+}
+
+TEST_F(ConversionTest, KanjiTextsOfCodeListsAreLimited) {
+  std::string ok = "\"" + std::string(2047, 'x') + "\"";
+  char *s = _Pbuevals(read_term(ok), 2);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(std::string(s).size(), 2047u);
+  EXPECT_EQ(raised, none);
+  std::string too_long = "\"" + std::string(2048, 'x') + "\"";
+  _Pbuevals(read_term(too_long), 2);
+  EXPECT_EQ(raised, arg_error);
+}
+
+TEST_F(ConversionTest, OutputIntArrays) {
+  int32_t values[3] = {1, 2, 3};
+  CELL *t = fresh();
+  EXPECT_EQ(_Pbuuiary(t, values, 3), 1);
+  EXPECT_EQ(canonical(t), "p(1,2,3)");
+  CELL *u = fresh();
+  EXPECT_EQ(_Pbuuiary(u, values, 0), 1);
+  EXPECT_EQ(atom_text(u), "p");
+  EXPECT_EQ(_Pbuuiary(read_term("f(1, 5, _)"), values, 3), 0);
+  CELL *m = fresh();
+  int32_t grid[4] = {1, 2, 3, 4};
+  EXPECT_EQ(_Pbuuid(m, grid, 2, 2), 1);
+  EXPECT_EQ(canonical(m), "p(p(1,2),p(3,4))");
+}
+
+TEST_F(ConversionTest, PoolRecordsBlocksAndRefusesWhenFull) {
+  for (int i = 0; i < BUPOOL_SLOTS; ++i) ASSERT_NE(_Pballoc(1), nullptr);
+  EXPECT_EQ(bupool_used(), BUPOOL_SLOTS);
+  EXPECT_EQ(raised, none);
+  EXPECT_EQ(_Pballoc(1), nullptr);
+  EXPECT_EQ(raised, arg_error);
+  _Pbufree();
+  EXPECT_EQ(bupool_used(), 0);
+}
+
+}  // namespace

@@ -130,8 +130,9 @@ static CELL *push_frame(Q *p, unsigned n, unsigned module, unsigned tag, PF cont
                         CELL *saved_codep) {
   p->lstack -= FRAME_WORDS;
   CELL *f = p->lstack;
-  f[0] = make_frame_header(n, module, tag);
-  frame_parent(f) = p->frame;
+  f[0] = make_frame_header(n, 0, tag);
+  frame_parent(f) = p->frame ? p->frame : f;  // the first root frame has none above it
+  set_frame_module(f, module);
   frame_cont(f) = continuation;
   frame_codep(f) = saved_codep;
   p->frame = f;
@@ -167,10 +168,7 @@ static CELL *penter(Q *p, proprec *proc) {
 
 // The module of the nearest frame, from f upward, whose module is not 0 (the root's when
 // none is).
-static unsigned inherited_module(CELL *f) {
-  while (frame_module(f) == 0 && frame_parent(f) != f) f = frame_parent(f);
-  return frame_module(f);
-}
+static unsigned inherited_module(CELL *f) { return frame_inherited_module(f); }
 
 [[noreturn]] void _cPlocalovfl() { _Pmresovfl("Local stack overflow."); }
 
@@ -657,6 +655,7 @@ int _Proot(const char *text) {
   install_steps(&P);  // the root frame and choice point name cp and bp
   CELL *f = push_frame(&P, 0, 0, FRAME_INTERP, P.cp, root_vector);
   frame_parent(f) = f;
+  set_frame_module(f, 0);
   ensure_global(CHOICE_WORDS);
   CELL *b = push_choice(&P, P.bp, ref_to(root_vector));
   choice_prev(b) = b;

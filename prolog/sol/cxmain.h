@@ -26,10 +26,22 @@ constexpr CELL make_frame_header(unsigned argc, unsigned module, unsigned tag) {
 inline unsigned frame_argc(const CELL *f) { return unsigned((f[0] >> 21) & 0x7FF); }
 inline unsigned frame_module(const CELL *f) { return unsigned((f[0] >> 8) & 0x7FF); }
 inline unsigned frame_tag(const CELL *f) { return unsigned(f[0] & 0xFF); }
-inline void set_frame_module(CELL *f, unsigned module) {
-  f[0] = (f[0] & ~(CELL(0x7FF) << 8)) | (CELL(module & 0x7FF) << 8);
-}
 inline CELL *&frame_parent(CELL *f) { return reinterpret_cast<CELL *&>(f[1]); }
+
+// The module a frame passes on to the system predicates it calls: its own module, or,
+// when that is 0, what its parent passes on (the root passes on its own). Cells are
+// 64-bit, so the header's upper half keeps it and no call walks the frame chain for it.
+constexpr int FRAME_INHERITED_SHIFT = 32;
+inline unsigned frame_inherited_module(const CELL *f) {
+  return unsigned((f[0] >> FRAME_INHERITED_SHIFT) & 0x7FF);
+}
+// Sets the frame's module and what it passes on; the parent link must be set.
+inline void set_frame_module(CELL *f, unsigned module) {
+  unsigned passed = module != 0 || frame_parent(f) == f ? module
+                                                        : frame_inherited_module(frame_parent(f));
+  f[0] = (f[0] & ~(CELL(0x7FF) << 8) & ~(CELL(0x7FF) << FRAME_INHERITED_SHIFT)) |
+         (CELL(module & 0x7FF) << 8) | (CELL(passed & 0x7FF) << FRAME_INHERITED_SHIFT);
+}
 inline PF &frame_cont(CELL *f) { return reinterpret_cast<PF &>(f[2]); }
 inline CELL *&frame_codep(CELL *f) { return reinterpret_cast<CELL *&>(f[3]); }
 inline CELL *frame_args(CELL *f) { return f + FRAME_WORDS; }

@@ -8,6 +8,7 @@
 #include "bc.h"
 #include "bc_control.h"
 #include "bc_order.h"
+#include "bdir.h"
 #include "bf0.h"
 #include "bf1.h"
 #include "bf_cname.h"
@@ -17,6 +18,7 @@
 #include "bg3.h"
 #include "bh.h"
 #include "bm.h"
+#include "bpattern.h"
 #include "bs2.h"
 #include "bs1.h"
 #include "bsort.h"
@@ -227,6 +229,11 @@ const atomtbl_row atomtbl[] = {
     {"chdir", ROW_BUILTIN, nullptr, 1, reinterpret_cast<void (*)()>(_1chdir)},
     {"execv", ROW_BUILTIN, nullptr, 1, reinterpret_cast<void (*)()>(_1execv)},
     {"getenv", ROW_BUILTIN, nullptr, 2, reinterpret_cast<void (*)()>(_2getenv)},
+    {"$diropen", ROW_BUILTIN, nullptr, 2, reinterpret_cast<void (*)()>(_2_diropen)},
+    {"$dirent", ROW_BUILTIN, nullptr, 2, reinterpret_cast<void (*)()>(_2_dirent)},
+    {"$dirclose", ROW_BUILTIN, nullptr, 0, reinterpret_cast<void (*)()>(_0_dirclose)},
+    {"ftime", ROW_BUILTIN, nullptr, 5, reinterpret_cast<void (*)()>(_5ftime)},
+    {"reg_match", ROW_BUILTIN, nullptr, 2, reinterpret_cast<void (*)()>(_2reg_match)},
     {"==", ROW_BUILTIN, nullptr, 2, reinterpret_cast<void (*)()>(_2ZcLHcLH)},
     {"/==", ROW_BUILTIN, nullptr, 2, reinterpret_cast<void (*)()>(_2ZclPcLHcLH)},
     {"\\==", ROW_BUILTIN, nullptr, 2, reinterpret_cast<void (*)()>(_2ZclPcLHcLH)},

@@ -225,6 +225,83 @@ fname(Spec, Path) :-
     Name = [C|N],
     '$nd'(T, N, Rest).
 
+% ---- directories ----
+
+% dir/3: dir(D, Files, Dirs): Files and Dirs are the names (code lists) of the entries
+% of directory D that are no directories and that are, in the order the directory
+% gives them; "." and ".." are among Dirs. A directory that cannot be opened is named
+% on the current output and dir/3 fails. Called by user programs.
+dir(D, Files, Dirs) :-
+    '$diropen'(D, 0),
+    !,
+    '$dirfnames'(Files, Dirs),
+    '$dirclose'.
+dir(D, _, _) :-
+    write(D),
+    write(': can''t open'),
+    nl,
+    fail.
+
+% '$dirfnames'/2, '$dirfnames'/4: the entries of the open directory, from the next one
+% on, sorted into Files and Dirs by their type (the type bits of the file mode); the
+% empty name ends both lists. Entries that do not fit the lists given make them fail.
+% Called by dir/3.
+'$dirfnames'(Files, Dirs) :-
+    '$dirent'(Name, Mode),
+    Type is Mode /\ 61440,
+    '$dirfnames'(Type, Name, Files, Dirs).
+
+'$dirfnames'(_, [], [], []) :-
+    !.
+'$dirfnames'(16384, Name, Files, Dirs) :-
+    !,
+    Dirs = [Name|Ds],
+    '$dirent'(Next, Mode),
+    Type is Mode /\ 61440,
+    '$dirfnames'(Type, Next, Files, Ds).
+'$dirfnames'(Type, Name, [Name|Fs], Dirs) :-
+    Type =\= 0,
+    !,
+    '$dirnext'(Next, T),
+    '$dirfnames'(T, Next, Fs, Dirs).
+
+% '$dirnext'/2: the next entry of the open directory and its type. Called by
+% '$dirfnames'/4.
+'$dirnext'(Name, Type) :-
+    '$dirent'(Name, Mode),
+    Type is Mode /\ 61440.
+
+% '$ifdir'/1, '$ifreg'/1: the type of a directory and of a regular file. Called by the
+% library.
+'$ifdir'(16384).
+
+'$ifreg'(32768).
+
+% cd/1: the directory D, with ~ and $NAME expanded, becomes the working directory.
+% Called by user programs.
+cd(D) :-
+    fname(D, F),
+    chdir(F).
+
+% ---- print depth and call variants ----
+
+% maxnest/2: maxnest(Depth, Marker): the writer writes terms down to Depth levels and
+% Marker in place of each deeper subterm. Called by user programs.
+maxnest(Depth, Marker) :-
+    setmem(25, Depth),
+    setmem(26, Marker).
+
+% once/1: the first solution of G only. Called by user programs.
+once(G) :-
+    call(G),
+    !.
+
+% call/2: call(M, G) calls G as a goal of the module named M, whose procedures its
+% lookup prefers; fails when there is no such module. Called by user programs.
+call(M, G) :-
+    '$mn'(M, N),
+    '$call'(G, N).
+
 % ---- raising errors from Prolog ----
 
 % signal_error/3, signal_error/2: report an error through the error reporter, with

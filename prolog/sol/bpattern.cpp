@@ -88,7 +88,6 @@ static bool rangematch(unsigned code) {
 // range has no upper bound. "^" negates only the entry it starts, a backslash escapes
 // the entry's first code, and a range's bounds may come in either order.
 static bool getrange() {
-  if (rangeTab.capacity() == 0) rangeTab.reserve(20);
   rangeTab.clear();
   for (;;) {
     unsigned c = bsrget();
@@ -203,6 +202,7 @@ int _2reg_match(CELL *subject, CELL *pattern) {
     if (n < 0) return _Pbureterr(ERR_KEY, 1);
   }
   start_source(deref(pattern));
+  if (rangeTab.capacity() < 20) rangeTab.reserve(20);
   rangeTab.clear();
   int r = _Pregmatch(subject_codes.data(), n);
   if (r < 0) _Pmresovfl("Stack overflow in reg_match");

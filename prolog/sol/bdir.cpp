@@ -10,11 +10,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "bf1.h"
 #include "bu0.h"
-#include "cxmain.h"
-#include "m1.h"
-#include "s.h"
+#include "bu1.h"
 
 // ---- the open directory ----
 
@@ -30,14 +27,6 @@ static void close_directory() {
   closedir(Mydp);
   Mydp = nullptr;
   IsOpen = false;
-}
-
-// The bytes of an atom ([] is the empty text) or of a proper code list; 0 for any other
-// term. The text lives in a work buffer until the next conversion.
-static const char *argument_text(CELL *t) {
-  CELL *v = deref(t);
-  if (is_atom(*v)) return atom_of(*v) == _P_nil ? "" : _Pustrtoas(atom_name(atom_of(*v)));
-  return _Pulstoas(v);
 }
 
 static int open_directory(const char *name) {
@@ -78,21 +67,26 @@ static unsigned next_entry(char *name) {
 
 // ---- $diropen/2, $dirent/2, $dirclose/0 ----
 
+// The name is copied into Dirname, so its pool block is given back at once: blocks
+// left to a later builtin would fill the pool after 64 opens in a row.
 int _2_diropen(CELL *dir, CELL *err) {
   P.status = STATUS_SUCCESS;
-  const char *name = argument_text(dir);
-  if (!name) return _Pbureterr(ERR_FOREIGN_ARG, 0);
-  return _Pbuint(err, open_directory(name));
+  const char *name = _Pbuevals(dir, 1);
+  if (!name) return 0;
+  int error = open_directory(name);
+  _Pbufree();
+  return _Pbuint(err, error);
 }
 
 int _2_dirent(CELL *name, CELL *mode) {
   P.status = STATUS_SUCCESS;
-  char entry[name_size];
+  char *entry = static_cast<char *>(_Pballoc(name_size / sizeof(CELL)));
+  if (!entry) return 0;
   unsigned m = next_entry(entry);
-  CELL list = _Pukstols(entry);
-  _Pbunify(name, &list);
-  _Pbuint(mode, m);
-  return int(P.status);
+  int ok = _Pbuustr(name, entry, 0, 1);
+  if (ok) ok = _Pbuint(mode, m);
+  _Pbufree();
+  return ok;
 }
 
 int _0_dirclose() {
@@ -105,10 +99,12 @@ int _0_dirclose() {
 
 int _5ftime(CELL *file, CELL *atime, CELL *mtime, CELL *ctime, CELL *err) {
   P.status = STATUS_SUCCESS;
-  const char *name = argument_text(file);
-  if (!name) return _Pbureterr(ERR_FOREIGN_ARG, 0);
+  const char *name = _Pbuevals(file, 1);
+  if (!name) return 0;
   struct stat st;
-  if (stat(name, &st) != 0) return _Pbuint(err, errno);
+  int error = stat(name, &st) == 0 ? 0 : errno;
+  _Pbufree();
+  if (error) return _Pbuint(err, error);
   _Pbuint(atime, int64_t(st.st_atime));
   _Pbuint(mtime, int64_t(st.st_mtime));
   _Pbuint(ctime, int64_t(st.st_ctime));

@@ -184,7 +184,9 @@ int _Pregmatch(const uint16_t *s, long n) {
 constexpr long subject_limit = 1000;
 
 // The subject's codes: an atom's name may be of any length, a list holds at most
-// subject_limit codes (the converter takes one more than its limit and the end mark).
+// subject_limit codes. The list converter accepts one code more than the limit it is
+// given, then writes an end mark, so it is given subject_limit - 1 and room for
+// subject_limit + 1 codes.
 static std::vector<uint16_t> subject_codes;
 
 int _2reg_match(CELL *subject, CELL *pattern) {

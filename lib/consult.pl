@@ -119,6 +119,34 @@
 '$mz'(K) :-
     '$cbput'('$sz', 3, 2, K).
 
+% '$ms'(Keys): the keys of the seen-set, in the order they were put; [] when there is no
+% seen-set.
+'$ms'(L) :-
+    '$cbre'('$sz', 3),
+    !,
+    '$mq'(L).
+'$ms'([]).
+
+% '$mq'(Keys): the keys from the seen-set's cursor on.
+'$mq'(L) :-
+    '$$cbne'('$sz', 3, K, _),
+    '$mq'(K, L).
+
+'$mq'('$end_', []) :-
+    !.
+'$mq'(K, [K|L]) :-
+    '$mq'(L).
+
+% '$mr'(Keys): adds the keys that are not in the seen-set yet.
+'$mr'([]).
+'$mr'([K|L]) :-
+    '$mc'(K),
+    !,
+    '$mr'(L).
+'$mr'([K|L]) :-
+    '$mz'(K),
+    '$mr'(L).
+
 % '$sk'(Key, Element): searches the seen-set from its start and leaves the cursor on
 % the key: Element is the key found, or '$end_' when it is not there.
 '$sk'(K, E) :-

@@ -371,14 +371,26 @@ consult(F) :-
     ).
 
 % reconsult(File), -(File): read the clauses of the file in place of those of the
-% predicates it defines; the seen-set of '$t'/2 starts empty for each file.
+% predicates it defines.
 reconsult(F) :-
-    '$mx',
-    '$consult'(F, '$t', reconsult(F)).
+    '$rc'(F, reconsult(F)).
 
 '-'(F) :-
+    '$rc'(F, -(F)).
+
+% '$rc'(File, Goal): reconsults the file with an empty seen-set for '$t'/2. The keys of
+% the set that was there are put back afterwards, so a reconsult run by a directive of a
+% file being reconsulted leaves the outer file's later clauses adding to the predicates
+% met so far, not abolishing them again.
+'$rc'(F, G) :-
+    '$ms'(S),
     '$mx',
-    '$consult'(F, '$t', -(F)).
+    (   '$consult'(F, '$t', G)
+    ->  R = true
+    ;   R = fail
+    ),
+    '$mr'(S),
+    call(R).
 
 % '$consult'(File): consults the file.
 '$consult'(F) :-

@@ -110,7 +110,13 @@
 '$md'(_) :-
     '$cbdel'('$sz', 3, 1).
 
-% '$mc'(Key): true when the key is in the seen-set.
+% '$mc'(Key): true when the key is in the seen-set. The cursor stays on the key last put
+% or found, so the clauses of a predicate that follow each other find it without a
+% search.
+'$mc'(K) :-
+    '$cbget'('$sz', 3, 1, E),
+    E == K,
+    !.
 '$mc'(K) :-
     '$sk'(K, E),
     E \= '$end_'.

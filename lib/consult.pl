@@ -143,15 +143,15 @@
 '$mq'(K, [K|L]) :-
     '$mq'(L).
 
-% '$mr'(Keys): adds the keys that are not in the seen-set yet.
-'$mr'([]).
-'$mr'([K|L]) :-
-    '$mc'(K),
-    !,
-    '$mr'(L).
-'$mr'([K|L]) :-
+% '$mr'(Keys): a seen-set of the keys, in their order.
+'$mr'(L) :-
+    '$mx',
+    '$mv'(L).
+
+'$mv'([]).
+'$mv'([K|L]) :-
     '$mz'(K),
-    '$mr'(L).
+    '$mv'(L).
 
 % '$sk'(Key, Element): searches the seen-set from its start and leaves the cursor on
 % the key: Element is the key found, or '$end_' when it is not there.

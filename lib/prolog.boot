@@ -378,10 +378,10 @@ reconsult(F) :-
 '-'(F) :-
     '$rc'(F, -(F)).
 
-% '$rc'(File, Goal): reconsults the file with an empty seen-set for '$t'/2. The keys of
-% the set that was there are put back afterwards, so a reconsult run by a directive of a
-% file being reconsulted leaves the outer file's later clauses adding to the predicates
-% met so far, not abolishing them again.
+% '$rc'(File, Goal): reconsults the file with an empty seen-set for '$t'/2, then gives
+% back the set that was there: a reconsult run by a directive of a file being reconsulted
+% leaves the outer file its set, so the outer file's later clauses add to the predicates
+% it has met instead of abolishing them again.
 '$rc'(F, G) :-
     '$ms'(S),
     '$mx',

@@ -54,7 +54,7 @@
     '$as'(T, V, 0).
 
 % '$rk'(Clause): the checks and the seen-set step of a reconsulted clause, for the
-% module that is current while it is read.
+% module that is current while it is read. Called by '$t'/2.
 '$rk'(T) :-
     '$hd'(T, S),
     module(M),
@@ -93,7 +93,8 @@
 % ground terms Module - Name / Arity, so a search by identity ('$cblloc'/3) finds them
 % without copying an element out of the store for every comparison.
 
-% '$mx'/0: an empty seen-set; the collection of the last reconsult is released.
+% '$mx'/0: an empty seen-set; the collection of the last reconsult is released. Called
+% by the reconsult driver.
 '$mx' :-
     '$cbfree'('$sz', 3),
     '$cbnew'('$sz', 3, 62, 'b$list').
@@ -110,9 +111,16 @@
 '$md'(_) :-
     '$cbdel'('$sz', 3, 1).
 
-% '$mc'(Key): true when the key is in the seen-set. The cursor stays on the key last put
-% or found, so the clauses of a predicate that follow each other find it without a
-% search.
+% '$sk'(Key, Element): searches the seen-set from its start and leaves the cursor on
+% the key: Element is the key found, or '$end_' when it is not there.
+'$sk'(K, E) :-
+    '$cbre'('$sz', 3),
+    '$cblloc'('$sz', 3, K),
+    '$cbget'('$sz', 3, 1, E).
+
+% '$mc'(Key): true when the key is in the seen-set. Called by '$mk'/2. The cursor stays
+% on the key last put or found, so the clauses of a predicate that follow each other
+% find it without a search.
 '$mc'(K) :-
     '$cbget'('$sz', 3, 1, E),
     E == K,
@@ -121,12 +129,12 @@
     '$sk'(K, E),
     E \= '$end_'.
 
-% '$mz'(Key): adds the key to the seen-set.
+% '$mz'(Key): adds the key to the seen-set. Called by '$mk'/2.
 '$mz'(K) :-
     '$cbput'('$sz', 3, 2, K).
 
 % '$ms'(Keys): the keys of the seen-set, in the order they were put; [] when there is no
-% seen-set.
+% seen-set. Called by the reconsult driver, which gives the set back with '$mr'/1.
 '$ms'(L) :-
     '$cbre'('$sz', 3),
     !,
@@ -152,13 +160,6 @@
 '$mv'([K|L]) :-
     '$mz'(K),
     '$mv'(L).
-
-% '$sk'(Key, Element): searches the seen-set from its start and leaves the cursor on
-% the key: Element is the key found, or '$end_' when it is not there.
-'$sk'(K, E) :-
-    '$cbre'('$sz', 3),
-    '$cblloc'('$sz', 3, K),
-    '$cbget'('$sz', 3, 1, E).
 
 % '$p0reader'(Term, Names): pass 0 of the compiler. Until the compiler is built, a
 % consulted term is stored as an interpreted clause, as '$c'/2 would.

@@ -347,7 +347,7 @@ not(_).
 '$errtext'(T) :-
     disp_error(T).
 
-% ---- directives and consult ----
+% ---- directives, consult and reconsult ----
 
 % '$ex'((:- Directive), Names): runs a directive that consult or reconsult reads; a
 % failing directive is reported and makes the handler fail.
@@ -371,7 +371,7 @@ consult(F) :-
     ).
 
 % reconsult(File), -(File): read the clauses of the file in place of those of the
-% predicates it defines.
+% predicates it defines. Called by user programs and by the compiler's driver.
 reconsult(F) :-
     '$rc'(F, reconsult(F)).
 

@@ -1,5 +1,8 @@
-% consult.pl: the consult handlers of the library. The boot file's consult driver reads
-% a file term by term and hands each term, with its variable-name term, to '$c'/2.
+% consult.pl: the consult and reconsult handlers of the library. The boot file's drivers
+% read a file term by term and hand each term, with its variable-name term, to '$c'/2
+% when consulting and to '$t'/2 when reconsulting. A reconsult replaces every predicate
+% the file defines: the first clause of a predicate met since the driver's '$mx'/0
+% abolishes the old definition, and the predicates met are kept in the seen-set.
 
 % ---- consulting one term ----
 
@@ -22,6 +25,141 @@
     '$$p0reader'(T, V).
 '$c'(T, V) :-
     '$as'(T, V, 0).
+
+% ---- reconsulting one term ----
+
+% '$t'(Term, Names): as '$c'/2, but a directive's other solutions are cut before the
+% input is restored, and every other term is first checked against the builtins and the
+% control constructs and its predicate recorded in the seen-set ('$mk'/2). Called by
+% reconsult/1 and -/1.
+'$t'((:- D), _) :-
+    nonvar(D),
+    !,
+    seeing(F, C),
+    '$ex'((:- D), _),
+    !,
+    see(F, C).
+'$t'(T, V) :-
+    getmem(28, compiled),
+    !,
+    '$rk'(T),
+    '$p0reader'(T, V).
+'$t'(T, V) :-
+    getmem(28, '$p0'),
+    !,
+    '$rk'(T),
+    '$$p0reader'(T, V).
+'$t'(T, V) :-
+    '$rk'(T),
+    '$as'(T, V, 0).
+
+% '$rk'(Clause): the checks and the seen-set step of a reconsulted clause, for the
+% module that is current while it is read. Called by '$t'/2.
+'$rk'(T) :-
+    '$hd'(T, S),
+    module(M),
+    '$hc'(M, S),
+    '$mk'(M, S).
+
+% '$hc'(Module, Skeleton): a clause for a builtin of module public, read while public is
+% current, or for a control construct in any module, is reported as a redefinition
+% through the error reporter called as a goal; the check succeeds or fails as the
+% reporter does. Any other clause passes.
+'$hc'(public, S) :-
+    builtin(S),
+    !,
+    '$er'(9, 0, assert(S)).
+'$hc'(_, S) :-
+    functor(S, N, A),
+    '$ho'(N, A),
+    !,
+    '$er'(9, 0, assert(S)).
+'$hc'(_, _).
+
+% '$mk'(Module, Skeleton): the first clause of a predicate in this reconsult abolishes
+% the predicate's old clauses in the current module; later ones find it in the set.
+'$mk'(M, S) :-
+    functor(S, N, A),
+    '$mc'(M - N / A),
+    !.
+'$mk'(M, S) :-
+    functor(S, N, A),
+    '$mz'(M - N / A),
+    abolish(N, A).
+
+% ---- the reconsult seen-set ----
+
+% The seen-set is the list collection in slot 3 of the instance '$sz'. Its elements are
+% ground terms Module - Name / Arity, so a search by identity ('$cblloc'/3) finds them
+% without copying an element out of the store for every comparison.
+
+% '$mx'/0: an empty seen-set; the collection of the last reconsult is released. Called
+% by the reconsult driver.
+'$mx' :-
+    '$cbfree'('$sz', 3),
+    '$cbnew'('$sz', 3, 62, 'b$list').
+
+% '$mx'(Name, Arity): removes the element Name/Arity when it is there; fails only when
+% there is no seen-set.
+'$mx'(N, A) :-
+    '$sk'(N / A, E),
+    '$md'(E).
+
+% '$md'(Element): deletes the element at the cursor unless the search found none.
+'$md'('$end_') :-
+    !.
+'$md'(_) :-
+    '$cbdel'('$sz', 3, 1).
+
+% '$sk'(Key, Element): searches the seen-set from its start and leaves the cursor on
+% the key: Element is the key found, or '$end_' when it is not there.
+'$sk'(K, E) :-
+    '$cbre'('$sz', 3),
+    '$cblloc'('$sz', 3, K),
+    '$cbget'('$sz', 3, 1, E).
+
+% '$mc'(Key): true when the key is in the seen-set. Called by '$mk'/2. The cursor stays
+% on the key last put or found, so the clauses of a predicate that follow each other
+% find it without a search.
+'$mc'(K) :-
+    '$cbget'('$sz', 3, 1, E),
+    E == K,
+    !.
+'$mc'(K) :-
+    '$sk'(K, E),
+    E \= '$end_'.
+
+% '$mz'(Key): adds the key to the seen-set. Called by '$mk'/2.
+'$mz'(K) :-
+    '$cbput'('$sz', 3, 2, K).
+
+% '$ms'(Keys): the keys of the seen-set, in the order they were put; [] when there is no
+% seen-set. Called by the reconsult driver, which gives the set back with '$mr'/1.
+'$ms'(L) :-
+    '$cbre'('$sz', 3),
+    !,
+    '$mq'(L).
+'$ms'([]).
+
+% '$mq'(Keys): the keys from the seen-set's cursor on.
+'$mq'(L) :-
+    '$$cbne'('$sz', 3, K, _),
+    '$mq'(K, L).
+
+'$mq'('$end_', []) :-
+    !.
+'$mq'(K, [K|L]) :-
+    '$mq'(L).
+
+% '$mr'(Keys): a seen-set of the keys, in their order.
+'$mr'(L) :-
+    '$mx',
+    '$mv'(L).
+
+'$mv'([]).
+'$mv'([K|L]) :-
+    '$mz'(K),
+    '$mv'(L).
 
 % '$p0reader'(Term, Names): pass 0 of the compiler. Until the compiler is built, a
 % consulted term is stored as an interpreted clause, as '$c'/2 would.

@@ -1,8 +1,9 @@
 % prolog.boot: the Prolog-level part of orv that the engine reads at start: repeat, the
 % control constructs, initialisation, the toplevel with its history, the error reporter,
-% the directive runner, the consult driver and the predicates that the compiler and the
-% development environment call. Every term is stored as a system clause; nothing runs
-% while the file is read, so only the predefined operators may be used here.
+% the directive runner, the consult and reconsult drivers and the predicates that the
+% compiler and the development environment call. Every term is stored as a system
+% clause; nothing runs while the file is read, so only the predefined operators may be
+% used here.
 
 % ---- repeat ----
 
@@ -346,17 +347,18 @@ not(_).
 '$errtext'(T) :-
     disp_error(T).
 
-% ---- directives and consult ----
+% ---- directives, consult and reconsult ----
 
-% '$ex'((:- Directive), Names): runs a directive that consult reads; a failing directive
-% is reported and makes the consult handler fail.
+% '$ex'((:- Directive), Names): runs a directive that consult or reconsult reads; a
+% failing directive is reported and makes the handler fail.
 '$ex'((:- D), _) :-
     call(D),
     !.
 '$ex'((:- D), _) :-
     '$er'(1, 0, D).
 
-% consult(File), [File|Files]: read the clauses of the files into the program.
+% consult(File), [File|Files]: read the clauses of the files into the program, after the
+% clauses their predicates have already.
 consult(F) :-
     '$consult'(F).
 
@@ -368,15 +370,43 @@ consult(F) :-
         '.'(G, Gs)
     ).
 
-% '$consult'(File): reads the file, or the file with ".pl" added, term by term, handing
-% each term to '$c'/2; the input that was current before is current again afterwards.
+% reconsult(File), -(File): read the clauses of the file in place of those of the
+% predicates it defines. Called by user programs and by the compiler's driver.
+reconsult(F) :-
+    '$rc'(F, reconsult(F)).
+
+'-'(F) :-
+    '$rc'(F, -(F)).
+
+% '$rc'(File, Goal): reconsults the file with an empty seen-set for '$t'/2, then gives
+% back the set that was there: a reconsult run by a directive of a file being reconsulted
+% leaves the outer file its set, so the outer file's later clauses add to the predicates
+% it has met instead of abolishing them again.
+'$rc'(F, G) :-
+    '$ms'(S),
+    '$mx',
+    (   '$consult'(F, '$t', G)
+    ->  R = true
+    ;   R = fail
+    ),
+    '$mr'(S),
+    call(R).
+
+% '$consult'(File): consults the file.
 '$consult'(F) :-
+    '$consult'(F, '$c', consult(F)).
+
+% '$consult'(File, Handler, Goal): reads the file, or the file with ".pl" added, term by
+% term, handing each term and its variable names to the handler ('$c' or '$t'); the
+% input that was current before is current again afterwards. A file that cannot be
+% opened is reported with Goal as the culprit.
+'$consult'(F, H, G) :-
     seeing(F0, C0),
     (   '$open'(F)
-    ->  '$cread',
+    ->  '$cread'(H),
         seen,
         see(F0, C0)
-    ;   '$er'(4, 2, consult(F))
+    ;   '$er'(4, 2, G)
     ).
 
 % '$open'(File): makes the file current input, trying the name with ".pl" second.
@@ -390,30 +420,30 @@ consult(F) :-
     name(F2, C2),
     see(F2, []).
 
-% '$cread'/0: reads to the end of the current input. A term the reader rejects has been
+% '$cread'(Handler): reads to the end of the current input. A term the reader rejects has been
 % shown by the reader; its file and line follow. A handler that fails does not stop
 % the reading. The end is looked for before each read: once a file has ended, every
 % further read fails, so a loop that only stopped at end_of_file would never stop when
 % the last clause ends at the very end of the file or does not read.
-'$cread' :-
+'$cread'(H) :-
     repeat,
-    '$cterm'(T),
+    '$cterm'(H, T),
     T == end_of_file,
     !.
 
-'$cterm'(end_of_file) :-
+'$cterm'(_, end_of_file) :-
     '$cended',
     !.
-'$cterm'(T) :-
+'$cterm'(H, T) :-
     read(T, V),
     !,
     (   T == end_of_file
     ->  true
-    ;   '$c'(T, V)
+    ;   '$handle'(H, T, V)
     ->  true
     ;   true
     ).
-'$cterm'(_) :-
+'$cterm'(_, _) :-
     '$fn'(F),
     '$fl'(_, L, _),
     '$errtext'("*** "),
@@ -421,6 +451,12 @@ consult(F) :-
     '$errtext'(", line "),
     disp_error(L),
     '$errtext'([10]).
+
+% '$handle'(Handler, Term, Names): hands one term to the consult or reconsult handler.
+'$handle'('$c', T, V) :-
+    '$c'(T, V).
+'$handle'('$t', T, V) :-
+    '$t'(T, V).
 
 % '$cended'/0: the current input has no character left; otherwise the character looked
 % at is put back for the reader.

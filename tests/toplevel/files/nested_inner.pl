@@ -1,0 +1,3 @@
+% Reconsulted by nested_outer.pl.
+r(1).
+q(0).

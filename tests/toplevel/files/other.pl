@@ -1,0 +1,2 @@
+% Read only when a program reads it: its clause must not be consulted.
+o(1).

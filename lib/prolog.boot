@@ -478,6 +478,81 @@ listing :-
 listing(S) :-
     '$al'('$ls', S).
 
+% ---- debugging ----
+
+% trace/0: the debugger on, stopping at every leashed port (creeping); notrace/0: on,
+% stopping only at spy points (leaping); debug/0 turns it on leaping; nodebug/0 off.
+trace :-
+    '$dbc'(10).
+notrace :-
+    '$dbc'(11).
+debug :-
+    '$dbc'(10),
+    '$dbc'(11).
+nodebug :-
+    '$dbc'(1).
+
+% spy(Spec), nospy(Spec): add or remove spy points; Spec is Name/Arity, a goal, a
+% name (arity 0) or a list of these. spy/1 turns the debugger on unless it traces.
+% nospy/0 removes every spy point.
+spy(S) :-
+    '$spyall'(S, spy),
+    '$spying'.
+nospy(S) :-
+    '$spyall'(S, nospy).
+nospy :-
+    '$nospy'.
+
+'$spyall'([], _) :-
+    !.
+'$spyall'([S|Ss], W) :-
+    !,
+    '$spyall'(S, W),
+    '$spyall'(Ss, W).
+'$spyall'(N / A, W) :-
+    !,
+    atom(N),
+    integer(A),
+    functor(G, N, A),
+    '$spyone'(W, G).
+'$spyall'(G, W) :-
+    '$spyone'(W, G).
+
+'$spyone'(spy, G) :-
+    '$spy'(G).
+'$spyone'(nospy, G) :-
+    '$nospy'(G).
+
+'$spying' :-
+    getmem(19, trace),
+    !.
+'$spying' :-
+    debug.
+
+% leash(Ports): the ports at which the debugger stops: a mask (call 8, exit 4, redo 2,
+% fail 1) or a list of port names.
+leash(M) :-
+    integer(M),
+    !,
+    M >= 0,
+    M =< 15,
+    setmem(20, M),
+    '$dbc'(21).
+leash(L) :-
+    '$leashbits'(L, 0, M),
+    leash(M).
+
+'$leashbits'([], M, M).
+'$leashbits'([P|Ps], M0, M) :-
+    '$portbit'(P, B),
+    M1 is M0 \/ B,
+    '$leashbits'(Ps, M1, M).
+
+'$portbit'(call, 8).
+'$portbit'(exit, 4).
+'$portbit'(redo, 2).
+'$portbit'(fail, 1).
+
 % ---- modules and halting ----
 
 % current_module(Module): the name of every module, one per solution, public first.

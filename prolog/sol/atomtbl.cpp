@@ -24,6 +24,7 @@
 #include "bsort.h"
 #include "cm.h"
 #include "cxmain.h"
+#include "cxmain_debug.h"
 #include "cxmain_start.h"
 #include "i_builtins.h"
 #include "op.h"
@@ -299,6 +300,13 @@ const atomtbl_row atomtbl[] = {
     {"encode", ROW_BUILTIN, nullptr, 3, reinterpret_cast<void (*)()>(_3encode)},
     {"depth", ROW_BUILTIN, nullptr, 1, reinterpret_cast<void (*)()>(_1depth)},
     {"$nn", ROW_BUILTIN, nullptr, 1, reinterpret_cast<void (*)()>(_1_nn)},
+    {"$nest", ROW_BUILTIN, nullptr, 1, reinterpret_cast<void (*)()>(_1_nest)},
+    {"$dbc", ROW_BUILTIN, nullptr, 1, reinterpret_cast<void (*)()>(_1_dbc)},
+    {"$spy", ROW_BUILTIN, nullptr, 1, reinterpret_cast<void (*)()>(_1_spy)},
+    {"$nospy", ROW_BUILTIN, nullptr, 1, reinterpret_cast<void (*)()>(_1_nospy)},
+    {"$nospy", ROW_BUILTIN, nullptr, 0, reinterpret_cast<void (*)()>(_0_nospy)},
+    {"$dispspy", ROW_BUILTIN, nullptr, 0, reinterpret_cast<void (*)()>(_0_dispspy)},
+    {"display_ancestors", ROW_BUILTIN, nullptr, 0, reinterpret_cast<void (*)()>(_0display_ancestors)},
     {"$choices", ROW_BUILTIN, nullptr, 1, reinterpret_cast<void (*)()>(_1_choices)},
     {"$uv", ROW_BUILTIN, nullptr, 1, reinterpret_cast<void (*)()>(_1_uv)},
     {"$version", ROW_BUILTIN, nullptr, 2, reinterpret_cast<void (*)()>(_2_version)},

@@ -138,11 +138,14 @@ int _1_nn(CELL *level) {
 // $choices(N): the number of choice points on the chain from the newest one to the root
 // of the run. A goal run between two calls leaves alternatives exactly when the second
 // count is the greater: a call does not remove the choice points that were there before
-// it. Counts rather than addresses, since the stack collector moves choice points.
+// it. Exhausted interpreter choice points (kept while the debugger is on) offer nothing
+// and are not counted. Counts rather than addresses, since the stack collector moves
+// choice points.
 int _1_choices(CELL *count) {
   P.status = STATUS_SUCCESS;
   long n = 0;
-  for (CELL *b = P.bf; b && choice_prev(b) != b; b = choice_prev(b)) ++n;
+  for (CELL *b = P.bf; b && choice_prev(b) != b; b = choice_prev(b))
+    if (choice_alt(b) != 0) ++n;
   return _Pbuint(count, n);
 }
 

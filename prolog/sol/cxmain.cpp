@@ -49,6 +49,7 @@
 #include "bg0.h"
 #include "bu0.h"
 #include "builtin.h"
+#include "cxmain_debug.h"
 #include "cxmain_start.h"
 #include "i.h"
 #include "m0.h"
@@ -319,8 +320,8 @@ static PF pcall(Q *p, CELL *) {
   return p->entry;
 }
 
-// Calls the C builtin proc with pointers to its argument slots.
-static PF pcall_code(Q *p, proprec *proc) {
+// Calls the C builtin proc with pointers to its argument slots at lstack.
+static int run_code(Q *p, proprec *proc) {
   typedef int (*B0)();
   typedef int (*B1)(CELL *);
   typedef int (*B2)(CELL *, CELL *);
@@ -354,8 +355,14 @@ static PF pcall_code(Q *p, proprec *proc) {
                                   v[10], v[11], v[12], v[13], v[14], v[15]);
     }
   }
+  return r;
+}
+
+static PF pcall_code(Q *p, proprec *proc) {
+  CELL *args = p->lstack;
+  int r = run_code(p, proc);
   if (r == BUILTIN_ENTRY) return p->entry;
-  p->lstack = a + n;
+  p->lstack = args + proc->arity;
   return r ? cp(p, p->frame) : bp(p, p->frame);
 }
 
@@ -378,6 +385,53 @@ static PF preselect(Q *p, proprec *proc) {
   while (later && later->hash != h) later = later->next;
   if (later) push_choice(p, p->bp, ref_to(reinterpret_cast<CELL *>(later)));
   return try_clause(p, p->frame);
+}
+
+// ---- the debugger's calls ----
+
+// The ports of a C builtin: its call port before it runs and, once the call port was
+// shown, its exit or fail port after it (r, f and ; are not carried out there).
+static PF debug_builtin(Q *p, proprec *proc) {
+  CELL *f = Denter(p, proc);
+  CELL *b = p->bf;
+  int shown = callport(proc);
+  if (shown == PORT_RETRY) return pcall(p, p->frame);
+  if (shown == PORT_FAIL) return p->bp;
+  Dexit(p, b);
+  CELL *args = p->lstack;
+  int r = run_code(p, proc);
+  if (r == BUILTIN_ENTRY) return p->entry;
+  if (shown == PORT_SHOWN && p->debugon) {
+    p->lstack = args;
+    CELL *saved_codep = p->codep;
+    p->codep = frame_codep(f) - 1;
+    Denter(p, proc);
+    CELL *again = p->bf;
+    if (r) exitport(p->frame);
+    else failport(again);
+    Dexit(p, again);
+    p->codep = saved_codep;
+  }
+  p->lstack = args + proc->arity;
+  return r ? cp(p, p->frame) : bp(p, p->frame);
+}
+
+// An interpreted or system procedure: its clauses are tried in order, each retry from
+// the choice point of its debugger frame.
+static PF debug_clauses(Q *p, proprec *proc) {
+  Denter(p, proc);
+  int r = callport(proc);
+  if (r == PORT_RETRY) return pcall(p, p->frame);
+  if (r == PORT_FAIL) return p->bp;
+  return try_clause(p, p->frame);
+}
+
+// Compiled code shows its call port only.
+static void debug_compiled(Q *p, proprec *proc) {
+  Denter(p, proc);
+  CELL *b = p->bf;
+  callport(proc);
+  Dexit(p, b);
 }
 
 static PF entry(Q *p, CELL *) {
@@ -406,13 +460,19 @@ static PF entry(Q *p, CELL *) {
         pundef(UNDEF_INVALID_GOAL);
         return retry_of_newest(p);
       }
+      if (p->debugon) [[unlikely]]
+        return debug_builtin(p, proc);
       return pcall_code(p, proc);
     case K_SYSTEM: {
+      if (p->debugon) [[unlikely]]
+        return debug_clauses(p, proc);
       CELL *f = penter(p, proc);
       set_frame_module(f, inherited_module(f));
       return preselect(p, proc);
     }
     case K_INTERPRETED: {
+      if (p->debugon) [[unlikely]]
+        return debug_clauses(p, proc);
       CELL *f = p->frame;
       p->lastcall = f < choice_frame(p->bf) && p->codep[1] == 0 &&
                     !(f[0] & FRAME_CUT_TRANSPARENT) && !p->debugon;
@@ -421,6 +481,8 @@ static PF entry(Q *p, CELL *) {
       return preselect(p, proc);
     }
     default: {  // compiled and extern
+      if (p->debugon) [[unlikely]]
+        debug_compiled(p, proc);
       p->next = p->cp;
       p->lastcall = 0;
       CELL *f = _cPXcall(p, p->frame, n, prop_module(proc));
@@ -467,6 +529,13 @@ static PF ret(Q *p, CELL *) {
   CELL *f = p->frame;
   for (;;) {
     if (frame_tag(f) == FRAME_COMPILED) return cont(p, f);
+    if (p->debugon) [[unlikely]] {
+      p->frame = f;
+      int r = exitport(f);
+      if (r == PORT_FAIL) return p->bp;
+      if (r == PORT_RETRY) return pcall(p, p->frame);
+      b = choice_frame(p->bf);
+    }
     if (f < b) p->lstack = frame_end(f);
     CELL *saved = frame_codep(f);
     if (*saved == 0) {
@@ -486,6 +555,12 @@ static horn *live_from(horn *h) {
   return h;
 }
 
+// 1 when target is f or one of its ancestors (which lie above it).
+static bool on_ancestors(CELL *target, CELL *f) {
+  while (f < target && frame_parent(f) != f) f = frame_parent(f);
+  return f == target;
+}
+
 // Backtracks into bf. The walk stops at a choice point whose alternative is not 0:
 // every compiled and nested-run choice point holds T_VAR there and the root one its
 // vector, so only interpreter choice points whose clauses are used up (or retracted) are
@@ -500,10 +575,25 @@ static PF bp(Q *p, CELL *) {
     if (choice_retry(c) == p->bp && choice_frame(c) < p->lbase)
       choice_alt(c) = ref_to(reinterpret_cast<CELL *>(live_from(reinterpret_cast<horn *>(choice_alt(c)))));
     if (choice_alt(c) != 0) break;
+    if (p->debugon && choice_frame(c) < p->lbase) [[unlikely]] {
+      // The goal of an exhausted choice point has failed: shown as it was called.
+      p->bf = c;
+      untrail_to(choice_trail(c));
+      p->gstack = c;
+      p->frame = p->lstack = choice_frame(c);
+      int r = failport(c);
+      if (r == PORT_FAIL) return p->bp;
+      if (r == PORT_RETRY) return pcall(p, p->frame);
+    }
     c = choice_prev(c);
   }
   p->bf = c;
   if (choice_retry(c) != p->bp) return choice_retry(c);
+  if (p->debugon && choice_frame(c) < p->lbase && on_ancestors(choice_frame(c), p->frame)) [[unlikely]] {
+    int r = redoport(c);
+    if (r == PORT_FAIL) return p->bp;
+    if (r == PORT_RETRY) return pcall(p, p->frame);
+  }
   untrail_to(choice_trail(c));
   p->gstack = c;
   CELL *f = p->frame = p->lstack = choice_frame(c);

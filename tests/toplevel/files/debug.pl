@@ -1,0 +1,26 @@
+% A program to trace: lists, a counter that calls builtins, spy-point filling.
+app([], L, L).
+app([H|T], L, [H|R]) :-
+    app(T, L, R).
+nrev([], []).
+nrev([H|T], R) :-
+    nrev(T, RT),
+    app(RT, [H], R).
+pick(X, [X|_]).
+pick(X, [_|T]) :-
+    pick(X, T).
+down(0).
+down(N) :-
+    N > 0,
+    M is N - 1,
+    down(M).
+nested(X) :-
+    '$nest'(0),
+    app(X, [c], _).
+spies(0) :-
+    !.
+spies(N) :-
+    functor(G, f, N),
+    '$spy'(G),
+    M is N - 1,
+    spies(M).

@@ -1,4 +1,4 @@
-% A program to trace: lists, a counter that calls builtins, spy-point filling.
+% A program to trace: lists, a cut, a counter that calls builtins, spy-point filling.
 app([], L, L).
 app([H|T], L, [H|R]) :-
     app(T, L, R).
@@ -9,6 +9,9 @@ nrev([H|T], R) :-
 pick(X, [X|_]).
 pick(X, [_|T]) :-
     pick(X, T).
+first(X) :-
+    pick(X, [a, b]),
+    !.
 down(0).
 down(N) :-
     N > 0,

@@ -503,6 +503,10 @@ nospy(S) :-
 nospy :-
     '$nospy'.
 
+'$spyall'(S, _) :-
+    var(S),
+    !,
+    fail.
 '$spyall'([], _) :-
     !.
 '$spyall'([S|Ss], W) :-
@@ -531,6 +535,10 @@ nospy :-
 
 % leash(Ports): the ports at which the debugger stops: a mask (call 8, exit 4, redo 2,
 % fail 1) or a list of port names.
+leash(M) :-
+    var(M),
+    !,
+    fail.
 leash(M) :-
     integer(M),
     !,

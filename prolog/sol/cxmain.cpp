@@ -390,9 +390,11 @@ static PF preselect(Q *p, proprec *proc) {
 // ---- the debugger's calls ----
 
 // The ports of a C builtin: its call port before it runs and, once the call port was
-// shown, its exit or fail port after it (r, f and ; are not carried out there).
+// shown, its exit or fail port after it. The builtin's own choice point offers no r, f
+// or ; (they are refused there); one carried out on an ancestor is followed.
 static PF debug_builtin(Q *p, proprec *proc) {
-  CELL *f = Denter(p, proc);
+  CELL *position = p->codep;
+  Denter(p, proc);
   CELL *b = p->bf;
   int shown = callport(proc);
   if (shown == PORT_RETRY) return pcall(p, p->frame);
@@ -402,15 +404,16 @@ static PF debug_builtin(Q *p, proprec *proc) {
   int r = run_code(p, proc);
   if (r == BUILTIN_ENTRY) return p->entry;
   if (shown == PORT_SHOWN && p->debugon) {
+    CELL *after = p->codep;
     p->lstack = args;
-    CELL *saved_codep = p->codep;
-    p->codep = frame_codep(f) - 1;
+    p->codep = position;
     Denter(p, proc);
     CELL *again = p->bf;
-    if (r) exitport(p->frame);
-    else failport(again);
+    int port = r ? exitport(p->frame) : failport(again);
+    if (port == PORT_RETRY) return pcall(p, p->frame);
+    if (port == PORT_FAIL) return p->bp;
     Dexit(p, again);
-    p->codep = saved_codep;
+    p->codep = after;
   }
   p->lstack = args + proc->arity;
   return r ? cp(p, p->frame) : bp(p, p->frame);
@@ -426,12 +429,16 @@ static PF debug_clauses(Q *p, proprec *proc) {
   return try_clause(p, p->frame);
 }
 
-// Compiled code shows its call port only.
-static void debug_compiled(Q *p, proprec *proc) {
+// Compiled code shows its call port only; its own choice point offers no r or f, but
+// one carried out on an ancestor is followed (0 otherwise).
+static PF debug_compiled(Q *p, proprec *proc) {
   Denter(p, proc);
   CELL *b = p->bf;
-  callport(proc);
+  int r = callport(proc);
+  if (r == PORT_RETRY) return pcall(p, p->frame);
+  if (r == PORT_FAIL) return p->bp;
   Dexit(p, b);
+  return nullptr;
 }
 
 static PF entry(Q *p, CELL *) {
@@ -482,7 +489,7 @@ static PF entry(Q *p, CELL *) {
     }
     default: {  // compiled and extern
       if (p->debugon) [[unlikely]]
-        debug_compiled(p, proc);
+        if (PF step = debug_compiled(p, proc)) return step;
       p->next = p->cp;
       p->lastcall = 0;
       CELL *f = _cPXcall(p, p->frame, n, prop_module(proc));

@@ -706,7 +706,7 @@ int _0display_ancestors() {
   if (!isatty(fileno(stdin))) return 1;
   if (read_key("trace back(y/n)? ", "yes no", 'n') == 'n') return 1;
   unsigned cmd = 'p';
-  CELL *position = frame_codep(frame) ? frame_codep(frame) - 1 : nullptr;
+  CELL *position = P.codep;
   for (CELL *f = frame; frame_parent(f) != f; f = frame_parent(f)) {
     long depth = enest_of(f);
     if (depth <= bias) break;

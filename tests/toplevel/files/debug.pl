@@ -1,4 +1,5 @@
-% A program to trace: lists, a cut, a counter that calls builtins, spy-point filling.
+% A program to trace: lists, a fact, a cut, a counter that calls builtins, and a
+% predicate that fills the spy-point table.
 app([], L, L).
 app([H|T], L, [H|R]) :-
     app(T, L, R).
@@ -9,6 +10,7 @@ nrev([H|T], R) :-
 pick(X, [X|_]).
 pick(X, [_|T]) :-
     pick(X, T).
+one(1).
 first(X) :-
     pick(X, [a, b]),
     !.

@@ -550,9 +550,11 @@ leash(L) :-
     '$leashbits'(L, 0, M),
     leash(M).
 
-'$leashbits'([], M, M).
+'$leashbits'([], M, M) :-
+    !.
 '$leashbits'([P|Ps], M0, M) :-
     '$portbit'(P, B),
+    !,
     M1 is M0 \/ B,
     '$leashbits'(Ps, M1, M).
 

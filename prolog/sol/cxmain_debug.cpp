@@ -50,8 +50,6 @@ static int spy_count = 0;
 
 static int trace_mode = 0;      // 1 creeping: every leashed port stops; 0 leaping
 static int trace_off = 0;       // 1 while tracing is suspended
-static int toggle = 0;          // 1 while the debugger is on
-static long level = 0;          // depth of the goal at the current port
 static long warp_level = NO_SKIP;
 static int inwarp = WARP_NONE;
 static unsigned command = 'c';  // the last command
@@ -278,8 +276,6 @@ int _0_dispspy() {
 static void creep_state() {
   trace_mode = 1;
   trace_off = 0;
-  toggle = 1;
-  level = -NO_SKIP;
   warp_level = NO_SKIP;
   command = 'c';
   inwarp = WARP_NONE;
@@ -300,8 +296,7 @@ void Dcontrol(int mode) {
       return;
     case DEBUG_OFF:
       P.debugon = 0;
-      trace_mode = trace_off = toggle = 0;
-      level = 0;
+      trace_mode = trace_off = 0;
       warp_level = 0;
       leash_once = 0;
       set_mode("nodebug");
@@ -310,10 +305,8 @@ void Dcontrol(int mode) {
       trace_mode = 1;
       trace_off = 0;
       if (!P.debugon) {
-        level = -NO_SKIP;
         warp_level = NO_SKIP;
         P.debugon = 1;
-        toggle = 1;
         leash_mode = leash_from_cell();
       }
       command = 'c';
@@ -323,7 +316,6 @@ void Dcontrol(int mode) {
     case DEBUG_NOTRACE:
       trace_off = 0;
       trace_mode = 0;
-      level = -NO_SKIP;
       set_mode("notrace");
       return;
     case DEBUG_RELEASH:
@@ -635,7 +627,7 @@ static bool shows(long depth) {
 int callport(proprec *proc) {
   if (trace_off || !proc) return PORT_GO_ON;
   CELL *frame = P.frame;
-  long depth = level = nest_of(frame);
+  long depth = nest_of(frame);
   if (inwarp != WARP_NONE && depth <= warp_level) {
     inwarp = WARP_NONE;
     warp_level = NO_SKIP;
@@ -677,7 +669,7 @@ static int later_port(CELL *f, int port) {
   if (trace_off || frame_tag(f) != FRAME_DEBUG) return PORT_GO_ON;
   CELL *g = find_goal(f);
   if (!g) return PORT_GO_ON;
-  long depth = level = nest_of(f);
+  long depth = nest_of(f);
   if (spied(g)) leash_once = 1;
   bool skip_command = port == PORT_REDO_BIT ? command == 'q' || command == 'u'
                                              : command == 'w' || command == 'q' || command == 'u';

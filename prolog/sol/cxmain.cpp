@@ -37,6 +37,9 @@
 //   arguments that lie in the given-back cells move to the global stack.
 // - A return (ret, cont): frame becomes the parent; the finished frame's cells are given
 //   back only when it is younger than the newest choice point's frame.
+// - With the debugger on (debugon), entry gives every call a debugger frame with a
+//   choice point of its own (no last call, no preselection), and entry, ret and bp ask
+//   the ports of cxmain_debug.cpp, which may send the goal to fail or to be called again.
 #include "cxmain.h"
 
 #include <csetjmp>
@@ -482,7 +485,7 @@ static PF entry(Q *p, CELL *) {
         return debug_clauses(p, proc);
       CELL *f = p->frame;
       p->lastcall = f < choice_frame(p->bf) && p->codep[1] == 0 &&
-                    !(f[0] & FRAME_CUT_TRANSPARENT) && !p->debugon;
+                    !(f[0] & FRAME_CUT_TRANSPARENT);
       CELL *nf = penter(p, proc);
       nf[0] |= FRAME_RETURN;
       return preselect(p, proc);

@@ -599,12 +599,16 @@ static PF bp(Q *p, CELL *) {
   }
   p->bf = c;
   if (choice_retry(c) != p->bp) return choice_retry(c);
-  if (p->debugon && choice_frame(c) < p->lbase && on_ancestors(choice_frame(c), p->frame)) [[unlikely]] {
+  bool redo_shown =
+      p->debugon && choice_frame(c) < p->lbase && on_ancestors(choice_frame(c), p->frame);
+  // The bindings of the failed attempt are undone first, so the redo port shows the goal
+  // as it is retried.
+  untrail_to(choice_trail(c));
+  if (redo_shown) [[unlikely]] {
     int r = redoport(c);
     if (r == PORT_FAIL) return p->bp;
     if (r == PORT_RETRY) return pcall(p, p->frame);
   }
-  untrail_to(choice_trail(c));
   p->gstack = c;
   CELL *f = p->frame = p->lstack = choice_frame(c);
   f[0] &= ~FRAME_CUT_TRANSPARENT;

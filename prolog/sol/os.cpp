@@ -107,6 +107,10 @@ extern "C" int _Posatomtyp(CELL atom, int dflt) {
     if (first == ',' || first == ';' || first == '|') return dflt;
     if (first == '!') return 0;
   }
+  // Outside quotes the reader converts full-width forms and the pairs of
+  // char_conversion; a name holding such a code reads back as itself only quoted.
+  for (CELL i = 0; i < n; ++i)
+    if (_Puktoa(string_code(box, i)) != string_code(box, i)) return 2;
   if (is_name_start(first)) {
     for (CELL i = 1; i < n; ++i)
       if (!is_alnum(string_code(box, i))) return 2;

@@ -464,7 +464,8 @@ static bool decimal_digits(unsigned &c) {
 
 // The float of the text collected. In radix 10 the text is the whole number; in another
 // radix it holds the decimal fraction and the exponent, added to and applied to the
-// value of the digits.
+// value of the digits. Zero stays zero and digits beyond the double range stay infinite
+// whatever the exponent, so that no number reads as a NaN (0 x 10^999, inf x 10^-999).
 static token *float_result(unsigned radix, long exp_at) {
   numtext[numlen] = 0;
   if (radix == 10) {
@@ -477,7 +478,7 @@ static token *float_result(unsigned radix, long exp_at) {
     numtext[exp_at] = 0;
   }
   double x = limbs_value() + (numtext[0] ? strtod(numtext, nullptr) : 0.0);
-  tokn.v.d = exp_at >= 0 ? x * pow(10.0, e) : x;
+  tokn.v.d = exp_at >= 0 && x != 0.0 && !std::isinf(x) ? x * pow(10.0, e) : x;
   return result(TK_FLOAT);
 }
 

@@ -1,6 +1,8 @@
 // orv_terms.cpp: the term round-trip tool. Reads clauses from standard input or a file
 // and writes each back with display, write and writeq, then its variable-name table:
-//   orv-terms [-code euc|sjis] [-depth N] [-mark ATOM] [-style STYLE] [-reread] [FILE]
+//   orv-terms [-code euc|sjis] [-kanji] [-depth N] [-mark ATOM] [-style STYLE] [-reread]
+//             [FILE]
+// -kanji turns kanji output on, so that names go out in the multi-byte code as they are.
 // With -reread the writeq text of each clause is read again and compared with the clause:
 // "reread: same" when the term read back is a variant of it, else what was read back.
 // A syntax error is reported by the reader and reading goes on with the next clause.
@@ -28,7 +30,8 @@ static bool check = false;
 
 static void usage(const char *program) {
   fprintf(stderr,
-          "usage: %s [-code euc|sjis] [-depth N] [-mark ATOM] [-style STYLE] [-reread] [FILE]\n",
+          "usage: %s [-code euc|sjis] [-kanji] [-depth N] [-mark ATOM] [-style STYLE] [-reread]"
+          " [FILE]\n",
           program);
   exit(1);
 }
@@ -99,11 +102,13 @@ static void show(const char *label, int (*writer)(CELL *), CELL *term) {
 }
 
 int main(int argc, char **argv) {
+  bool kanji = false;
   const char *code = "euc", *depth = nullptr, *mark = nullptr, *style = nullptr, *file = nullptr;
 
   for (int i = 1; i < argc; ++i) {
     const char **option = nullptr;
     if (!strcmp(argv[i], "-reread")) check = true;
+    else if (!strcmp(argv[i], "-kanji")) kanji = true;
     else if (!strcmp(argv[i], "-code")) option = &code;
     else if (!strcmp(argv[i], "-depth")) option = &depth;
     else if (!strcmp(argv[i], "-mark")) option = &mark;
@@ -121,6 +126,7 @@ int main(int argc, char **argv) {
   sizes.global = 12000000;  // room for a clause of a million list elements
   start_engine(sizes);
   P.kanjicode = strcmp(code, "sjis") == 0;
+  P.kanjimode = kanji;
   if (depth) _Pmem[MEM_PRINTDEPTH] = make_int(atol(depth));
   if (mark) _Pmem[MEM_DEPTHMARK] = make_atom(_Pmfindas(mark));
   if (style) _Pmem[MEM_WSTYLE] = make_atom(_Pmfindas(style));

@@ -78,8 +78,25 @@ static void put_text(const char *text) {
   for (; *text; ++text) bf_pu(static_cast<unsigned char>(*text));
 }
 
-// A quoted name doubles its quotes and backslashes; a code 0, which the reader would
-// take for the end of the input, is written as its escape.
+// A code as its escape, closed by a backslash.
+static void write_escape(unsigned c) {
+  char text[16];
+  snprintf(text, sizeof text, "\\x%X\\", c);
+  put_text(text);
+}
+
+// Inside quotes the reader takes codes as they are, but ends a quoted name at any code
+// that converts to the single quote; with kanji output off a code of 256 or more goes
+// out as the code it converts to, so one that becomes a backslash would start an escape.
+static bool needs_escape_in_name(unsigned c) {
+  if (c == '\'' || c == '\\') return false;
+  unsigned t = _Puktoa(c);
+  return t == '\'' || (!P.kanjimode && c >= 256 && t == '\\');
+}
+
+// A quoted name doubles its quotes and backslashes and writes as escapes the codes that
+// would not read back as themselves; a code 0, which the reader would take for the end
+// of the input, among them.
 static void write_name(CELL atom, bool quoted) {
   const CELL *name = atom_name(atom);
   CELL n = upayload(name[0]);
@@ -88,6 +105,10 @@ static void write_name(CELL atom, bool quoted) {
     unsigned c = string_code(name, i);
     if (quoted && c == 0) {
       put_text("\\0\\");
+      continue;
+    }
+    if (quoted && needs_escape_in_name(c)) {
+      write_escape(c);
       continue;
     }
     if (quoted && (c == '\'' || c == '\\')) bf_pu(c);
@@ -315,13 +336,18 @@ static bool as_code_string(CELL *list) {
 }
 
 // writeq doubles the backslashes of a string as well as its quotes, so that the reader
-// takes none of them for an escape.
+// takes none of them for an escape. With kanji output on codes go out as they are, and
+// one that converts to the double quote, which would end the string, as its escape.
 static void write_code_string() {
   if (_Pbfdest != WMODE_WRITEQ) {
     _Piputks(desttab[_Pbfdest], list_codes);
     return;
   }
   for (const uint16_t *p = list_codes; *p; ++p) {
+    if (P.kanjimode && *p != '"' && _Puktoa(*p) == '"') {
+      write_escape(*p);
+      continue;
+    }
     unsigned c = P.kanjimode ? *p : _Puktoa(*p);
     if (c == '"' || c == '\\') bf_pu(c);
     bf_pu(c);

@@ -107,6 +107,10 @@ extern "C" int _Posatomtyp(CELL atom, int dflt) {
     if (first == ',' || first == ';' || first == '|') return dflt;
     if (first == '!') return 0;
   }
+  // Outside quotes the reader converts full-width forms and the pairs of
+  // char_conversion; a name holding such a code reads back as itself only quoted.
+  for (CELL i = 0; i < n; ++i)
+    if (_Puktoa(string_code(box, i)) != string_code(box, i)) return 2;
   if (is_name_start(first)) {
     for (CELL i = 1; i < n; ++i)
       if (!is_alnum(string_code(box, i))) return 2;
@@ -460,7 +464,8 @@ static bool decimal_digits(unsigned &c) {
 
 // The float of the text collected. In radix 10 the text is the whole number; in another
 // radix it holds the decimal fraction and the exponent, added to and applied to the
-// value of the digits.
+// value of the digits. Zero stays zero and digits beyond the double range stay infinite
+// whatever the exponent, so that no number reads as a NaN (0 x 10^999, inf x 10^-999).
 static token *float_result(unsigned radix, long exp_at) {
   numtext[numlen] = 0;
   if (radix == 10) {
@@ -473,7 +478,7 @@ static token *float_result(unsigned radix, long exp_at) {
     numtext[exp_at] = 0;
   }
   double x = limbs_value() + (numtext[0] ? strtod(numtext, nullptr) : 0.0);
-  tokn.v.d = exp_at >= 0 ? x * pow(10.0, e) : x;
+  tokn.v.d = exp_at >= 0 && x != 0.0 && !std::isinf(x) ? x * pow(10.0, e) : x;
   return result(TK_FLOAT);
 }
 

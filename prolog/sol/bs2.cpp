@@ -126,7 +126,11 @@ void _Pbsbrfree(CELL *reference) {
   CELL *d = descriptor_of(reference);
   if (d && _Pbsbrefco(d, -1) <= 0) {
     live_descriptors.erase(d);
-    _Pbsbfree(d);
+    long k = descriptor_int(d, D_KIND);
+    if (k == KIND_TREE || k == KIND_KEYEDTREE)
+      _Pbstfree(d);
+    else
+      _Pbsbfree(d);
   }
   descriptor_of(reference) = nullptr;
   free_block_memory(reference);
@@ -480,6 +484,18 @@ static CELL *collection_of(CELL *obj, CELL *slot) {
   return r;
 }
 
+// The first data of a hash table or tree: one block, never a chain, since the keyed
+// kinds hang their values block on its link cell; a tree's root node over it.
+static CELL *new_data_root(long kind, long n) {
+  CELL *b = _Pbsballoc(n < block_capacity(MAX_MAGNITUDE) ? n : block_capacity(MAX_MAGNITUDE));
+  if (kind == KIND_KEYEDHASH || kind == KIND_KEYEDTREE) block_link(b) = _Pbsballoc(block_cap(b));
+  if (kind == KIND_HASH || kind == KIND_KEYEDHASH) return b;
+  CELL *root = _PbstallocNode();
+  root[0] = CELL(block_entry(b, 0));
+  root[1] = CELL(b);
+  return root;
+}
+
 int _4_cbnew(CELL *obj, CELL *slot, CELL *skel, CELL *kind) {
   P.status = STATUS_SUCCESS;
   proprec *rec = _Pbsuproc(obj);
@@ -506,7 +522,7 @@ int _4_cbnew(CELL *obj, CELL *slot, CELL *skel, CELL *kind) {
     _Pbgcopyh(s, block_entry(d, D_SKELETON));
     long n = _Pbsusize(block_entry(d, D_SKELETON), 0);
     if (P.status != STATUS_SUCCESS) return int(P.status);
-    data_root(d) = _Pbsballoc(n);
+    data_root(d) = k <= KIND_ARRAY ? _Pbsballoc(n) : new_data_root(k, n);
   }
   if (k != KIND_ARRAY) *block_entry(r, R_BLOCK) = CELL(data_root(d));
   return int(P.status);
@@ -551,7 +567,9 @@ int _6_cbwhat(CELL *obj, CELL *slot, CELL *skel, CELL *kind, CELL *count, CELL *
 
 static long kind_of(CELL *r) { return descriptor_int(descriptor_of(r), D_KIND); }
 
-static bool is_element_kind(long k) { return k == KIND_LIST || k == KIND_ARRAY; }
+static bool is_element_kind(long k) { return k >= KIND_LIST && k <= KIND_KEYEDTREE; }
+static bool is_hash_kind(long k) { return k == KIND_HASH || k == KIND_KEYEDHASH; }
+static bool is_tree_kind(long k) { return k == KIND_TREE || k == KIND_KEYEDTREE; }
 
 int _4_cbput(CELL *obj, CELL *slot, CELL *key, CELL *val) {
   P.status = STATUS_SUCCESS;
@@ -560,20 +578,41 @@ int _4_cbput(CELL *obj, CELL *slot, CELL *key, CELL *val) {
   _Pbsb_bref = r;
   long k = kind_of(r);
   if (!is_element_kind(k)) return _Pbsuerr("kind");
+  CELL *d = descriptor_of(r);
   CELL *v = deref(val);
   if (k == KIND_LIST) {
     if (*v == T_VAR)
       _PbslDel(r, key);
     else
       _PbslPut(r, key, v);
-  } else if (*v == T_VAR) {
-    _PbsaDel(descriptor_of(r), deref(key));
+  } else if (k == KIND_ARRAY) {
+    if (*v == T_VAR)
+      _PbsaDel(d, deref(key));
+    else
+      _PbsaPut(d, deref(key), v);
   } else {
-    _PbsaPut(descriptor_of(r), deref(key), v);
+    bool keyed = k == KIND_KEYEDHASH || k == KIND_KEYEDTREE;
+    if (*(keyed ? deref(key) : v) == T_VAR) return _Pbsuerr("element");
+    if (is_hash_kind(k))
+      _PbshPut(d, key, v, k);
+    else
+      _PbstPut(d, key, v, k);
   }
   return int(P.status);
 }
 
+static CELL *kind_get(CELL *r, long k, CELL *key) {
+  CELL *d = descriptor_of(r);
+  switch (k) {
+  case KIND_LIST: return _PbslGet(r, key);
+  case KIND_ARRAY: return _PbsaGet(d, deref(key));
+  case KIND_HASH:
+  case KIND_KEYEDHASH: return _PbshGet(d, key, k);
+  default: return _PbstGet(d, key, k);
+  }
+}
+
+// A tree set answers with the key it was asked for.
 int _4_cbget(CELL *obj, CELL *slot, CELL *key, CELL *val) {
   P.status = STATUS_SUCCESS;
   CELL *r = collection_of(obj, slot);
@@ -581,9 +620,10 @@ int _4_cbget(CELL *obj, CELL *slot, CELL *key, CELL *val) {
   _Pbsb_bref = r;
   long k = kind_of(r);
   if (!is_element_kind(k)) return _Pbsuerr("kind");
-  CELL *e = k == KIND_LIST ? _PbslGet(r, key) : _PbsaGet(descriptor_of(r), deref(key));
+  CELL *e = kind_get(r, k, key);
   if (P.status != STATUS_SUCCESS) return int(P.status);
   if (!e) return _Pbuatom(val, _P_endmark);
+  if (k == KIND_TREE) return _Pbunify(val, key);
   if (entry_is_vacant(*e)) return STATUS_SUCCESS;
   return unify_stored(val, e);
 }
@@ -595,10 +635,15 @@ int _3_cbdel(CELL *obj, CELL *slot, CELL *key) {
   _Pbsb_bref = r;
   long k = kind_of(r);
   if (!is_element_kind(k)) return _Pbsuerr("kind");
+  CELL *d = descriptor_of(r);
   if (k == KIND_LIST)
     _PbslDel(r, key);
+  else if (k == KIND_ARRAY)
+    _PbsaDel(d, deref(key));
+  else if (is_hash_kind(k))
+    _PbshDel(d, key, k);
   else
-    _PbsaDel(descriptor_of(r), deref(key));
+    _PbstDel(d, key, k);
   return int(P.status);
 }
 
@@ -612,13 +657,25 @@ int _2_cbre(CELL *obj, CELL *slot) {
   P.status = STATUS_SUCCESS;
   CELL *r = collection_of(obj, slot);
   if (!r) return STATUS_FAIL;
-  if (kind_of(r) == KIND_ARRAY) {
+  long k = kind_of(r);
+  _Pbsb_bref = r;
+  if (k == KIND_ARRAY)
     _PbsaReset(*deref(obj), r);
-  } else {
-    _Pbsb_bref = r;
+  else if (is_tree_kind(k))
+    _PbstReset(r);
+  else
     _Pbsbsetref(data_root(descriptor_of(r)), 0);
-  }
   return int(P.status);
+}
+
+static CELL *kind_next(CELL *r, long k, CELL **key_out) {
+  switch (k) {
+  case KIND_LIST: return _PbslNext(r, key_out);
+  case KIND_ARRAY: return _PbsaNext(r, key_out);
+  case KIND_HASH:
+  case KIND_KEYEDHASH: return _PbshNext(r, key_out, k);
+  default: return _PbstNext(r, key_out, k);
+  }
 }
 
 int _4__cbne(CELL *obj, CELL *slot, CELL *key, CELL *val) {
@@ -629,7 +686,7 @@ int _4__cbne(CELL *obj, CELL *slot, CELL *key, CELL *val) {
   long k = kind_of(r);
   if (!is_element_kind(k)) return _Pbsuerr("kind");
   CELL *key_out = nullptr;
-  CELL *e = k == KIND_LIST ? _PbslNext(r, &key_out) : _PbsaNext(r, &key_out);
+  CELL *e = kind_next(r, k, &key_out);
   if (P.status != STATUS_SUCCESS) return int(P.status);
   if (!e) return _Pbuatom(key, _P_endmark);
   if (*e != ENTRY_DELETED && !unify_stored(val, e)) return STATUS_FAIL;

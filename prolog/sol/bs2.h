@@ -103,6 +103,20 @@ CELL *_PbsaNext(CELL *reference, CELL **key_out);
 int _3_cblloc(CELL *obj, CELL *slot, CELL *term);
 int _4_cbai(CELL *obj, CELL *slot, CELL *index, CELL *size);
 
+// Hash tables (kinds 3 and 4) and trees (kinds 5 and 6). Key is the key of the keyed
+// kinds, Val the element of the others and the value of the keyed ones.
+void _PbshPut(CELL *descriptor, CELL *key, CELL *val, long kind);
+CELL *_PbshGet(CELL *descriptor, CELL *key, long kind);
+void _PbshDel(CELL *descriptor, CELL *key, long kind);
+CELL *_PbshNext(CELL *reference, CELL **key_out, long kind);
+void _PbstPut(CELL *descriptor, CELL *key, CELL *val, long kind);
+CELL *_PbstGet(CELL *descriptor, CELL *key, long kind);
+void _PbstDel(CELL *descriptor, CELL *key, long kind);
+void _PbstReset(CELL *reference);
+CELL *_PbstNext(CELL *reference, CELL **key_out, long kind);
+CELL *_PbstallocNode(void);
+void _Pbstfree(CELL *descriptor);
+
 // The solution stack of the all-solutions predicates.
 int _1_szo(CELL *id);
 int _1_szc(CELL *id);

@@ -463,6 +463,10 @@ int _1_cisi(CELL *obj) { return _Pbsuproc0(obj) ? STATUS_SUCCESS : STATUS_FAIL; 
 
 // ---- references to collections ----
 
+static bool is_element_kind(long k) { return k >= KIND_LIST && k <= KIND_KEYEDTREE; }
+static bool is_hash_kind(long k) { return k == KIND_HASH || k == KIND_KEYEDHASH; }
+static bool is_tree_kind(long k) { return k == KIND_TREE || k == KIND_KEYEDTREE; }
+
 // The end cell of slot Slot of instance Obj, or 0 (no error) when there is none.
 static CELL *slot_of(CELL *obj, CELL *slot) {
   proprec *r = _Pbsuproc0(obj);
@@ -496,6 +500,8 @@ static CELL *new_data_root(long kind, long n) {
   return root;
 }
 
+static CELL *first_leaf(CELL *d) { return reinterpret_cast<CELL *>(data_root(d)[1]); }
+
 int _4_cbnew(CELL *obj, CELL *slot, CELL *skel, CELL *kind) {
   P.status = STATUS_SUCCESS;
   proprec *rec = _Pbsuproc(obj);
@@ -524,7 +530,10 @@ int _4_cbnew(CELL *obj, CELL *slot, CELL *skel, CELL *kind) {
     if (P.status != STATUS_SUCCESS) return int(P.status);
     data_root(d) = k <= KIND_ARRAY ? _Pbsballoc(n) : new_data_root(k, n);
   }
-  if (k != KIND_ARRAY) *block_entry(r, R_BLOCK) = CELL(data_root(d));
+  if (k != KIND_ARRAY) {
+    _Pbsb_bref = r;
+    _Pbsbsetref(is_tree_kind(k) ? first_leaf(d) : data_root(d), 0);
+  }
   return int(P.status);
 }
 
@@ -567,9 +576,6 @@ int _6_cbwhat(CELL *obj, CELL *slot, CELL *skel, CELL *kind, CELL *count, CELL *
 
 static long kind_of(CELL *r) { return descriptor_int(descriptor_of(r), D_KIND); }
 
-static bool is_element_kind(long k) { return k >= KIND_LIST && k <= KIND_KEYEDTREE; }
-static bool is_hash_kind(long k) { return k == KIND_HASH || k == KIND_KEYEDHASH; }
-static bool is_tree_kind(long k) { return k == KIND_TREE || k == KIND_KEYEDTREE; }
 
 int _4_cbput(CELL *obj, CELL *slot, CELL *key, CELL *val) {
   P.status = STATUS_SUCCESS;
@@ -694,26 +700,52 @@ int _4__cbne(CELL *obj, CELL *slot, CELL *key, CELL *val) {
   return _Pbunify(key, val);
 }
 
-// The cursor words are read or replaced by heap copies of the arguments. A block that
-// entry 0 points to is shown as an address term; a replaced cursor is checked before
-// the next operation reads it.
+// Whether entry 0 of a list, hash or tree reference holds the address of a block that
+// is part of the collection now. Only the address is compared: the block may be gone.
+static bool cursor_names_block(CELL *r, long k) {
+  CELL c = *block_entry(r, R_BLOCK);
+  if (c == 0 || !is_ref(c)) return false;
+  CELL *b = ref_target(c), *d = descriptor_of(r);
+  if (!data_root(d)) return false;
+  if (is_hash_kind(k)) return b == data_root(d);
+  if (is_tree_kind(k)) return tree_holds_leaf(d, b);
+  for (CELL *x = data_root(d); x; x = block_link(x))
+    if (x == b) return true;
+  return false;
+}
+
+// The cursor words are read or replaced by heap copies of the arguments. A block of the
+// collection that entry 0 points to is shown as an address term, the end of a list or
+// tree as 0, and a term stored here before as itself; a cursor left on a block that is
+// gone raises (8, 1). A replaced cursor is checked before the next operation reads it.
 int _4_cbref(CELL *obj, CELL *slot, CELL *block, CELL *index) {
   P.status = STATUS_SUCCESS;
   CELL *r = collection_of(obj, slot);
   if (!r) return STATUS_FAIL;
+  long k = kind_of(r);
+  bool addresses = k == KIND_LIST || is_hash_kind(k) || is_tree_kind(k);
+  bool names_block = addresses && cursor_names_block(r, k);
+  bool stored_term = !addresses || *block_entry(r, R_GENERATION) == make_int(-1);
+  CELL *first = block_entry(r, R_BLOCK);
+  if (addresses && *first != 0 && is_ref(*first) && !names_block && !stored_term)
+    return _Pbsuerr("cursor");
+  bool written = false;
   CELL *args[2] = {block, index};
   for (int i = R_BLOCK; i <= R_INDEX; ++i) {
     CELL *e = block_entry(r, i);
-    bool points_to_block = is_ref(*e) && is_block_header(*ref_target(*e));
+    bool points_to_block = i == R_BLOCK && names_block;
     if (*deref(args[i]) == T_VAR) {
-      int ok = points_to_block ? _Pbuaddr(args[i], ref_target(*e)) : unify_stored(args[i], e);
+      int ok = points_to_block ? _Pbuaddr(args[i], ref_target(*e))
+               : *e == 0       ? _Pbuint(args[i], 0)
+                               : unify_stored(args[i], e);
       if (!ok) return STATUS_FAIL;
       continue;
     }
-    if (is_ref(*e) && !points_to_block) _Puhfree(ref_target(*e));
+    if (*e != 0 && is_ref(*e) && !points_to_block) _Puhfree(ref_target(*e));
     *e = ENTRY_EMPTY;
     _Pbgcopyh(args[i], e);
+    written = true;
   }
-  *block_entry(r, R_GENERATION) = make_int(-1);
+  if (written) *block_entry(r, R_GENERATION) = make_int(-1);
   return int(P.status);
 }

@@ -143,6 +143,8 @@ inline bool entry_is_block(CELL *entry) {
 }
 // A list key (0 front, 1 cursor, 2 end) from its term; other keys raise (8, 1).
 long list_key(CELL *key);
+// True when the address is a leaf of the tree of the descriptor; the leaf is not read.
+bool tree_holds_leaf(CELL *descriptor, const CELL *leaf);
 // Deletes the front element of a list; the solution stack's unwinding uses it.
 void list_pop_front(CELL *reference);
 // Drops the records of all-solutions calls abandoned by a throw that lands at the

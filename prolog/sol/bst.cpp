@@ -384,6 +384,8 @@ static bool holds_leaf(CELL *x, const CELL *leaf) {
   return false;
 }
 
+bool tree_holds_leaf(CELL *d, const CELL *leaf) { return data_root(d) && holds_leaf(data_root(d), leaf); }
+
 // The leaf of a reference's cursor, 0 at the end. The address is compared with the
 // tree's leaves before it is read when a leaf was freed since the cursor was set; a
 // cursor whose leaf is gone raises (8, 1), one stored by $cbref/4 is at the end.

@@ -175,12 +175,9 @@ static void add_count(CELL *d, long delta) {
 // Moves the live entries into a new table of at least n entries, which becomes the data
 // root; false (with error (8, 1)) when no block is that large.
 static bool rehash(CELL *d, bool keyed, long n) {
+  if (n > block_capacity(MAX_MAGNITUDE)) return _Pbsuerr("table"), false;
   CELL *old = data_root(d);
   CELL *table = _Pbsballoc(n);
-  if (block_cap(table) < n) {
-    _Pbsbfree(table);
-    return _Pbsuerr("table"), false;
-  }
   long size = block_cap(table);
   set_block_used(table, block_used(old));
   CELL *values = nullptr, *old_values = keyed ? block_link(old) : nullptr;
@@ -223,13 +220,20 @@ void _PbshPut(CELL *d, CELL *key, CELL *val, long kind) {
   CELL *k = deref(keyed ? key : val);
   long i = probe(table, k);
   CELL *e = block_entry(table, i);
+  CELL val_copy = ENTRY_EMPTY;
+  if (keyed) _Pbgcopyh(deref(val), &val_copy);
   if (entry_is_vacant(*e)) {
-    *e = ENTRY_EMPTY;
-    _Pbgcopyh(k, e);
+    CELL key_copy = ENTRY_EMPTY;
+    _Pbgcopyh(k, &key_copy);  // a tombstone is overwritten only by a whole key
+    *e = key_copy;
     set_block_used(table, block_used(table) + 1);
     add_count(d, 1);
   }
-  if (keyed) _Pbsbnput(block_link(table), block_entry(block_link(table), i), deref(val));
+  if (!keyed) return;
+  CELL *values = block_link(table);
+  _Pbsbnfree(values, block_entry(values, i));
+  *block_entry(values, i) = val_copy;
+  set_block_used(values, block_used(table));
 }
 
 CELL *_PbshGet(CELL *d, CELL *key, long kind) {

@@ -131,14 +131,16 @@ static void set_count(const Search &s, CELL *leaf, long n) {
   if (s.keyed) set_block_used(values_of(leaf), n);
 }
 
-static void store(CELL *entry, CELL *term) {
-  *entry = ENTRY_EMPTY;
-  _Pbgcopyh(term, entry);
-}
-
 // Puts the key into a leaf; a full leaf splits first, and the new right sibling is
-// returned (else 0). The cursor goes to the key's place.
+// returned (else 0). The cursor goes to the key's place. Every comparison and copy is
+// made before the leaf changes, so a key that ends the run (a cyclic term) leaves the
+// tree as it was.
 static CELL *add_to_leaf(const Search &s, CELL *leaf) {
+  long pos;
+  bool found = find_in_leaf(leaf, s.key, &pos);
+  CELL key_copy = ENTRY_EMPTY, val_copy = ENTRY_EMPTY;
+  if (!found) _Pbgcopyh(s.key, &key_copy);
+  if (s.keyed) _Pbgcopyh(s.val, &val_copy);
   CELL *target = leaf, *sibling = nullptr;
   long n = block_used(leaf);
   if (n == s.cap) {
@@ -148,21 +150,23 @@ static CELL *add_to_leaf(const Search &s, CELL *leaf) {
     move_keys(s, leaf, keep, sibling, 0, n - keep);
     set_count(s, leaf, keep);
     set_count(s, sibling, n - keep);
-    if (order(block_entry(sibling, 0), s.key) <= 0) target = sibling;
-  }
-  long pos;
-  if (find_in_leaf(target, s.key, &pos)) {
-    if (s.keyed) {
-      _Pbsbnput(values_of(target), block_entry(values_of(target), pos), s.val);
-      set_block_used(values_of(target), block_used(target));
+    if (found ? pos >= keep : pos > keep) {
+      target = sibling;
+      pos -= keep;
     }
-  } else {
+  }
+  if (!found) {
     long used = block_used(target);
     move_keys(s, target, pos, target, pos + 1, used - pos);
-    store(block_entry(target, pos), s.key);
-    if (s.keyed) store(block_entry(values_of(target), pos), s.val);
+    *block_entry(target, pos) = key_copy;
     set_count(s, target, used + 1);
     add_count(s.d, 1);
+  } else if (s.keyed) {
+    _Pbsbnfree(values_of(target), block_entry(values_of(target), pos));
+  }
+  if (s.keyed) {
+    *block_entry(values_of(target), pos) = val_copy;
+    set_block_used(values_of(target), block_used(target));
   }
   _Pbsbsetref(target, pos);
   return sibling;

@@ -1,6 +1,7 @@
 // bs2.h: the collection store: named instances (atoms carrying a block of slots), the
 // collection blocks every kind stores its data in, the reference and descriptor blocks
-// that tie a slot to a collection, and the element routines of lists and arrays.
+// that tie a slot to a collection, and the element routines of lists, arrays, hash tables
+// and trees.
 #ifndef ORV_BS2_H
 #define ORV_BS2_H
 

@@ -21,6 +21,7 @@
 #include "bpattern.h"
 #include "bs2.h"
 #include "bs1.h"
+#include "bss.h"
 #include "bsort.h"
 #include "cm.h"
 #include "cxmain.h"
@@ -235,6 +236,9 @@ const atomtbl_row atomtbl[] = {
     {"$dirclose", ROW_BUILTIN, nullptr, 0, reinterpret_cast<void (*)()>(_0_dirclose)},
     {"ftime", ROW_BUILTIN, nullptr, 5, reinterpret_cast<void (*)()>(_5ftime)},
     {"reg_match", ROW_BUILTIN, nullptr, 2, reinterpret_cast<void (*)()>(_2reg_match)},
+    {"$crstart", ROW_BUILTIN, nullptr, 0, reinterpret_cast<void (*)()>(_0_crstart)},
+    {"$crread", ROW_BUILTIN, nullptr, 2, reinterpret_cast<void (*)()>(_2_crread)},
+    {"$crend", ROW_BUILTIN, nullptr, 0, reinterpret_cast<void (*)()>(_0_crend)},
     {"==", ROW_BUILTIN, nullptr, 2, reinterpret_cast<void (*)()>(_2ZcLHcLH)},
     {"/==", ROW_BUILTIN, nullptr, 2, reinterpret_cast<void (*)()>(_2ZclPcLHcLH)},
     {"\\==", ROW_BUILTIN, nullptr, 2, reinterpret_cast<void (*)()>(_2ZclPcLHcLH)},

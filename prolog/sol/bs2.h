@@ -49,6 +49,8 @@ extern "C" {
 
 extern const long _Pbsbmagtab[MAX_MAGNITUDE + 1];
 extern CELL *_Pbsb_bref;  // the reference of the element operation in progress
+extern int32_t _Pbs1ic;   // number of the last generated instance name
+extern int _Pbs1is;       // nonzero while a renumbering read runs
 
 CELL *_Pbsballoc(long n);
 long _Pbsbfree(CELL *block);

@@ -308,6 +308,19 @@ not(_).
 % '$er'(Class, Code, Culprit): the error reporter, run by the engine when a builtin
 % raises an error: shows the class text, the detail and the culprit on user error, then
 % fails, so that the computation fails from the point of the error.
+% A call of a predicate that does not exist first gets the spelling correction: the
+% predicate of the same arity whose name the user accepts is called in its place, with
+% the call's own arguments, and the computation goes on with it.
+'$er'(7, K, G) :-
+    K =\= 0,
+    nonvar(G),
+    functor(G, N, A),
+    '$pspell'(N, N1, H),
+    functor(H, N1, A),
+    !,
+    G =.. [_|Args],
+    G1 =.. [N1|Args],
+    '$ercall'(G1).
 '$er'(C, K, G) :-
     '$get_note'(C, K, M, D),
     '$errtext'("*** "),

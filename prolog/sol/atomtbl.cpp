@@ -236,6 +236,7 @@ const atomtbl_row atomtbl[] = {
     {"$dirclose", ROW_BUILTIN, nullptr, 0, reinterpret_cast<void (*)()>(_0_dirclose)},
     {"ftime", ROW_BUILTIN, nullptr, 5, reinterpret_cast<void (*)()>(_5ftime)},
     {"reg_match", ROW_BUILTIN, nullptr, 2, reinterpret_cast<void (*)()>(_2reg_match)},
+    {"$ercall", ROW_BUILTIN, nullptr, 1, reinterpret_cast<void (*)()>(_1_ercall)},
     {"$crstart", ROW_BUILTIN, nullptr, 0, reinterpret_cast<void (*)()>(_0_crstart)},
     {"$crread", ROW_BUILTIN, nullptr, 2, reinterpret_cast<void (*)()>(_2_crread)},
     {"$crend", ROW_BUILTIN, nullptr, 0, reinterpret_cast<void (*)()>(_0_crend)},

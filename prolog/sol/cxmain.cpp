@@ -90,6 +90,12 @@ static int loop_depth = 0;
 // left, so a resumption clears it.
 static int reports_running = 0;
 
+// The goal of the undefined call whose report runs, or 0, and its argument slots:
+// $ercall/1 may put another goal in its place (replacing_goal).
+static CELL *undefined_goal = nullptr;
+static CELL *undefined_args = nullptr;
+static CELL *replacing_goal = nullptr;
+
 // ---- frames ----
 
 // The last call: drops the frame cf before the callee's frame is pushed, keeping the n
@@ -746,6 +752,8 @@ void _Pinterpret(Q *p, CELL *goal) {
   switch (setjmp(p->errorjb)) {
     case JUMP_ERROR:
       reports_running = 0;
+      undefined_goal = nullptr;
+      replacing_goal = nullptr;
       step = p->entry;
       break;
     case JUMP_THROW: step = p->fail; break;
@@ -1036,11 +1044,43 @@ int _Pbureterr(long cls, long code) {
   // raising errors is given up rather than nested without end.
   if (reports_running < 8 && _Pmprocof(atom_of(report[0]), 3, 0)) {
     CELL term = ref_to(report);
+    CELL *outer = undefined_goal, *outer_args = undefined_args;
+    undefined_goal = cls == ERR_UNDEFINED && code != UNDEF_INVALID_GOAL ? P.goal : nullptr;
+    undefined_args = P.lstack;
+    replacing_goal = nullptr;
     ++reports_running;
     PcallF(&term);
     --reports_running;
+    // The new goal, when the report ended with it, takes the undefined call's argument
+    // slots, which the report's own cells lie below.
+    if (replacing_goal && replacing_goal == P.goal && P.status == STATUS_SUCCESS)
+      P.lstack = undefined_args;
+    replacing_goal = nullptr;
+    undefined_goal = outer;
+    undefined_args = outer_args;
   }
   longjmp(P.errorjb, JUMP_ERROR);
+}
+
+// The resumption calls P.goal with the argument slots that the undefined call left at
+// lstack, so only Goal's name and arity count there; its arguments show in the report
+// of an error that the new call raises. Goal must be the report's last call, for the
+// next call would take its place.
+int _1_ercall(CELL *goal) {
+  P.status = STATUS_SUCCESS;
+  CELL *g = deref(goal);
+  if (!undefined_goal || !is_callable_tag(*g)) return 0;
+  unsigned n = is_functor(*undefined_goal) ? arity_of_word(undefined_goal[1]) : 0;
+  unsigned m = is_functor(*g) ? arity_of_word(g[1]) : 0;
+  if (m != n) return 0;
+  if (!is_functor(*g)) {
+    // An atom may sit in a slot that later calls reuse: it gets a cell of its own.
+    CELL *cell = _Pmgfalloc(1);
+    *cell = *g;
+    g = cell;
+  }
+  P.goal = replacing_goal = g;
+  return 1;
 }
 
 // ---- pending actions, abort and fatal errors ----

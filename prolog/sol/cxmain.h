@@ -145,6 +145,10 @@ void _Pbuseterr(ErrorHandler handler);
 void _Pbureseterr(void);
 void _Ppendexec(void);
 
+// $ercall(Goal): inside the report of an undefined call, makes Goal, of the same arity,
+// the goal that the report's resumption calls, with the undefined call's own arguments.
+int _1_ercall(CELL *goal);
+
 // Nonzero while P.abortjb holds a live abort guard; the function that made the guard
 // clears it before it returns.
 extern int _Pguarded;

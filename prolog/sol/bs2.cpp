@@ -576,14 +576,30 @@ int _6_cbwhat(CELL *obj, CELL *slot, CELL *skel, CELL *kind, CELL *count, CELL *
 
 static long kind_of(CELL *r) { return descriptor_int(descriptor_of(r), D_KIND); }
 
+// The collection an element builtin works on, made the current reference, and its kind
+// in k; 0 when there is none (the status word says fail) or when its kind holds no
+// elements (the error is raised).
+static CELL *element_collection(CELL *obj, CELL *slot, long &k) {
+  CELL *r = collection_of(obj, slot);
+  if (!r) {
+    P.status = STATUS_FAIL;
+    return nullptr;
+  }
+  _Pbsb_bref = r;
+  k = kind_of(r);
+  if (!is_element_kind(k)) {
+    P.status = _Pbsuerr("kind");
+    return nullptr;
+  }
+  return r;
+}
+
 
 int _4_cbput(CELL *obj, CELL *slot, CELL *key, CELL *val) {
   P.status = STATUS_SUCCESS;
-  CELL *r = collection_of(obj, slot);
-  if (!r) return STATUS_FAIL;
-  _Pbsb_bref = r;
-  long k = kind_of(r);
-  if (!is_element_kind(k)) return _Pbsuerr("kind");
+  long k;
+  CELL *r = element_collection(obj, slot, k);
+  if (!r) return int(P.status);
   CELL *d = descriptor_of(r);
   CELL *v = deref(val);
   if (k == KIND_LIST) {
@@ -621,11 +637,9 @@ static CELL *kind_get(CELL *r, long k, CELL *key) {
 // A tree set answers with the key it was asked for.
 int _4_cbget(CELL *obj, CELL *slot, CELL *key, CELL *val) {
   P.status = STATUS_SUCCESS;
-  CELL *r = collection_of(obj, slot);
-  if (!r) return STATUS_FAIL;
-  _Pbsb_bref = r;
-  long k = kind_of(r);
-  if (!is_element_kind(k)) return _Pbsuerr("kind");
+  long k;
+  CELL *r = element_collection(obj, slot, k);
+  if (!r) return int(P.status);
   CELL *e = kind_get(r, k, key);
   if (P.status != STATUS_SUCCESS) return int(P.status);
   if (!e) return _Pbuatom(val, _P_endmark);
@@ -636,11 +650,9 @@ int _4_cbget(CELL *obj, CELL *slot, CELL *key, CELL *val) {
 
 int _3_cbdel(CELL *obj, CELL *slot, CELL *key) {
   P.status = STATUS_SUCCESS;
-  CELL *r = collection_of(obj, slot);
-  if (!r) return STATUS_FAIL;
-  _Pbsb_bref = r;
-  long k = kind_of(r);
-  if (!is_element_kind(k)) return _Pbsuerr("kind");
+  long k;
+  CELL *r = element_collection(obj, slot, k);
+  if (!r) return int(P.status);
   CELL *d = descriptor_of(r);
   if (k == KIND_LIST)
     _PbslDel(r, key);
@@ -686,11 +698,9 @@ static CELL *kind_next(CELL *r, long k, CELL **key_out) {
 
 int _4__cbne(CELL *obj, CELL *slot, CELL *key, CELL *val) {
   P.status = STATUS_SUCCESS;
-  CELL *r = collection_of(obj, slot);
-  if (!r) return STATUS_FAIL;
-  _Pbsb_bref = r;
-  long k = kind_of(r);
-  if (!is_element_kind(k)) return _Pbsuerr("kind");
+  long k;
+  CELL *r = element_collection(obj, slot, k);
+  if (!r) return int(P.status);
   CELL *key_out = nullptr;
   CELL *e = kind_next(r, k, &key_out);
   if (P.status != STATUS_SUCCESS) return int(P.status);

@@ -4,7 +4,6 @@
 // goal given with -e. The exit status is the start goal run's (PexecP).
 #include <cerrno>
 #include <clocale>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +12,7 @@
 #include "bm.h"
 #include "builtin.h"
 #include "cxmain.h"
+#include "cxmain_signal.h"
 #include "cxmain_start.h"
 #include "i.h"
 #include "m1.h"
@@ -82,27 +82,6 @@ static void _Ppboot() {
   _Ppbootload();
 }
 
-// ---- signals ----
-
-static void interrupt_under_goal(int) {
-  if (is_atom(_Pmem[MEM_INTERRUPT])) P.pending = PENDING_INTERRUPT;
-  else _exit(2);
-}
-
-static void broken_pipe(int) { _Pbfpipe_error(); }
-
-static void install_handlers(bool toplevel) {
-  struct sigaction sa;
-  memset(&sa, 0, sizeof sa);
-  sigemptyset(&sa.sa_mask);
-  sa.sa_handler = broken_pipe;
-  sigaction(SIGPIPE, &sa, nullptr);
-  if (!toplevel) {
-    sa.sa_handler = interrupt_under_goal;
-    sigaction(SIGINT, &sa, nullptr);
-  }
-}
-
 // ---- the goal given with -e ----
 
 // The run reads the goal text quietly, as encode/2 reads any text: the codes, then a
@@ -155,7 +134,7 @@ static const char *PinitP(int argc, char **argv) {
   _Pbuiltin();
   _Proot("$init");
   _Pmem[MEM_FRONTEND] = 0;
-  install_handlers(o.goal == root_goal);
+  _Ppsetsignals(o.goal == root_goal);
   return o.goal;
 }
 

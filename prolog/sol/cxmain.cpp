@@ -53,6 +53,7 @@
 #include "bu0.h"
 #include "builtin.h"
 #include "cxmain_debug.h"
+#include "cxmain_signal.h"
 #include "cxmain_start.h"
 #include "i.h"
 #include "m0.h"
@@ -1083,11 +1084,12 @@ int _1_ercall(CELL *goal) {
   return 1;
 }
 
-// ---- pending actions, abort and fatal errors ----
+// ---- pending actions ----
 
-// Serves a pending action between steps. Under a front end (system cell 27 holds an
+// Serves the signals the handlers recorded, then a pending action, between steps. Under a front end (system cell 27 holds an
 // atom) an abort or a break is carried out as throw(abort).
 void _Ppendexec() {
+  _Ppserve(0);
   intptr_t action = P.pending;
   P.pending = PENDING_NONE;
   bool front_end = is_atom(_Pmem[MEM_FRONTEND]);
@@ -1107,11 +1109,4 @@ void _Ppendexec() {
       if (is_atom(_Pmem[MEM_INTERRUPT])) _PnobreakExec(&_Pmem[MEM_INTERRUPT]);
       return;
   }
-}
-
-void _Ppkill(int sig) {
-  char text[40];
-  snprintf(text, sizeof text, "Program error(%d) - ", sig);
-  _Pimess(text);
-  exit(2);
 }

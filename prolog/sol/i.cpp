@@ -10,6 +10,7 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "cxmain_signal.h"
 #include "cxmain_start.h"
 #include "m1.h"
 #include "s.h"
@@ -359,6 +360,9 @@ static unsigned igetchar(fcb *b) {
   if (PeventHook && !has_buffered_input(b->fp)) wait_for_event(b->fp);
   getcstate = 0;
   bool user = b->fp == stdin;
+  // A signal that came after the last step but before this wait is served now, not
+  // after the next line has been typed.
+  if (user) _Ppserve(1);
   errno = 0;
   int c = getc(b->fp);
   if (c != EOF) {
@@ -378,6 +382,7 @@ static unsigned igetchar(fcb *b) {
       // An interrupted read is tried again; any other failure of standard input would
       // fail the same way forever, so it reads as the end of input.
       if (err == EINTR) {
+        _Ppserve(1);
         getcstate = 1;
         return 0;
       }

@@ -77,7 +77,8 @@ enum {
   PENDING_NONE = 0,
   PENDING_ABORT = 1,
   PENDING_BREAK = 2,
-  PENDING_INTERRUPT = 4  /* run the interrupt goal of system cell 51 */
+  PENDING_INTERRUPT = 4, /* run the interrupt goal of system cell 51 */
+  PENDING_SIGNAL = 8     /* a signal waits for its menu or dialogue */
 };
 
 /* breakmode: which saved register block end/0 goes back to. */

@@ -1,0 +1,295 @@
+// cxmain_signal.cpp: the signal handlers, the interrupt menu and the fatal-signal dialogue.
+// A handler that may return only records the signal and asks for service through the
+// pending word; _Ppserve then runs the menu or the dialogue at the next predicate entry
+// or clause retry, or at once when the read of user input is the call it interrupted.
+// So no handler writes, reads or runs Prolog. A real fault (SIGSEGV, SIGBUS, SIGILL,
+// SIGFPE raised by an instruction) cannot return to the instruction: its handler writes
+// the message with write(2) and ends the process.
+#include "cxmain_signal.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+#include "bc_control.h"
+#include "bs1.h"
+#include "cxmain.h"
+#include "cxmain_start.h"
+#include "i.h"
+#include "m0.h"
+#include "m1.h"
+
+// AddressSanitizer reports its findings from its own SIGSEGV and SIGBUS handlers.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool sanitizer_owns_faults = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool sanitizer_owns_faults = true;
+#else
+constexpr bool sanitizer_owns_faults = false;
+#endif
+#else
+constexpr bool sanitizer_owns_faults = false;
+#endif
+
+// ---- what the handlers record ----
+
+static volatile sig_atomic_t interrupt_seen = 0;  // SIGINT waits for its menu
+static volatile sig_atomic_t fatal_seen = 0;      // the number of a sent fatal signal
+static bool toplevel_signals = false;             // menu and dialogue, or status 2
+static bool dialogue_running = false;             // a menu or a question is on the screen
+
+// Atoms the dialogues need, made when the handlers are installed: a dialogue may start
+// because the atom table is full.
+static CELL atom_dbc = 0;
+static CELL atom_ancestors = 0;
+
+// The entry and retry steps serve the pending word only when it is nonzero. A signal
+// asks for service only when nothing else is pending; a pending action is served by
+// the same call, which looks at the records first.
+static void request_service() {
+  if (P.pending == PENDING_NONE) P.pending = PENDING_SIGNAL;
+}
+
+static void on_interrupt_signal(int) {
+  if (is_atom(_Pmem[MEM_INTERRUPT])) {
+    if (P.pending == PENDING_NONE || P.pending == PENDING_SIGNAL) P.pending = PENDING_INTERRUPT;
+    return;
+  }
+  // Under a -e goal a second interrupt before the first is served (a builtin that runs
+  // long in C) ends the process at once.
+  if (!toplevel_signals && interrupt_seen) _exit(2);
+  interrupt_seen = 1;
+  request_service();
+}
+
+// ---- real faults ----
+
+static char fault_stack[64 * 1024];  // the handler's own stack: the C stack may be gone
+
+static void write_all(const char *s, size_t n) {
+  while (n > 0) {
+    ssize_t w = write(STDERR_FILENO, s, n);
+    if (w <= 0) return;
+    s += w;
+    n -= size_t(w);
+  }
+}
+
+// "Program error(N) - " and a line end, formatted without the C library: the only
+// async-signal-safe calls here are write and _exit.
+static void write_fault_text(int sig) {
+  char text[48] = "\nProgram error(";
+  size_t n = 15;
+  char digits[12];
+  int k = 0;
+  unsigned v = unsigned(sig);
+  do {
+    digits[k++] = char('0' + v % 10);
+    v /= 10;
+  } while (v && k < 12);
+  while (k > 0) text[n++] = digits[--k];
+  for (const char *t = ") - \n"; *t; ++t) text[n++] = *t;
+  write_all(text, n);
+}
+
+// A fatal signal sent by a process (kill, or SIGQUIT typed at the terminal) leaves the
+// machine intact and gets the dialogue between steps. A fault raised by an instruction
+// lies inside C code, where neither the step nor the stacks can be trusted: it ends the
+// process after the message.
+static void on_fatal_signal(int sig, siginfo_t *info, void *) {
+  if (sig == SIGQUIT || info->si_code <= 0) {
+    fatal_seen = sig;
+    request_service();
+    return;
+  }
+  write_fault_text(sig);
+  _exit(2);
+}
+
+static void on_broken_pipe(int) { _Pbfpipe_error(); }
+
+// ---- installing ----
+
+// No handler restarts the system call it interrupts: a blocked read of user input
+// returns, and the reader serves the signal.
+static void install(int sig, void (*handler)(int)) {
+  struct sigaction sa;
+  memset(&sa, 0, sizeof sa);
+  sigemptyset(&sa.sa_mask);
+  sa.sa_handler = handler;
+  sigaction(sig, &sa, nullptr);
+}
+
+static void install_fatal(int sig) {
+  struct sigaction sa;
+  memset(&sa, 0, sizeof sa);
+  sigemptyset(&sa.sa_mask);
+  sa.sa_sigaction = on_fatal_signal;
+  sa.sa_flags = SA_SIGINFO | SA_ONSTACK;
+  sigaction(sig, &sa, nullptr);
+}
+
+void _Ppsetsignals(int toplevel) {
+  toplevel_signals = toplevel != 0;
+  atom_dbc = _Pmfindas("$dbc");
+  atom_ancestors = _Pmfindas("display_ancestors");
+  install(SIGPIPE, on_broken_pipe);
+  if (_Pinjvm) return;  // the JVM owns SIGINT and the fault signals
+  stack_t alt;
+  memset(&alt, 0, sizeof alt);
+  alt.ss_sp = fault_stack;
+  alt.ss_size = sizeof fault_stack;
+  sigaltstack(&alt, nullptr);
+  if (toplevel_signals) {
+    install_fatal(SIGQUIT);
+    if (!sanitizer_owns_faults) {
+      install_fatal(SIGBUS);
+      install_fatal(SIGSEGV);
+    }
+    install_fatal(SIGILL);
+  }
+  install_fatal(SIGFPE);
+  install(SIGINT, on_interrupt_signal);
+}
+
+// ---- goals run by the dialogues ----
+
+// What the interrupted entry or retry step goes on with; a goal run from a dialogue
+// leaves them as they were.
+struct Resume {
+  CELL *frame, *codep, *bf, *lstack, *gstack, *trail, *goal;
+  PF next;
+  horn *tryclause;
+  intptr_t lastcall, status;
+};
+
+// Runs the goal of name atom and arity 0 or 1 (with the small integer argument) when
+// that predicate exists; only its effects on the debugger and the screen remain.
+static void run_goal(CELL atom, int arity, long argument) {
+  if (!atom || !P.frame || !_Pmprocof(atom, unsigned(arity), 0)) return;
+  Resume r{P.frame, P.codep, P.bf, P.lstack, P.gstack, P.trail, P.goal, P.next, P.tryclause,
+           P.lastcall, P.status};
+  CELL goal = make_atom(atom);
+  if (arity == 1) {
+    CELL *g = _Pmgfalloc(3);
+    g[0] = make_functor(atom);
+    g[1] = make_arity_word(1, 0);
+    g[2] = make_int(argument);
+    goal = ref_to(g);
+  }
+  PcallF(&goal);
+  untrail_to(r.trail);
+  P.frame = r.frame;
+  P.codep = r.codep;
+  P.bf = r.bf;
+  P.lstack = r.lstack;
+  P.gstack = r.gstack;
+  P.goal = r.goal;
+  P.next = r.next;
+  P.tryclause = r.tryclause;
+  P.lastcall = r.lastcall;
+  P.status = r.status;
+}
+
+// The debugger's controls: 10 tracing on, 11 tracing off, 21 the leash has changed.
+static void debugger_control(long n) { run_goal(atom_dbc, 1, n); }
+
+// ---- questions ----
+
+// Questions are asked only at a terminal (or through a front end's buttons): read from
+// a pipe, the answer would be the next line of the input. 0 stands for no answer.
+static unsigned ask(const char *prompt, const char *answers) {
+  if (!isatty(STDIN_FILENO) && !is_atom(_Pmem[MEM_FRONTEND])) return 0;
+  dialogue_running = true;
+  unsigned answer = _Piget1(prompt, answers);
+  dialogue_running = false;
+  return answer;
+}
+
+static bool confirmed(const char *prompt) { return ask(prompt, "yes no") == 'y'; }
+
+// ---- the interrupt menu ----
+
+// One answer of the menu; true asks again.
+static bool menu_command(unsigned answer) {
+  switch (answer) {
+    case 'a':
+      if (!confirmed("abort(y/n)? ")) return true;
+      P.pending = PENDING_ABORT;
+      P.status = STATUS_ABORT;
+      return false;
+    case 'b':
+      P.pending = PENDING_BREAK;
+      return false;
+    case 0:  // no answer to be had: the run goes on
+    case 'c':
+      return false;
+    case 'e':
+      if (confirmed("exit(y/n)? ")) Pexit(0);
+      return true;
+    case 'h':
+      _Pimess("a : abort\t b : break\t c : continue\n");
+      _Pimess("e : exit\t h : help\n");
+      _Pimess("? : debug\t t : trace\t n : notrace\n");
+      return true;
+    case '?':
+      debugger_control(10);
+      _Pmem[MEM_LEASH] = make_int(15);
+      debugger_control(21);
+      return false;
+    case 't':
+      debugger_control(10);
+      return false;
+    case 'n':
+      debugger_control(11);
+      return false;
+    default:
+      return true;
+  }
+}
+
+static void interrupt_menu(bool reading) {
+  _Pimess(reading ? "\nI/O running: Interrupt" : "\nInterrupt");
+  while (menu_command(ask(" (h for help) : ", "c a b e h ? t n"))) {
+  }
+}
+
+// ---- serving ----
+
+void _Ppserve(int reading) {
+  if (P.pending == PENDING_SIGNAL) P.pending = PENDING_NONE;
+  if (dialogue_running) return;  // a signal during a question is part of that question
+  if (int sig = fatal_seen) {
+    fatal_seen = 0;
+    _Ppkill(sig);
+  }
+  if (!interrupt_seen) return;
+  interrupt_seen = 0;
+  if (!toplevel_signals) Pexit(2);
+  interrupt_menu(reading != 0);
+  interrupt_seen = 0;  // typed again while the menu was open
+  // An abort chosen while the reader waits leaves the read now; the step loop would
+  // serve it only after the next line has been typed.
+  if (reading && P.pending == PENDING_ABORT) _Ppendexec();
+}
+
+// The fatal-error dialogue: entered for a sent fatal signal and after a fatal error of
+// the machine (sig 0), whose message has been written. Without a toplevel to go back to
+// (a -e goal, start-up) the process ends with status 2.
+void _Ppkill(int sig) {
+  static bool running = false;
+  char text[40];
+  snprintf(text, sizeof text, "Program error(%d) - ", sig);
+  _Pimess(text);
+  if (_Pstandalone || !_Pguarded || running) exit(2);
+  running = true;
+  run_goal(atom_ancestors, 0, 0);
+  unsigned answer = ask("Try to abort(y/n)? ", "yes no");
+  running = false;
+  if (answer == 'n' || answer == 0) exit(2);
+  _0abort();
+  exit(2);  // a front end only requested the abort: the dialogue cannot go back
+}

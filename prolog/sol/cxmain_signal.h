@@ -1,0 +1,22 @@
+// cxmain_signal.h: the signal handlers, the interrupt menu and the fatal-signal dialogue.
+// Handlers only record what arrived; _Ppserve runs the menu or the dialogue outside
+// them, between steps or while user input is waited for.
+#ifndef ORV_CXMAIN_SIGNAL_H
+#define ORV_CXMAIN_SIGNAL_H
+
+#include "prolog.h"
+
+extern "C" {
+
+// Installs the handlers once start-up is done: with toplevel set the interrupt menu and
+// the fatal-signal dialogue, otherwise an interrupt ends the run with status 2. Inside a
+// JVM (_Pinjvm) the engine leaves SIGINT and the fault signals to the host.
+void _Ppsetsignals(int toplevel);
+
+// Serves the signals recorded since the last call. reading is nonzero when it is called
+// from the read of user input, which an interrupt menu ending in abort leaves at once.
+void _Ppserve(int reading);
+
+}  // extern "C"
+
+#endif

@@ -260,8 +260,8 @@ static void interrupt_menu(bool reading) {
 // ---- serving ----
 
 void _Ppserve(int reading) {
+  if (dialogue_running) return;  // served once the question has its answer
   if (P.pending == PENDING_SIGNAL) P.pending = PENDING_NONE;
-  if (dialogue_running) return;  // a signal during a question is part of that question
   if (int sig = fatal_seen) {
     fatal_seen = 0;
     _Ppkill(sig);
@@ -271,6 +271,7 @@ void _Ppserve(int reading) {
   if (!toplevel_signals) Pexit(2);
   interrupt_menu(reading != 0);
   interrupt_seen = 0;  // typed again while the menu was open
+  if (fatal_seen) request_service();
   // An abort chosen while the reader waits leaves the read now; the step loop would
   // serve it only after the next line has been typed.
   if (reading && P.pending == PENDING_ABORT) _Ppendexec();

@@ -16,10 +16,9 @@
 #include "bc_control.h"
 #include "bs1.h"
 #include "cxmain.h"
+#include "cxmain_debug.h"
 #include "cxmain_start.h"
 #include "i.h"
-#include "m0.h"
-#include "m1.h"
 
 // AddressSanitizer reports its findings from its own SIGSEGV and SIGBUS handlers.
 #if defined(__SANITIZE_ADDRESS__)
@@ -40,11 +39,6 @@ static volatile sig_atomic_t interrupt_seen = 0;  // SIGINT waits for its menu
 static volatile sig_atomic_t fatal_seen = 0;      // the number of a sent fatal signal
 static bool toplevel_signals = false;             // menu and dialogue, or status 2
 static bool dialogue_running = false;             // a menu or a question is on the screen
-
-// Atoms the dialogues need, made when the handlers are installed: a dialogue may start
-// because the atom table is full.
-static CELL atom_dbc = 0;
-static CELL atom_ancestors = 0;
 
 // The entry and retry steps serve the pending word only when it is nonzero. A signal
 // asks for service only when nothing else is pending; a pending action is served by
@@ -134,8 +128,6 @@ static void install_fatal(int sig) {
 
 void _Ppsetsignals(int toplevel) {
   toplevel_signals = toplevel != 0;
-  atom_dbc = _Pmfindas("$dbc");
-  atom_ancestors = _Pmfindas("display_ancestors");
   install(SIGPIPE, on_broken_pipe);
   if (_Pinjvm) return;  // the JVM owns SIGINT and the fault signals
   stack_t alt;
@@ -154,48 +146,6 @@ void _Ppsetsignals(int toplevel) {
   install_fatal(SIGFPE);
   install(SIGINT, on_interrupt_signal);
 }
-
-// ---- goals run by the dialogues ----
-
-// What the interrupted entry or retry step goes on with; a goal run from a dialogue
-// leaves them as they were.
-struct Resume {
-  CELL *frame, *codep, *bf, *lstack, *gstack, *trail, *goal;
-  PF next;
-  horn *tryclause;
-  intptr_t lastcall, status;
-};
-
-// Runs the goal of name atom and arity 0 or 1 (with the small integer argument) when
-// that predicate exists; only its effects on the debugger and the screen remain.
-static void run_goal(CELL atom, int arity, long argument) {
-  if (!atom || !P.frame || !_Pmprocof(atom, unsigned(arity), 0)) return;
-  Resume r{P.frame, P.codep, P.bf, P.lstack, P.gstack, P.trail, P.goal, P.next, P.tryclause,
-           P.lastcall, P.status};
-  CELL goal = make_atom(atom);
-  if (arity == 1) {
-    CELL *g = _Pmgfalloc(3);
-    g[0] = make_functor(atom);
-    g[1] = make_arity_word(1, 0);
-    g[2] = make_int(argument);
-    goal = ref_to(g);
-  }
-  PcallF(&goal);
-  untrail_to(r.trail);
-  P.frame = r.frame;
-  P.codep = r.codep;
-  P.bf = r.bf;
-  P.lstack = r.lstack;
-  P.gstack = r.gstack;
-  P.goal = r.goal;
-  P.next = r.next;
-  P.tryclause = r.tryclause;
-  P.lastcall = r.lastcall;
-  P.status = r.status;
-}
-
-// The debugger's controls: 10 tracing on, 11 tracing off, 21 the leash has changed.
-static void debugger_control(long n) { run_goal(atom_dbc, 1, n); }
 
 // ---- questions ----
 
@@ -236,15 +186,15 @@ static bool menu_command(unsigned answer) {
       _Pimess("? : debug\t t : trace\t n : notrace\n");
       return true;
     case '?':
-      debugger_control(10);
-      _Pmem[MEM_LEASH] = make_int(15);
-      debugger_control(21);
+      Dcontrol(DEBUG_TRACE);
+      _Pmem[MEM_LEASH] = make_int(LEASH_ALL);
+      Dcontrol(DEBUG_RELEASH);
       return false;
     case 't':
-      debugger_control(10);
+      Dcontrol(DEBUG_TRACE);
       return false;
     case 'n':
-      debugger_control(11);
+      Dcontrol(DEBUG_NOTRACE);
       return false;
     default:
       return true;
@@ -287,7 +237,9 @@ void _Ppkill(int sig) {
   _Pimess(text);
   if (_Pstandalone || !_Pguarded || running) exit(2);
   running = true;
-  run_goal(atom_ancestors, 0, 0);
+  dialogue_running = true;
+  _0display_ancestors();
+  dialogue_running = false;
   unsigned answer = ask("Try to abort(y/n)? ", "yes no");
   running = false;
   if (answer == 'n' || answer == 0) exit(2);

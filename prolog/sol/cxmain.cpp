@@ -1086,8 +1086,9 @@ int _1_ercall(CELL *goal) {
 
 // ---- pending actions ----
 
-// Serves the signals the handlers recorded, then a pending action, between steps. Under a front end (system cell 27 holds an
-// atom) an abort or a break is carried out as throw(abort).
+// Serves the signals the handlers recorded, then a pending action, between steps. Under
+// a front end (system cell 27 holds an atom) an abort or a break is carried out as
+// throw(abort).
 void _Ppendexec() {
   _Ppserve(0);
   intptr_t action = P.pending;

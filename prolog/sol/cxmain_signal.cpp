@@ -92,9 +92,10 @@ static void write_fault_text(int sig) {
 // A fatal signal sent by a process (kill, or SIGQUIT typed at the terminal) leaves the
 // machine intact and gets the dialogue between steps. A fault raised by an instruction
 // lies inside C code, where neither the step nor the stacks can be trusted: it ends the
-// process after the message.
+// process after the message. So does a second sent signal while the first still waits:
+// the machine is not reaching its next step (a long builtin, a loop in compiled code).
 static void on_fatal_signal(int sig, siginfo_t *info, void *) {
-  if (sig == SIGQUIT || info->si_code <= 0) {
+  if ((sig == SIGQUIT || info->si_code <= 0) && !fatal_seen) {
     fatal_seen = sig;
     request_service();
     return;

@@ -76,6 +76,13 @@ void sent_quit_gets_the_dialogue() {
   _exit(0);
 }
 
+void second_quit_before_service() {
+  _Ppsetsignals(1);
+  raise(SIGQUIT);
+  raise(SIGQUIT);
+  _exit(0);
+}
+
 void illegal_instruction() {
   _Ppsetsignals(1);
   __builtin_trap();
@@ -114,8 +121,10 @@ TEST_F(SignalsTest, InterruptUnderAGoalEndsTheRunWithStatus2) {
   EXPECT_EXIT(second_interrupt_under_goal(), ::testing::ExitedWithCode(2), "");
 }
 
-TEST_F(SignalsTest, SentQuitWithoutAnAnswerEndsWithStatus2) {
+TEST_F(SignalsTest, SentQuitWithoutAnAnswerOrTwiceEndsWithStatus2) {
   EXPECT_EXIT(sent_quit_gets_the_dialogue(), ::testing::ExitedWithCode(2), "");
+  EXPECT_EXIT(second_quit_before_service(), ::testing::ExitedWithCode(2),
+              "\nProgram error\\(3\\) - \n");
 }
 
 TEST_F(SignalsTest, RealFaultWritesTheMessageAndEndsWithStatus2) {

@@ -20,7 +20,8 @@
 #include "cxmain_start.h"
 #include "i.h"
 
-// AddressSanitizer reports its findings from its own SIGSEGV and SIGBUS handlers.
+// AddressSanitizer reports its findings from its own SIGSEGV and SIGBUS handlers, on its
+// own signal stack.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool sanitizer_owns_faults = true;
 #elif defined(__has_feature)
@@ -131,11 +132,13 @@ void _Ppsetsignals(int toplevel) {
   toplevel_signals = toplevel != 0;
   install(SIGPIPE, on_broken_pipe);
   if (_Pinjvm) return;  // the JVM owns SIGINT and the fault signals
-  stack_t alt;
-  memset(&alt, 0, sizeof alt);
-  alt.ss_sp = fault_stack;
-  alt.ss_size = sizeof fault_stack;
-  sigaltstack(&alt, nullptr);
+  if (!sanitizer_owns_faults) {
+    stack_t alt;
+    memset(&alt, 0, sizeof alt);
+    alt.ss_sp = fault_stack;
+    alt.ss_size = sizeof fault_stack;
+    sigaltstack(&alt, nullptr);
+  }
   if (toplevel_signals) {
     install_fatal(SIGQUIT);
     if (!sanitizer_owns_faults) {

@@ -89,6 +89,21 @@ void illegal_instruction() {
 }
 
 volatile int zero = 0;
+volatile long no_limit = 1L << 40;
+
+// Recurses until the C stack is gone; the handler then runs on its own stack.
+__attribute__((noinline)) long descend(long n) {
+  volatile char frame[512];
+  frame[0] = char(n);
+  if (n >= no_limit) return 0;
+  return descend(n + 1) + frame[0];
+}
+
+void c_stack_overflow() {
+  _Ppsetsignals(1);
+  descend(0);
+  _exit(0);
+}
 
 // The trap itself is the point here, not the sanitizer's report of it.
 __attribute__((no_sanitize("undefined"))) void integer_division_by_zero() {
@@ -131,6 +146,13 @@ TEST_F(SignalsTest, RealFaultWritesTheMessageAndEndsWithStatus2) {
   EXPECT_EXIT(illegal_instruction(), ::testing::ExitedWithCode(2), "\nProgram error\\(4\\) - \n");
   EXPECT_EXIT(integer_division_by_zero(), ::testing::ExitedWithCode(2),
               "\nProgram error\\(8\\) - \n");
+}
+
+TEST_F(SignalsTest, FaultOnAnExhaustedCStackIsReported) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer reports faults of the C stack itself";
+#endif
+  EXPECT_EXIT(c_stack_overflow(), ::testing::ExitedWithCode(2), "\nProgram error\\(11\\) - \n");
 }
 
 TEST_F(SignalsTest, InsideAJvmTheHostKeepsInterruptsAndFaults) {

@@ -2,7 +2,7 @@
 // A handler that may return only records the signal and asks for service through the
 // pending word; _Ppserve then runs the menu or the dialogue at the next predicate entry
 // or clause retry, or at once when the read of user input is the call it interrupted.
-// So no handler writes, reads or runs Prolog. A real fault (SIGSEGV, SIGBUS, SIGILL,
+// So no handler that returns writes, reads or runs Prolog. A real fault (SIGSEGV, SIGBUS, SIGILL,
 // SIGFPE raised by an instruction) cannot return to the instruction: its handler writes
 // the message with write(2) and ends the process.
 #include "cxmain_signal.h"
@@ -246,6 +246,10 @@ void _Ppkill(int sig) {
   dialogue_running = false;
   unsigned answer = ask("Try to abort(y/n)? ", "yes no");
   running = false;
+  // Signals that came while the dialogue was open were part of it; the abort clears
+  // the pending word, so they would stay recorded without service.
+  fatal_seen = 0;
+  interrupt_seen = 0;
   if (answer == 'n' || answer == 0) exit(2);
   _0abort();
   exit(2);  // a front end only requested the abort: the dialogue cannot go back

@@ -79,61 +79,41 @@
 % '$mk'(Module, Skeleton): the first clause of a predicate in this reconsult abolishes
 % the predicate's old clauses in the current module; later ones find it in the set.
 '$mk'(M, S) :-
-    functor(S, N, A),
-    '$mc'(M - N / A),
+    '$mc'(M - S),
     !.
 '$mk'(M, S) :-
+    '$mz'(M - S),
     functor(S, N, A),
-    '$mz'(M - N / A),
     abolish(N, A).
 
 % ---- the reconsult seen-set ----
 
-% The seen-set is the list collection in slot 3 of the instance '$sz'. Its elements are
-% ground terms Module - Name / Arity, so a search by identity ('$cblloc'/3) finds them
-% without copying an element out of the store for every comparison.
+% The seen-set is the hash in slot 3 of the instance '$sz'. Its elements are terms
+% Module - Skeleton; the hash takes all unbound variables for one key, so the skeletons
+% of one predicate are one element and a lookup costs the same however many predicates
+% the file defines.
 
 % '$mx'/0: an empty seen-set; the collection of the last reconsult is released. Called
 % by the reconsult driver.
 '$mx' :-
     '$cbfree'('$sz', 3),
-    '$cbnew'('$sz', 3, 62, 'b$list').
+    '$cbnew'('$sz', 3, 30, 'b$hash1').
 
 % '$mx'(Name, Arity): removes the element Name/Arity when it is there; fails only when
 % there is no seen-set.
 '$mx'(N, A) :-
-    '$sk'(N / A, E),
-    '$md'(E).
+    '$cbdel'('$sz', 3, N / A).
 
-% '$md'(Element): deletes the element at the cursor unless the search found none.
-'$md'('$end_') :-
-    !.
-'$md'(_) :-
-    '$cbdel'('$sz', 3, 1).
-
-% '$sk'(Key, Element): searches the seen-set from its start and leaves the cursor on
-% the key: Element is the key found, or '$end_' when it is not there.
-'$sk'(K, E) :-
-    '$cbre'('$sz', 3),
-    '$cblloc'('$sz', 3, K),
-    '$cbget'('$sz', 3, 1, E).
-
-% '$mc'(Key): true when the key is in the seen-set. Called by '$mk'/2. The cursor stays
-% on the key last put or found, so the clauses of a predicate that follow each other
-% find it without a search.
+% '$mc'(Key): true when the key is in the seen-set. Called by '$mk'/2.
 '$mc'(K) :-
-    '$cbget'('$sz', 3, 1, E),
-    E == K,
-    !.
-'$mc'(K) :-
-    '$sk'(K, E),
+    '$cbget'('$sz', 3, K, E),
     E \= '$end_'.
 
 % '$mz'(Key): adds the key to the seen-set. Called by '$mk'/2.
 '$mz'(K) :-
-    '$cbput'('$sz', 3, 2, K).
+    '$cbput'('$sz', 3, 0, K).
 
-% '$ms'(Keys): the keys of the seen-set, in the order they were put; [] when there is no
+% '$ms'(Keys): the keys of the seen-set, in the hash's order; [] when there is no
 % seen-set. Called by the reconsult driver, which gives the set back with '$mr'/1.
 '$ms'(L) :-
     '$cbre'('$sz', 3),
@@ -151,7 +131,7 @@
 '$mq'(K, [K|L]) :-
     '$mq'(L).
 
-% '$mr'(Keys): a seen-set of the keys, in their order.
+% '$mr'(Keys): a seen-set of the keys.
 '$mr'(L) :-
     '$mx',
     '$mv'(L).

@@ -867,12 +867,26 @@ static PF psyfail(Q *p, CELL *) {
 // inner run (one abandoned by a jump) goes on with the next live choice point younger
 // than b. On success F has usually been left by cont already; the pop here covers a
 // success that ended the loop from below F. On failure only the trail is reset.
-int _Psyexecp(Q *p, CELL *b, PF step, CELL *f) {
+// A throw whose catch lies inside the run (its choice point younger than b) goes on in
+// the run at fail; any other throw, and an error's resumption, belong to the enclosing
+// loop and are passed on to it.
+int _Psyexecp(Q *p, CELL *b, PF first, CELL *f) {
   CELL *floor = p->gcfloor;
   PF saved_cont = frame_cont(f);
   frame_cont(f) = as_step(psycont);
   f[0] = (f[0] & ~TAG_MASK) | FRAME_COMPILED;
   p->gcfloor = p->gstack;
+  jmp_buf outer;
+  memcpy(outer, p->errorjb, sizeof outer);
+  PF volatile resume = first;
+  int jump = setjmp(p->errorjb);
+  if (jump == JUMP_THROW && p->bf < b) {
+    resume = p->fail;
+  } else if (jump != 0) {
+    memcpy(p->errorjb, outer, sizeof outer);
+    longjmp(p->errorjb, jump);
+  }
+  PF step = resume;
   for (;;) {
     while (step != p->psytrap) step = next_step(step(p, p->frame));
     if (p->bf >= b) break;
@@ -892,6 +906,7 @@ int _Psyexecp(Q *p, CELL *b, PF step, CELL *f) {
   } else {
     untrail_to(choice_trail(b));
   }
+  memcpy(p->errorjb, outer, sizeof outer);
   p->gcfloor = floor;
   return int(p->psyresult);
 }

@@ -103,7 +103,7 @@ int _Proot(const char *text);
 int PexecP(const char *goal);
 int PcallX(CELL *goal);
 int PcallF(CELL *goal);
-int _Psyexecp(Q *p, CELL *b, PF step, CELL *f);
+int _Psyexecp(Q *p, CELL *b, PF first, CELL *f);
 int _Psyexec(Q *p, unsigned n, unsigned module, PF entry);
 void _Psyredo(Q *p, CELL *b);
 PF _PSyRetTrue(Q *p, CELL *f, unsigned n);

@@ -9,6 +9,7 @@
 #include "bu1.h"
 #include "cxmain.h"
 #include "cxmain_start.h"
+#include "m0.h"
 #include "m1.h"
 #include "s.h"
 
@@ -81,6 +82,8 @@ void _Pbuiltin() {
   _cUmodule(no_constants, catch_rows, "public");
   CELL end = make_atom(_P_endmark);
   set_catch_value(&end);
+  _Pmhspill(true);
   for (int i = 0; orv_library_sources[i]; ++i)
     _Ppload_text(orv_library_sources[i], K_SYSTEM, orv_library_names[i]);
+  _Pmhspill(false);
 }

@@ -100,9 +100,23 @@ static CELL *first_fit(CELL units) {
   return nullptr;
 }
 
+// True while start-up loads the built-in library (_Pmhspill); the heap cells it leaves
+// to the boot file and the program then.
+static bool library_spill = false;
+constexpr long library_reserve = 8192;
+
+void _Pmhspill(bool on) { library_spill = on; }
+
 CELL *_Pmhalloc(long n) {
   CELL units = CELL(heap_units(n < 1 ? 1 : n));
   P.heapcells -= long(HEAP_UNIT_CELLS * units);
+  // The built-in library is part of start-up, not of a program: in a small heap its
+  // clauses leave library_reserve cells free and take the rest from C memory.
+  if (library_spill && P.heapcells < library_reserve) {
+    CELL *b = static_cast<CELL *>(calloc(units, HEAP_UNIT_CELLS * sizeof(CELL)));
+    if (!b) _Puabend("Heap exhausted.");
+    return b;
+  }
   intptr_t misses = P.heapgcs;
   for (;;) {
     if (CELL *b = first_fit(units)) return b;

@@ -52,6 +52,10 @@ void _Pmabortmess(void);
 // Free cells between the global-stack top and the trail top.
 inline long global_free() { return long(P.gstack - P.trail); }
 
+// While on, heap requests that the heap cannot meet are served from C memory without an
+// abort: start-up turns it on while it loads the built-in library.
+void _Pmhspill(bool on);
+
 // True when a block lies outside the heap (served by the C allocator after exhaustion).
 bool heap_block_is_foreign(const CELL *block);
 

@@ -347,14 +347,18 @@ static CELL *member_reference(CELL class_name) {
   return slot_reference(slot_end(instance_block(r), 0));
 }
 
-// As $ccnew/3; then the new instance's atom goes into the member set of its class,
-// and without one the builtin fails (the instance stays made).
+// As $ccnew/3; then the new instance's atom goes into the member set of its class.
+// A class whose name is no instance keeps no member set, and the builtin succeeds; one
+// whose name is an instance without a collection in slot 0 makes it fail (the instance
+// stays made).
 int _3_cnew(CELL *obj, CELL *cls, CELL *init) {
   P.status = STATUS_SUCCESS;
   proprec *c = _Pbsuvalproc(cls);
   if (!c) return int(P.status);
   CELL class_name = atom_of(*value_block(c));
   if (!new_instance(obj, cls, init)) return int(P.status);
+  CELL name = make_atom(class_name);
+  if (!_Pbsuproc0(&name)) return STATUS_SUCCESS;
   if (!member_reference(class_name)) return STATUS_FAIL;
   CELL owner = make_atom(class_name);
   CELL slot = make_int(0);

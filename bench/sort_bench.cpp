@@ -4,24 +4,15 @@
 // element is about 1.25 for n log n work and 10 for quadratic work. A list that the
 // interpreter builds is spread over the global stack, so every walk over a long one
 // misses the cache: the walk row times one length/2 over the same lists for reference.
-#include <chrono>
 #include <cstdio>
 #include <string>
 
-#include "cxmain.h"
+#include "bench_support.h"
 #include "cxmain_start.h"
-#include "engine_start.h"
-#include "m1.h"
 
 constexpr long TOTAL = 1000000;  // elements sorted per size
 
-static double run(const std::string &goal) {
-  empty_stacks();
-  auto start = std::chrono::steady_clock::now();
-  _Proot(goal.c_str());
-  auto end = std::chrono::steady_clock::now();
-  return std::chrono::duration<double>(end - start).count();
-}
+static double run(const std::string &goal) { return timed_goal(goal.c_str()); }
 
 static std::string counter(long n) {
   std::string c = "[";
@@ -40,19 +31,10 @@ static double per_element(const char *sort, const char *data, long n) {
 }
 
 int main(int argc, char **argv) {
-  if (argc < 3) {
-    fprintf(stderr, "usage: %s PRELUDE PROGRAM\n", argv[0]);
-    return 1;
-  }
   EngineSizes sizes;
-  sizes.boot = true;  // the control constructs of the goals come from the boot file
   sizes.local = DEFAULT_LOCAL;
   sizes.global = DEFAULT_GLOBAL;
-  start_engine(sizes);
-  if (!load_clauses(argv[1], K_SYSTEM) || !load_clauses(argv[2], K_INTERPRETED)) {
-    fprintf(stderr, "%s: cannot read the program\n", argv[0]);
-    return 1;
-  }
+  if (!start_benchmark(argc, argv, sizes, "PRELUDE PROGRAM")) return 1;
   struct Row {
     const char *name, *goal, *data;
   } rows[] = {{"sort/2", "sort_ints", "ints"},

@@ -114,7 +114,12 @@ bagof(T, G, B) :-
     '$ss'(L, S, O, W).
 '$ss'([], [], [], _).
 
-% '$st'(W, W1, Group, Others, Bag): this group, then on backtracking the next ones.
+% '$st'(W, W1, Group, Others, Bag): this group, then on backtracking the next ones; the
+% last group leaves no choice point.
+'$st'(W, W1, G, [], B) :-
+    !,
+    W = W1,
+    B = G.
 '$st'(W, W1, G, _, B) :-
     W = W1,
     B = G.

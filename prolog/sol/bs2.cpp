@@ -6,8 +6,11 @@
 // refused instead of read.
 #include "bs2.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <unordered_set>
+#include <vector>
 
 #include "bf1.h"
 #include "bg2.h"
@@ -59,18 +62,31 @@ static long release_pointed(CELL *target) {
   return 1;
 }
 
+// The heap keeps its free list sorted by address and walks it from the lowest block on
+// every free, so the heap copies a collection held are given back from the highest
+// address down: each walk then stops before the blocks just given back. In the order of
+// a hash table's entries the walks would grow with every copy.
 long _Pbsbfree(CELL *block) {
   long count = 0;
+  std::vector<CELL *> copies;
   while (block && is_block_header(block[0])) {
     for (long i = 0; i < block_cap(block); ++i) {
       CELL *e = block_entry(block, i);
       if (entry_is_vacant(*e)) continue;
-      count += is_ref(*e) ? release_pointed(ref_target(*e)) : 1;
+      ++count;
+      if (!is_ref(*e)) continue;
+      CELL *target = ref_target(*e);
+      if (is_block_header(*target))
+        count += -_Pbsbfree(target) - 1;
+      else
+        copies.push_back(target);
     }
     CELL *next = block_link(block);
     free_block_memory(block);
     block = next;
   }
+  std::sort(copies.begin(), copies.end(), std::greater<CELL *>());
+  for (CELL *copy : copies) _Puhfree(copy);
   return -count;
 }
 

@@ -192,27 +192,22 @@ static float float_element(CELL *arg) {
   return float(v);
 }
 
-int32_t *_Pbugiary(CELL *term, long n) {
+// An input array of n elements (any size when the term is unbound: room for the output).
+template <typename T, T (*element)(CELL *)>
+static T *input_array(CELL *term, long n) {
   CELL *t = _Pbuarg(term);
-  if (*t == T_VAR) return static_cast<int32_t *>(_Pballoc(n));
+  if (*t == T_VAR) return static_cast<T *>(_Pballoc(n));
   if (!is_array_term(t)) return _Pbuerrarg(), nullptr;
   unsigned count = count_of(t);
-  int32_t *block = static_cast<int32_t *>(_Pballoc(count));
+  T *block = static_cast<T *>(_Pballoc(count));
   if (!block) return nullptr;
-  for (unsigned i = count; i-- > 0;) block[i] = int_element(t + 2 + i);
+  for (unsigned i = count; i-- > 0;) block[i] = element(t + 2 + i);
   return block;
 }
 
-float *_Pbugfary(CELL *term, long n) {
-  CELL *t = _Pbuarg(term);
-  if (*t == T_VAR) return static_cast<float *>(_Pballoc(n));
-  if (!is_array_term(t)) return _Pbuerrarg(), nullptr;
-  unsigned count = count_of(t);
-  float *block = static_cast<float *>(_Pballoc(count));
-  if (!block) return nullptr;
-  for (unsigned i = count; i-- > 0;) block[i] = float_element(t + 2 + i);
-  return block;
-}
+int32_t *_Pbugiary(CELL *term, long n) { return input_array<int32_t, int_element>(term, n); }
+
+float *_Pbugfary(CELL *term, long n) { return input_array<float, float_element>(term, n); }
 
 char **_Pbugsary(CELL *term, int mode) {
   CELL *t = _Pbuarg(term);
@@ -239,34 +234,29 @@ static CELL *input_row(CELL *arg, long columns) {
   return r;
 }
 
-int32_t *_Pbugid(CELL *term, long columns, long rows) {
+// A two-dimensional input array, row after row.
+template <typename T, T (*element)(CELL *)>
+static T *input_matrix(CELL *term, long columns, long rows) {
   CELL *t = _Pbuarg(term);
-  if (*t == T_VAR) return static_cast<int32_t *>(_Pballoc(rows * columns));
+  if (*t == T_VAR) return static_cast<T *>(_Pballoc(rows * columns));
   if (!is_array_term(t)) return _Pbuerrarg(), nullptr;
   rows = count_of(t);
-  int32_t *block = static_cast<int32_t *>(_Pballoc(rows * columns));
+  T *block = static_cast<T *>(_Pballoc(rows * columns));
   if (!block) return nullptr;
   for (long r = rows; r-- > 0;) {
     CELL *row = input_row(t + 2 + r, columns);
     if (!row) return nullptr;
-    for (long c = columns; c-- > 0;) block[r * columns + c] = int_element(row + 2 + c);
+    for (long c = columns; c-- > 0;) block[r * columns + c] = element(row + 2 + c);
   }
   return block;
 }
 
+int32_t *_Pbugid(CELL *term, long columns, long rows) {
+  return input_matrix<int32_t, int_element>(term, columns, rows);
+}
+
 float *_Pbugfd(CELL *term, long columns, long rows) {
-  CELL *t = _Pbuarg(term);
-  if (*t == T_VAR) return static_cast<float *>(_Pballoc(rows * columns));
-  if (!is_array_term(t)) return _Pbuerrarg(), nullptr;
-  rows = count_of(t);
-  float *block = static_cast<float *>(_Pballoc(rows * columns));
-  if (!block) return nullptr;
-  for (long r = rows; r-- > 0;) {
-    CELL *row = input_row(t + 2 + r, columns);
-    if (!row) return nullptr;
-    for (long c = columns; c-- > 0;) block[r * columns + c] = float_element(row + 2 + c);
-  }
-  return block;
+  return input_matrix<float, float_element>(term, columns, rows);
 }
 
 // ---- cast terms ----

@@ -253,6 +253,7 @@ static proprec *store_clause(CELL *clause, CELL *names, int kind, long position)
   uint32_t modes = proc->flags & MODE_BITS;
   if (kind == K_INTERPRETED && modes && is_functor(*head_copy))
     h->hash = _Pbgmhash(modes, arity, head_copy + 2);
+  if (is_functor(*head_copy) && arity > 0) h->key = first_arg_key(deref(head_copy + 2));
   for (long i = 0; i < goals; ++i) h->goals[i] = goal_cells[size_t(i)];
   h->goals[goals] = nullptr;
   return proc;
@@ -271,7 +272,7 @@ horn *_Pmhorn(proprec *proc, long cells, long position) {
   horn *h = reinterpret_cast<horn *>(_Pmhalloc(cells));
   h->hash = 0;
   h->vars = 0;
-  h->unused = 0;
+  h->key = 0;
   h->names = nullptr;
   h->head = nullptr;
   h->body = nullptr;

@@ -15,7 +15,7 @@ struct horn {
   horn *next;           // next clause of the procedure; also the link to it
   intptr_t hash;        // first-argument hash of the head, 0 when none
   int32_t vars;         // numbered variables; -1 once the clause is retracted
-  int32_t unused;
+  uint32_t key;         // first_arg_key of the head's first argument, 0 when any matches
   CELL *names;          // '$uv' table; 0 none given, NAMES_NONE_KEPT none kept
   CELL *head;           // heap copy of the head; links rtlist once retracted
   CELL *body;           // heap copy of an interpreted clause's body, else 0
@@ -24,6 +24,21 @@ struct horn {
 constexpr long HORN_CELLS = 7;  // cells of a horn block besides its goal pointers
 inline CELL *const NAMES_NONE_KEPT = reinterpret_cast<CELL *>(-1);
 inline bool is_retracted(const horn *h) { return h->vars < 0; }
+
+// The key by which a call's first argument selects clauses: atoms and small integers by
+// their cell, compounds by name and arity; 0 (every clause may match) for variables and
+// the other terms. a is dereferenced. The low byte is the tag, so no key of a selecting
+// term is 0, and two terms with different keys never unify.
+inline uint32_t first_arg_key(const CELL *a) {
+  CELL c = *a;
+  uint32_t k = uint32_t(c) ^ (uint32_t(c >> 32) << 8);
+  switch (tag_of(c)) {
+    case T_ATOM:
+    case T_INT: return k;
+    case T_FUNCTOR: return k ^ ((arity_of_word(a[1]) * 0x9E3779B1u) & ~0xFFu);
+    default: return 0;
+  }
+}
 
 // The mode codes of a procedure's first four arguments, 7 bits each.
 constexpr uint32_t MODE_BITS = 0x0FFFFFFF;

@@ -376,7 +376,21 @@ static PF pcall_code(Q *p, proprec *proc) {
   return r ? cp(p, p->frame) : bp(p, p->frame);
 }
 
-// First-argument preselection and the choice point of an interpreted procedure.
+// The first clause from c on whose key admits a call with first-argument key key.
+static horn *matching(horn *c, uint32_t key) {
+  if (key == 0) return c;
+  while (c && c->key != 0 && c->key != key) c = c->next;
+  return c;
+}
+
+// The first-argument key of the call of frame f (0 for a call without arguments).
+static uint32_t call_key(CELL *f) {
+  return frame_argc(f) ? first_arg_key(deref(frame_args(f))) : 0;
+}
+
+// First-argument preselection and the choice point of an interpreted procedure: by the
+// mode hash when the procedure has mode codes and the call can be hashed, else by the
+// first argument's key. The choice point is pushed only when a later clause may match.
 static PF preselect(Q *p, proprec *proc) {
   horn *first = p->tryclause;
   if (!first->next) return try_clause(p, p->frame);
@@ -384,7 +398,12 @@ static PF preselect(Q *p, proprec *proc) {
   uint32_t modes = proc->flags & 0x0FFFFFFF;
   intptr_t h = modes ? _Pbgmhash(modes, proc->arity, frame_args(p->frame)) : 0;
   if (h == 0) {
-    push_choice(p, p->bp, ref_to(reinterpret_cast<CELL *>(first->next)));
+    uint32_t key = call_key(p->frame);
+    horn *c = matching(first, key);
+    if (!c) return bp(p, p->frame);
+    p->tryclause = c;
+    if (horn *later = matching(c->next, key))
+      push_choice(p, p->bp, ref_to(reinterpret_cast<CELL *>(later)));
     return try_clause(p, p->frame);
   }
   horn *c = first;
@@ -622,7 +641,10 @@ static PF bp(Q *p, CELL *) {
   if (f >= p->lbase) return p->escape;
   horn *h = reinterpret_cast<horn *>(choice_alt(c));
   p->tryclause = h;
-  choice_alt(c) = ref_to(reinterpret_cast<CELL *>(h->next));
+  // A clause whose first-argument key differs cannot match: the debugger shows every
+  // clause tried, so it alone sees them all.
+  horn *later = p->debugon ? h->next : matching(h->next, call_key(f));
+  choice_alt(c) = ref_to(reinterpret_cast<CELL *>(later));
   p->codep = frame_codep(f) - 1;
   if (choice_alt(c) == 0 && !p->debugon) {
     p->bf = choice_prev(c);

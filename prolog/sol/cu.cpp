@@ -304,17 +304,23 @@ static bool match_row(CELL *rowcell, int n, CELL *args) {
 }
 
 // Only this routine and the generated retry code (which counts it up to the number of
-// rows) write the row cell, so its value never lies past the terminating 0.
+// rows) write the row cell, so its value never lies past the terminating 0. The rows are
+// tried under a choice point of the routine's own, so that every binding a failed row
+// made is on the trail (only bindings older than the newest choice point are trailed).
 PFV _cUXtabindex(CELL *table, CELL *row, int n, CELL *args) {
-  CELL *global_mark = P.gstack, *trail_mark = P.trail;
+  CELL *b = _cPXenter(&P, 0, P.fail);
   intptr_t i = is_int(*row) && int_of(*row) > 0 ? int_of(*row) : 0;
+  bool found = false;
   for (; table[i]; ++i) {
     if (match_row(table + i, n, args)) {
       *row = make_int(i);
-      return step_value(P.cont);
+      found = true;
+      break;
     }
-    untrail_to(trail_mark);
-    P.gstack = global_mark;
+    untrail_to(choice_trail(b));
+    P.gstack = b;
   }
-  return step_value(P.cutfail);
+  P.bf = choice_prev(b);
+  if (P.gstack == b) P.gstack = b + CHOICE_WORDS;
+  return step_value(found ? P.cont : P.cutfail);
 }

@@ -15,9 +15,12 @@
 // - The frame of bf and every local cell above it must stay while bf lives; a frame
 //   below it is younger than bf, and its cells may be given back when its call ends.
 // - lstack is the lowest local cell in use, gstack the lowest global cell in use, trail
-//   the next free trail cell. Bindings are trailed whatever the variable's age; only the
-//   moves of local cells to the global stack (last call, _cUXglobalize) and the loop
-//   counters of _cUXfor write untrailed.
+//   the next free trail cell. A binding is trailed when its variable is older than bf
+//   (bind, older_than_choice): a global cell at or above bf, or a local cell at or above
+//   the frame of an interpreter choice point (any local cell under another choice point);
+//   younger cells are given back by the backtracking that would undo them. The moves of
+//   local cells to the global stack (last call, _cUXglobalize) and the loop counters of
+//   _cUXfor write untrailed.
 // - lbase is lstack when the loop began: a frame or choice point at or above it belongs
 //   to an outer run, and reaching one by return or by backtracking ends the loop.
 //
@@ -131,8 +134,9 @@ static DroppedFrame drop_frame(Q *p, CELL *cf, unsigned n) {
       *slot = ref_to(v);
     }
   }
+  // The arguments move up, never down: copied from the last, none is overwritten first.
   CELL *moved = end - n;
-  memmove(moved, args, n * sizeof(CELL));
+  for (long i = long(n) - 1; i >= 0; --i) moved[i] = args[i];
   p->lstack = moved;
   return d;
 }

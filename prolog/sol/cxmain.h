@@ -66,10 +66,22 @@ inline CELL &choice_alt(CELL *b) { return b[4]; }
 
 // ---- binding ----
 
-// Binds the variable cell v to value and records v on the trail.
+// 1 when a binding of the variable cell v must be recorded on the trail: when v is older
+// than the newest choice point, so that backtracking to it must undo the binding. A
+// global cell is younger when it lies below the choice point; a local cell when it lies
+// below the frame of an interpreter choice point, whose local top was that frame. Cells
+// elsewhere (the heap) are always recorded.
+inline bool older_than_choice(CELL *v) {
+  CELL *b = P.bf;
+  if (v >= P.trailbase || v < P.lbottom) return v >= b || v < P.lbottom;
+  return !b || choice_retry(b) != P.bp || v >= choice_frame(b);
+}
+
+// Binds the variable cell v to value, recording v on the trail when it is older than the
+// newest choice point.
 inline void bind(CELL *v, CELL value) {
   *v = value;
-  *P.trail++ = ref_to(v);
+  if (older_than_choice(v)) *P.trail++ = ref_to(v);
 }
 
 // Resets every cell recorded on the trail above mark to unbound, top first.

@@ -1,8 +1,9 @@
 // cxmain_unify.cpp: unification and term copy. Live terms lie on the stacks (address at
 // or below gbase); stored terms are flat heap blocks whose variables are frame variables
 // of the frame that runs them. A binding goes from the lower address to the higher and
-// is always trailed. The arguments of compounds wait on work stacks, and the last one is
-// taken without keeping its run, so neither depth nor length costs C stack.
+// is trailed when the variable is older than the newest choice point. The arguments of
+// compounds wait on work stacks, and the last one is taken without keeping its run, so
+// neither depth nor length costs C stack.
 #include <cstring>
 #include <vector>
 

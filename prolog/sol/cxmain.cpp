@@ -531,6 +531,28 @@ static PF entry(Q *p, CELL *) {
   }
 }
 
+// Unifies the call's argument slot a with the stored head argument h of the clause tried
+// for frame f. The common cases are done here: a clause variable still unbound (its first
+// occurrence) takes the argument, untrailed, as it was made after the newest choice
+// point; an atom or small integer is compared or bound. The rest go to the unifier.
+static inline bool head_argument(CELL *a, CELL *h, CELL *f) {
+  CELL c = *h;
+  if (tag_of(c) == T_FRAMEVAR) {
+    CELL *v = framevar_cell(f, c);
+    if (*v == T_VAR) {
+      *v = cell_for(deref(a));
+      return true;
+    }
+  } else if (tag_of(c) == T_ATOM || tag_of(c) == T_INT) {
+    a = deref(a);
+    if (*a == c) return true;
+    if (*a != T_VAR) return false;
+    bind(a, c);
+    return true;
+  }
+  return _Ppunify0(a, h, f);
+}
+
 // Runs tryclause for the call of frame; assumes lstack is frame (just pushed or just
 // retried), so the clause's variables land right below it where frame variables point.
 static PF try_clause(Q *p, CELL *) {
@@ -547,7 +569,7 @@ static PF try_clause(Q *p, CELL *) {
     ensure_global(size);
     unsigned n = arity_of_word(head[1]);
     for (unsigned i = 0; i < n; ++i)
-      if (!_Ppunify0(frame_args(f) + i, head + 2 + i, f)) return retry_of_newest(p);
+      if (!head_argument(frame_args(f) + i, head + 2 + i, f)) return retry_of_newest(p);
   }
   p->codep = reinterpret_cast<CELL *>(h->goals);  // each goal pointer is a reference cell
   if (!*p->codep) return p->ret;

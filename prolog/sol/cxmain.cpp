@@ -531,26 +531,47 @@ static PF entry(Q *p, CELL *) {
   }
 }
 
-// Unifies the call's argument slot a with the stored head argument h of the clause tried
-// for frame f. The common cases are done here: a clause variable still unbound (its first
-// occurrence) takes the argument, untrailed, as it was made after the newest choice
-// point; an atom or small integer is compared or bound. The rest go to the unifier.
-static inline bool head_argument(CELL *a, CELL *h, CELL *f) {
+// Unifies the live term a with the stored head argument h of the clause tried for frame
+// f when that is quick: a clause variable still unbound (its first occurrence) takes a,
+// untrailed, as it was made after the newest choice point; an atom or small integer is
+// compared or bound. 1 done, 0 failed, -1 for the unifier.
+static inline int simple_head_argument(CELL *a, CELL *h, CELL *f) {
   CELL c = *h;
   if (tag_of(c) == T_FRAMEVAR) {
     CELL *v = framevar_cell(f, c);
-    if (*v == T_VAR) {
-      *v = cell_for(deref(a));
-      return true;
-    }
-  } else if (tag_of(c) == T_ATOM || tag_of(c) == T_INT) {
-    a = deref(a);
-    if (*a == c) return true;
-    if (*a != T_VAR) return false;
-    bind(a, c);
+    if (*v != T_VAR) return -1;
+    *v = cell_for(deref(a));
+    return 1;
+  }
+  if (tag_of(c) != T_ATOM && tag_of(c) != T_INT) return -1;
+  a = deref(a);
+  if (*a == c) return 1;
+  if (*a != T_VAR) return 0;
+  bind(a, c);
+  return 1;
+}
+
+// Unifies the call's argument slot a with the stored head argument h. A compound of the
+// head meets an unbound argument with a copy of itself, or a compound of the same name
+// and arity argument by argument; the rest goes to the unifier.
+static inline bool head_argument(CELL *a, CELL *h, CELL *f) {
+  int r = simple_head_argument(a, h, f);
+  if (r >= 0) return r;
+  if (!is_ref(*h)) return _Ppunify0(a, h, f);
+  CELL *s = ref_target(*h);
+  if (!is_functor(*s)) return _Ppunify0(a, h, f);
+  CELL *t = deref(a);
+  if (*t == T_VAR) {
+    bind(t, ref_to(_Pcopy(s, f)));
     return true;
   }
-  return _Ppunify0(a, h, f);
+  if (*t != *s || arity_of_word(t[1]) != arity_of_word(s[1])) return false;
+  unsigned n = arity_of_word(s[1]);
+  for (unsigned j = 0; j < n; ++j) {
+    r = simple_head_argument(t + 2 + j, s + 2 + j, f);
+    if (r == 0 || (r < 0 && !_Ppunify0(t + 2 + j, s + 2 + j, f))) return false;
+  }
+  return true;
 }
 
 // Runs tryclause for the call of frame; assumes lstack is frame (just pushed or just

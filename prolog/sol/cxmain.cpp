@@ -50,6 +50,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "ba_inplace.h"
 #include "bc_control.h"
 #include "bf1.h"
 #include "bg0.h"
@@ -294,19 +295,38 @@ static void pundef(UndefinedCode code) {
   if (is_atom(policy) && policy != make_atom(_P_fail)) _Pbureterr(ERR_UNDEFINED, code);
 }
 
-// Prepares the goal at codep: reserves its argument slots below lstack (the lowest cell
-// in use) and fills them with references; arguments of a stored goal are copied to the
-// global stack first, and a frame variable is resolved against frame.
-static PF pcall(Q *p, CELL *) {
+// Runs the goal g of two arguments in place when it is is/2 or a comparison on small
+// integers (arithmetic_in_place): the next step, or 0 when it is called as usual. Not
+// while the debugger runs, which shows the call, nor with an action pending, which
+// entry serves first.
+static PF arithmetic_goal(Q *p, CELL *g) {
+  CELL atom = atom_of(*g);
+  if (p->debugon || p->pending || !may_be_arithmetic(atom)) return nullptr;
+  atomrec *rec = atom_record(atom);
+  proprec *proc = rec ? select_procedure(rec, 2, frame_module(p->frame)) : nullptr;
+  int r = arithmetic_in_place(g, p->frame, proc);
+  if (r < 0) return nullptr;
+  return r ? p->cp : p->bp;
+}
+
+// The goal at codep, a frame variable resolved against frame.
+static CELL *goal_at_codep(Q *p) {
   CELL *g = deref(p->codep);
   if (tag_of(*g) == T_FRAMEVAR) g = deref(framevar_cell(p->frame, *g));
+  return g;
+}
+
+// Prepares the goal g (the one at codep) for entry: reserves its argument slots below
+// lstack (the lowest cell in use) and fills them with references; arguments of a stored
+// goal are copied to the global stack first, and a frame variable is resolved against
+// frame.
+static PF prepare_goal(Q *p, CELL *g) {
   if (is_functor(*g) && !on_stack(g)) {
     long size = size_of_word(g[1]);
     if (size == 0) size = _Puevalsize(g);
     while (p->gstack - size <= p->trail) {
       _Pmovfl();
-      g = deref(p->codep);
-      if (tag_of(*g) == T_FRAMEVAR) g = deref(framevar_cell(p->frame, *g));
+      g = goal_at_codep(p);
     }
   }
   p->goal = g;
@@ -332,6 +352,15 @@ static PF pcall(Q *p, CELL *) {
     }
   }
   return p->entry;
+}
+
+// The step that calls the goal at codep: is/2 and the comparisons on small integers run
+// here in place, any other goal goes to entry.
+static PF pcall(Q *p, CELL *) {
+  CELL *g = goal_at_codep(p);
+  if (is_functor(*g) && arity_of_word(g[1]) == 2)
+    if (PF step = arithmetic_goal(p, g)) return step;
+  return prepare_goal(p, g);
 }
 
 // Calls the C builtin proc with pointers to its argument slots at lstack.
@@ -761,7 +790,7 @@ PF _cPXexec(CELL *goal, long module) {
     _cPXcall(&P, P.frame, 1, module == -1 ? 0 : unsigned(module));
   }
   P.codep = w + 1;
-  return pcall(&P, P.frame);
+  return prepare_goal(&P, goal_at_codep(&P));
 }
 
 int _1call(CELL *goal) {
@@ -815,7 +844,7 @@ void _Pinterpret(Q *p, CELL *goal) {
     one_goal[0] = ref_to(goal);
     one_goal[1] = 0;
     p->codep = one_goal;
-    first = pcall(p, p->frame);
+    first = prepare_goal(p, goal_at_codep(p));
   }
   p->lbase = p->lstack;
   PF step;

@@ -1,0 +1,156 @@
+// ba_inplace.cpp: arithmetic on stored terms in place. The procedures and the evaluable
+// functions it stands for are looked up once per memory block; a function whose record
+// no longer holds its builtin body, or a term outside the small-integer cases, goes to
+// the general evaluator, which gives the same value or raises the error.
+#include "ba_inplace.h"
+
+#include "ba.h"
+#include "cxmain.h"
+#include "m1.h"
+
+// ---- what is looked up once ----
+
+namespace {
+
+enum Op { OP_ADD, OP_SUB, OP_MUL, OP_NEG, OP_MOD, OP_COUNT };
+
+struct Lookups {
+  CELL *block = nullptr;
+  CELL is, lt, gt, le, ge, eq, ne;  // atom numbers of is/2 and the comparisons
+  CELL mod;
+  const proprec *function[OP_COUNT];
+};
+
+Lookups known;
+
+const Lookups &lookups() {
+  if (known.block != P.memstart) {
+    known.is = _Pmfindas("is");
+    known.lt = _Pmfindas("<");
+    known.gt = _Pmfindas(">");
+    known.le = _Pmfindas("=<");
+    known.ge = _Pmfindas(">=");
+    known.eq = _Pmfindas("=:=");
+    known.ne = _Pmfindas("=\\=");
+    known.mod = _Pmfindas("mod");
+    known.function[OP_ADD] = _Pmfuncof(_P_plus, 2);
+    known.function[OP_SUB] = _Pmfuncof(_P_minus, 2);
+    known.function[OP_MUL] = _Pmfuncof(_P_ast, 2);
+    known.function[OP_NEG] = _Pmfuncof(_P_minus, 1);
+    known.function[OP_MOD] = _Pmfuncof(known.mod, 2);
+    known.block = P.memstart;
+  }
+  return known;
+}
+
+// The builtin bodies the records must still hold.
+void (*const body[OP_COUNT])() = {
+    reinterpret_cast<void (*)()>(_2A__ZcLf), reinterpret_cast<void (*)()>(_2A__ZcLF),
+    reinterpret_cast<void (*)()>(_2A__ZcLs), reinterpret_cast<void (*)()>(_1A_ZcLF),
+    reinterpret_cast<void (*)()>(_2A__mod)};
+
+bool builtin_function(const Lookups &k, Op op) {
+  const proprec *r = k.function[op];
+  return r && reinterpret_cast<void (*)()>(r->value) == body[op];
+}
+
+// Integers in this window have a remainder in plain C arithmetic equal to the general one.
+constexpr intptr_t MOD_WINDOW = 32766;
+
+constexpr int MAX_DEPTH = 64;
+
+bool eval(CELL *t, CELL *frame, intptr_t *value, int depth) {
+  t = deref(t);
+  CELL c = *t;
+  if (tag_of(c) == T_FRAMEVAR) {
+    if (!frame) return false;
+    t = deref(framevar_cell(frame, c));
+    c = *t;
+  }
+  if (is_int(c)) {
+    *value = int_of(c);
+    return true;
+  }
+  if (!is_functor(c) || depth >= MAX_DEPTH) return false;
+  const Lookups &k = lookups();
+  CELL atom = atom_of(c);
+  unsigned n = arity_of_word(t[1]);
+  intptr_t x, y, r;
+  if (n == 1) {
+    if (atom != _P_minus || !builtin_function(k, OP_NEG)) return false;
+    if (!eval(t + 2, frame, &x, depth + 1)) return false;
+    r = -x;
+  } else {
+    if (n != 2) return false;
+    Op op;
+    if (atom == _P_plus) op = OP_ADD;
+    else if (atom == _P_minus) op = OP_SUB;
+    else if (atom == _P_ast) op = OP_MUL;
+    else if (atom == k.mod) op = OP_MOD;
+    else return false;
+    if (!builtin_function(k, op)) return false;
+    if (!eval(t + 2, frame, &x, depth + 1) || !eval(t + 3, frame, &y, depth + 1)) return false;
+    switch (op) {
+      case OP_ADD:
+        if (__builtin_add_overflow(x, y, &r)) return false;
+        break;
+      case OP_SUB:
+        if (__builtin_sub_overflow(x, y, &r)) return false;
+        break;
+      case OP_MUL:
+        if (__builtin_mul_overflow(x, y, &r)) return false;
+        break;
+      default:
+        if (y == 0 || x < -MOD_WINDOW || x > MOD_WINDOW || y < -MOD_WINDOW || y > MOD_WINDOW)
+          return false;
+        r = y == -1 ? 0 : x % y;
+    }
+  }
+  if (!fits_small(r)) return false;
+  *value = r;
+  return true;
+}
+
+}  // namespace
+
+// ---- the interpreter's questions ----
+
+bool may_be_arithmetic(CELL atom) {
+  const Lookups &k = lookups();
+  return atom == k.is || atom == k.lt || atom == k.gt || atom == k.le || atom == k.ge ||
+         atom == k.eq || atom == k.ne;
+}
+
+// The order of x and y that the comparison of atom accepts, as the builtin body checks
+// it: -1 not a comparison run by its builtin body.
+static int comparison_holds(const Lookups &k, CELL atom, void *f, intptr_t x, intptr_t y) {
+  if (atom == k.lt && f == reinterpret_cast<void *>(_Palt)) return x < y;
+  if (atom == k.gt && f == reinterpret_cast<void *>(_Pagt)) return x > y;
+  if (atom == k.le && f == reinterpret_cast<void *>(_Pale)) return x <= y;
+  if (atom == k.ge && f == reinterpret_cast<void *>(_Page)) return x >= y;
+  if (atom == k.eq && f == reinterpret_cast<void *>(_Paeq)) return x == y;
+  if (atom == k.ne && f == reinterpret_cast<void *>(_Pane)) return x != y;
+  return -1;
+}
+
+int arithmetic_in_place(CELL *g, CELL *frame, const proprec *proc) {
+  if (!proc || prop_kind(proc) != K_BUILTIN || arity_of_word(g[1]) != 2) return -1;
+  const Lookups &k = lookups();
+  CELL atom = atom_of(*g);
+  void *f = proc->value;
+  intptr_t x, y;
+  if (atom == k.is && f == reinterpret_cast<void *>(_Pais)) {
+    CELL *t = deref(g + 2);
+    if (tag_of(*t) == T_FRAMEVAR) t = deref(framevar_cell(frame, *t));
+    if (*t != T_VAR && !is_int(*t) && tag_of(*t) != T_SKELVAR) return -1;
+    if (!eval(g + 3, frame, &y, 0)) return -1;
+    P.status = STATUS_SUCCESS;
+    if (is_int(*t)) return int_of(*t) == y;
+    if (*t == T_VAR) bind(t, make_int(y));
+    return 1;
+  }
+  if (!eval(g + 2, frame, &x, 0) || !eval(g + 3, frame, &y, 0)) return -1;
+  int r = comparison_holds(k, atom, f, x, y);
+  if (r >= 0) P.status = r;
+  return r;
+}

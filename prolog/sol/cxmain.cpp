@@ -586,8 +586,7 @@ static inline int simple_head_argument(CELL *a, CELL *h, CELL *f) {
 static inline bool head_argument(CELL *a, CELL *h, CELL *f) {
   int r = simple_head_argument(a, h, f);
   if (r >= 0) return r;
-  if (!is_ref(*h)) return _Ppunify0(a, h, f);
-  CELL *s = ref_target(*h);
+  CELL *s = deref(h);  // a last argument's compound lies in place in the stored block
   if (!is_functor(*s)) return _Ppunify0(a, h, f);
   CELL *t = deref(a);
   if (*t == T_VAR) {

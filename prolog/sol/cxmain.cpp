@@ -295,16 +295,61 @@ static void pundef(UndefinedCode code) {
   if (is_atom(policy) && policy != make_atom(_P_fail)) _Pbureterr(ERR_UNDEFINED, code);
 }
 
-// Runs the goal g of two arguments in place when it is is/2 or a comparison on small
-// integers (arithmetic_in_place): the next step, or 0 when it is called as usual. Not
-// while the debugger runs, which shows the call, nor with an action pending, which
-// entry serves first.
-static PF arithmetic_goal(Q *p, CELL *g) {
+// 1 when proc is the one clause X = X, with no body: a call of it unifies its two
+// arguments and does nothing else.
+static bool unifies_its_arguments(const proprec *proc) {
+  unsigned kind = prop_kind(proc);
+  if (kind != K_SYSTEM && kind != K_INTERPRETED) return false;
+  const horn *h = static_cast<const horn *>(proc->value);
+  if (!h || h->next || h->goals[0] || !is_functor(*h->head)) return false;
+  const CELL *head = h->head;
+  return arity_of_word(head[1]) == 2 && tag_of(head[2]) == T_FRAMEVAR && head[2] == head[3];
+}
+
+// An argument of a stored goal for unification in place: a frame variable becomes its
+// cell, and *stored tells whether the term is still a stored one. 0 for an anonymous
+// variable, which unifies with anything.
+static CELL *argument_in_place(CELL *t, CELL *frame, bool *stored) {
+  t = deref(t);
+  CELL c = *t;
+  *stored = false;
+  if (tag_of(c) == T_FRAMEVAR) return deref(framevar_cell(frame, c));
+  if (tag_of(c) == T_SKELVAR || c == T_VAR) return nullptr;
+  *stored = is_structure(c);
+  return t;
+}
+
+// Unifies the two arguments of the stored goal g against the frame without copying the
+// goal first; only what an unbound variable must take is copied. -1 when both are
+// stored compounds, which the called clause unifies.
+static int unify_in_frame(Q *p, CELL *g) {
+  long size = size_of_word(g[1]);
+  if (size == 0) size = _Puevalsize(g);
+  ensure_global(size);
+  bool stored_a, stored_b;
+  CELL *a = argument_in_place(g + 2, p->frame, &stored_a);
+  CELL *b = argument_in_place(g + 3, p->frame, &stored_b);
+  if (!a || !b) return 1;
+  if (stored_a && stored_b) return -1;
+  if (stored_a) return _Ppunify0(b, a, p->frame);
+  if (stored_b) return _Ppunify0(a, b, p->frame);
+  return unify_in_place(a, b);
+}
+
+// Runs the stored goal g of two arguments in place when it is is/2 or a comparison on
+// small integers (arithmetic_in_place), or =/2 (unify_in_frame): the next step, or 0
+// when it is called as usual. Not while the debugger runs, which shows the call, nor
+// with an action pending, which entry serves first.
+static PF goal_in_place(Q *p, CELL *g) {
   CELL atom = atom_of(*g);
-  if (p->debugon || p->pending || !may_be_arithmetic(atom)) return nullptr;
+  bool unify = atom == _P_equal;
+  if (p->debugon || p->pending || on_stack(g) || !(unify || may_be_arithmetic(atom)))
+    return nullptr;
   atomrec *rec = atom_record(atom);
   proprec *proc = rec ? select_procedure(rec, 2, frame_module(p->frame)) : nullptr;
-  int r = arithmetic_in_place(g, p->frame, proc);
+  int r = -1;
+  if (!unify) r = arithmetic_in_place(g, p->frame, proc);
+  else if (proc && unifies_its_arguments(proc)) r = unify_in_frame(p, g);
   if (r < 0) return nullptr;
   return r ? p->cp : p->bp;
 }
@@ -354,12 +399,12 @@ static PF prepare_goal(Q *p, CELL *g) {
   return p->entry;
 }
 
-// The step that calls the goal at codep: is/2 and the comparisons on small integers run
-// here in place, any other goal goes to entry.
+// The step that calls the goal at codep: =/2, and is/2 and the comparisons on small
+// integers, run here in place; any other goal goes to entry.
 static PF pcall(Q *p, CELL *) {
   CELL *g = goal_at_codep(p);
   if (is_functor(*g) && arity_of_word(g[1]) == 2)
-    if (PF step = arithmetic_goal(p, g)) return step;
+    if (PF step = goal_in_place(p, g)) return step;
   return prepare_goal(p, g);
 }
 

@@ -399,12 +399,27 @@ static PF prepare_goal(Q *p, CELL *g) {
   return p->entry;
 }
 
-// The step that calls the goal at codep: =/2, and is/2 and the comparisons on small
-// integers, run here in place; any other goal goes to entry.
+// The cut of a clause body, run in place when "!" is the builtin cut: the next step, or
+// 0 when it is called as usual (under the debugger, or with an action pending).
+static PF cut_in_place(Q *p) {
+  if (p->debugon || p->pending) return nullptr;
+  atomrec *rec = atom_record(_P_cut);
+  proprec *proc = rec ? select_procedure(rec, 0, frame_module(p->frame)) : nullptr;
+  if (!proc || prop_kind(proc) != K_BUILTIN || proc->value != reinterpret_cast<void *>(_Ppcut))
+    return nullptr;
+  _Pcut0(p, p->frame);
+  return p->cp;
+}
+
+// The step that calls the goal at codep: the cut, =/2, and is/2 and the comparisons on
+// small integers, run here in place; any other goal goes to entry.
 static PF pcall(Q *p, CELL *) {
   CELL *g = goal_at_codep(p);
-  if (is_functor(*g) && arity_of_word(g[1]) == 2)
+  if (is_functor(*g) && arity_of_word(g[1]) == 2) {
     if (PF step = goal_in_place(p, g)) return step;
+  } else if (*g == make_atom(_P_cut)) {
+    if (PF step = cut_in_place(p)) return step;
+  }
   return prepare_goal(p, g);
 }
 

@@ -59,7 +59,7 @@ constexpr intptr_t MOD_WINDOW = 32766;
 
 constexpr int MAX_DEPTH = 64;
 
-bool eval(CELL *t, CELL *frame, intptr_t *value, int depth) {
+bool eval(const Lookups &k, CELL *t, CELL *frame, intptr_t *value, int depth) {
   t = deref(t);
   CELL c = *t;
   if (tag_of(c) == T_FRAMEVAR) {
@@ -72,13 +72,12 @@ bool eval(CELL *t, CELL *frame, intptr_t *value, int depth) {
     return true;
   }
   if (!is_functor(c) || depth >= MAX_DEPTH) return false;
-  const Lookups &k = lookups();
   CELL atom = atom_of(c);
   unsigned n = arity_of_word(t[1]);
   intptr_t x, y, r;
   if (n == 1) {
     if (atom != _P_minus || !builtin_function(k, OP_NEG)) return false;
-    if (!eval(t + 2, frame, &x, depth + 1)) return false;
+    if (!eval(k, t + 2, frame, &x, depth + 1)) return false;
     r = -x;
   } else {
     if (n != 2) return false;
@@ -89,7 +88,8 @@ bool eval(CELL *t, CELL *frame, intptr_t *value, int depth) {
     else if (atom == k.mod) op = OP_MOD;
     else return false;
     if (!builtin_function(k, op)) return false;
-    if (!eval(t + 2, frame, &x, depth + 1) || !eval(t + 3, frame, &y, depth + 1)) return false;
+    if (!eval(k, t + 2, frame, &x, depth + 1) || !eval(k, t + 3, frame, &y, depth + 1))
+      return false;
     switch (op) {
       case OP_ADD:
         if (__builtin_add_overflow(x, y, &r)) return false;
@@ -121,36 +121,37 @@ bool may_be_arithmetic(CELL atom) {
          atom == k.eq || atom == k.ne;
 }
 
-// The order of x and y that the comparison of atom accepts, as the builtin body checks
-// it: -1 not a comparison run by its builtin body.
-static int comparison_holds(const Lookups &k, CELL atom, void *f, intptr_t x, intptr_t y) {
-  if (atom == k.lt && f == reinterpret_cast<void *>(_Palt)) return x < y;
-  if (atom == k.gt && f == reinterpret_cast<void *>(_Pagt)) return x > y;
-  if (atom == k.le && f == reinterpret_cast<void *>(_Pale)) return x <= y;
-  if (atom == k.ge && f == reinterpret_cast<void *>(_Page)) return x >= y;
-  if (atom == k.eq && f == reinterpret_cast<void *>(_Paeq)) return x == y;
-  if (atom == k.ne && f == reinterpret_cast<void *>(_Pane)) return x != y;
+// Whether x and y stand in the relation of the comparison whose builtin body is f: -1
+// when f is no comparison's body.
+static int comparison_holds(void *f, intptr_t x, intptr_t y) {
+  if (f == reinterpret_cast<void *>(_Palt)) return x < y;
+  if (f == reinterpret_cast<void *>(_Pale)) return x <= y;
+  if (f == reinterpret_cast<void *>(_Pagt)) return x > y;
+  if (f == reinterpret_cast<void *>(_Page)) return x >= y;
+  if (f == reinterpret_cast<void *>(_Paeq)) return x == y;
+  if (f == reinterpret_cast<void *>(_Pane)) return x != y;
   return -1;
 }
 
+// A builtin's body names the builtin: the atom of the call need not be compared again.
 int arithmetic_in_place(CELL *g, CELL *frame, const proprec *proc) {
   if (!proc || prop_kind(proc) != K_BUILTIN || arity_of_word(g[1]) != 2) return -1;
   const Lookups &k = lookups();
-  CELL atom = atom_of(*g);
   void *f = proc->value;
   intptr_t x, y;
-  if (atom == k.is && f == reinterpret_cast<void *>(_Pais)) {
+  if (f == reinterpret_cast<void *>(_Pais)) {
     CELL *t = deref(g + 2);
     if (tag_of(*t) == T_FRAMEVAR) t = deref(framevar_cell(frame, *t));
     if (*t != T_VAR && !is_int(*t) && tag_of(*t) != T_SKELVAR) return -1;
-    if (!eval(g + 3, frame, &y, 0)) return -1;
+    if (!eval(k, g + 3, frame, &y, 0)) return -1;
     P.status = STATUS_SUCCESS;
     if (is_int(*t)) return int_of(*t) == y;
     if (*t == T_VAR) bind(t, make_int(y));
     return 1;
   }
-  if (!eval(g + 2, frame, &x, 0) || !eval(g + 3, frame, &y, 0)) return -1;
-  int r = comparison_holds(k, atom, f, x, y);
-  if (r >= 0) P.status = r;
+  if (comparison_holds(f, 0, 0) < 0) return -1;
+  if (!eval(k, g + 2, frame, &x, 0) || !eval(k, g + 3, frame, &y, 0)) return -1;
+  int r = comparison_holds(f, x, y);
+  P.status = r;
   return r;
 }

@@ -27,8 +27,10 @@
 // How the registers move:
 // - A call: pcall lowers lstack by the goal's arity and fills the slots; penter or
 //   _cPXcall pushes the header below them and makes it frame; an interpreted procedure
-//   with alternatives pushes a choice point whose frame is the new frame; try lowers
-//   lstack by the clause's variables. gstack drops by the choice point and the goal's
+//   pushes a choice point whose frame is the new frame when a later clause's first-
+//   argument key admits the call; try lowers lstack by the clause's variables. The cut,
+//   =/2, and is/2 and the comparisons on small integers, run inside pcall instead, with
+//   no slots and no frame. gstack drops by the choice point and the goal's
 //   copied arguments; trail grows by the bindings that unifying the head makes.
 // - A retry (bp, _cPXredo): the trail is reset to the choice point's mark, gstack is the
 //   choice point, frame and lstack are its frame (try reserves the variables again).

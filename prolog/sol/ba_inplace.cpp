@@ -12,12 +12,12 @@
 
 namespace {
 
-enum Op { OP_ADD, OP_SUB, OP_MUL, OP_NEG, OP_MOD, OP_COUNT };
+enum Op { OP_ADD, OP_SUB, OP_MUL, OP_NEG, OP_MOD, OP_IDIV, OP_DIV, OP_COUNT };
 
 struct Lookups {
   CELL *block = nullptr;
   CELL is, lt, gt, le, ge, eq, ne;  // atom numbers of is/2 and the comparisons
-  CELL mod;
+  CELL mod, idiv, div;
   const proprec *function[OP_COUNT];
 };
 
@@ -33,11 +33,15 @@ const Lookups &lookups() {
     known.eq = _Pmfindas("=:=");
     known.ne = _Pmfindas("=\\=");
     known.mod = _Pmfindas("mod");
+    known.idiv = _Pmfindas("//");
+    known.div = _Pmfindas("/");
     known.function[OP_ADD] = _Pmfuncof(_P_plus, 2);
     known.function[OP_SUB] = _Pmfuncof(_P_minus, 2);
     known.function[OP_MUL] = _Pmfuncof(_P_ast, 2);
     known.function[OP_NEG] = _Pmfuncof(_P_minus, 1);
     known.function[OP_MOD] = _Pmfuncof(known.mod, 2);
+    known.function[OP_IDIV] = _Pmfuncof(known.idiv, 2);
+    known.function[OP_DIV] = _Pmfuncof(known.div, 2);
     known.block = P.memstart;
   }
   return known;
@@ -47,15 +51,17 @@ const Lookups &lookups() {
 void (*const body[OP_COUNT])() = {
     reinterpret_cast<void (*)()>(_2A__ZcLf), reinterpret_cast<void (*)()>(_2A__ZcLF),
     reinterpret_cast<void (*)()>(_2A__ZcLs), reinterpret_cast<void (*)()>(_1A_ZcLF),
-    reinterpret_cast<void (*)()>(_2A__mod)};
+    reinterpret_cast<void (*)()>(_2A__mod), reinterpret_cast<void (*)()>(_2A__ZclPclP),
+    reinterpret_cast<void (*)()>(_2A__ZclP)};
 
 bool builtin_function(const Lookups &k, Op op) {
   const proprec *r = k.function[op];
   return r && reinterpret_cast<void (*)()>(r->value) == body[op];
 }
 
-// Integers in this window have a remainder in plain C arithmetic equal to the general one.
-constexpr intptr_t MOD_WINDOW = 32766;
+// Integers in this window have a quotient and a remainder in plain C arithmetic equal to
+// the general ones (both truncate).
+constexpr intptr_t SMALL_WINDOW = 32766;
 
 constexpr int MAX_DEPTH = 64;
 
@@ -86,6 +92,8 @@ bool eval(const Lookups &k, CELL *t, CELL *frame, intptr_t *value, int depth) {
     else if (atom == _P_minus) op = OP_SUB;
     else if (atom == _P_ast) op = OP_MUL;
     else if (atom == k.mod) op = OP_MOD;
+    else if (atom == k.idiv) op = OP_IDIV;
+    else if (atom == k.div) op = OP_DIV;
     else return false;
     if (!builtin_function(k, op)) return false;
     if (!eval(k, t + 2, frame, &x, depth + 1) || !eval(k, t + 3, frame, &y, depth + 1))
@@ -101,9 +109,10 @@ bool eval(const Lookups &k, CELL *t, CELL *frame, intptr_t *value, int depth) {
         if (__builtin_mul_overflow(x, y, &r)) return false;
         break;
       default:
-        if (y == 0 || x < -MOD_WINDOW || x > MOD_WINDOW || y < -MOD_WINDOW || y > MOD_WINDOW)
+        if (y == 0 || x < -SMALL_WINDOW || x > SMALL_WINDOW || y < -SMALL_WINDOW || y > SMALL_WINDOW)
           return false;
-        r = y == -1 ? 0 : x % y;
+        if (op == OP_MOD) r = y == -1 ? 0 : x % y;
+        else r = y == -1 ? -x : x / y;
     }
   }
   if (!fits_small(r)) return false;

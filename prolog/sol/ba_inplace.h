@@ -14,9 +14,9 @@ bool may_be_arithmetic(CELL atom);
 
 // Runs the goal g of two arguments, stored with frame as its frame or live, that calls
 // proc, when proc is is/2 or a comparison with its builtin body and the expressions are
-// small integers or made of them by +/2, -/2, */2, -/1 and mod/2 with every value on
-// the way a small integer: 1 when it succeeded, 0 when it failed, with the status word
-// as the builtin leaves it. -1 when it was not run, and nothing was bound.
+// small integers or made of them by +/2, -/2, */2, -/1, mod/2, ///2 and //2 with every
+// value on the way a small integer: 1 when it succeeded, 0 when it failed, with the
+// status word as the builtin leaves it. -1 when it was not run, and nothing was bound.
 int arithmetic_in_place(CELL *g, CELL *frame, const proprec *proc);
 
 #endif

@@ -59,10 +59,6 @@ bool builtin_function(const Lookups &k, Op op) {
   return r && reinterpret_cast<void (*)()>(r->value) == body[op];
 }
 
-// Integers in this window have a quotient and a remainder in plain C arithmetic equal to
-// the general ones (both truncate).
-constexpr intptr_t SMALL_WINDOW = 32766;
-
 constexpr int MAX_DEPTH = 64;
 
 bool eval(const Lookups &k, CELL *t, CELL *frame, intptr_t *value, int depth) {
@@ -109,8 +105,9 @@ bool eval(const Lookups &k, CELL *t, CELL *frame, intptr_t *value, int depth) {
         if (__builtin_mul_overflow(x, y, &r)) return false;
         break;
       default:
-        if (y == 0 || x < -SMALL_WINDOW || x > SMALL_WINDOW || y < -SMALL_WINDOW || y > SMALL_WINDOW)
-          return false;
+        // Division and remainder truncate, as the general ones do at every size; small
+        // integers are far from the one quotient C cannot hold.
+        if (y == 0) return false;
         if (op == OP_MOD) r = y == -1 ? 0 : x % y;
         else r = y == -1 ? -x : x / y;
     }

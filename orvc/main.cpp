@@ -106,7 +106,7 @@ static bool goal_reads(const char *goal) {
 
 // ---- start-up ----
 
-static const char *PinitP(int argc, char **argv) {
+static const char *start_program(int argc, char **argv) {
   P.kanjicode = 0;
   setlocale(LC_ALL, "");
   Options o = read_options(argc, argv);
@@ -139,7 +139,7 @@ static const char *PinitP(int argc, char **argv) {
 }
 
 int main(int argc, char **argv) {
-  const char *goal = PinitP(argc, argv);
+  const char *goal = start_program(argc, argv);
   if (_Pstandalone && !goal_reads(goal)) Pexit(2);
   Pexit(PexecP(goal));
 }

@@ -30,6 +30,7 @@
 #include "i_builtins.h"
 #include "op.h"
 #include "s.h"
+#include "syn.h"
 
 // ---- atom globals ----
 
@@ -408,6 +409,8 @@ const atomtbl_row atomtbl[] = {
     {"$szc", ROW_BUILTIN, nullptr, 1, reinterpret_cast<void (*)()>(_1_szc)},
     {"$szr", ROW_BUILTIN, nullptr, 0, reinterpret_cast<void (*)()>(_0_szr)},
     {"$szg", ROW_BUILTIN, nullptr, 2, reinterpret_cast<void (*)()>(_2_szg)},
+    {"cz_return_value", ROW_BUILTIN, nullptr, 1, reinterpret_cast<void (*)()>(_1cz_return_value)},
+    {"$syrun", ROW_BUILTIN, nullptr, 0, reinterpret_cast<void (*)()>(_0_syrun)},
 };
 
 const long atomtbl_size = sizeof atomtbl / sizeof atomtbl[0];

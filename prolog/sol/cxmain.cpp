@@ -65,6 +65,7 @@
 #include "m0.h"
 #include "m1.h"
 #include "s.h"
+#include "syn.h"
 #include "u.h"
 
 Q P;
@@ -996,6 +997,8 @@ int PcallX(CELL *goal) {
   return result;
 }
 
+int _Pinloop() { return loop_depth > 0; }
+
 // ---- nested runs ----
 
 // A nested run is a goal that C code runs to completion inside the current step loop:
@@ -1014,8 +1017,10 @@ static PF psycont(Q *p, CELL *) {
   return p->psytrap;
 }
 
-// The retry step of B: the goal has failed.
+// The retry step of B: the goal has failed. B goes, so that a loop that meets it after
+// its run was abandoned by an error's jump backtracks past it instead of into it again.
 static PF psyfail(Q *p, CELL *) {
+  p->bf = choice_prev(p->bf);
   p->psyresult = 0;
   return p->psytrap;
 }
@@ -1075,6 +1080,7 @@ int _Psyexecp(Q *p, CELL *b, PF first, CELL *f) {
 // the meta-call's cells after a success that has not left F. Returns 1 or 0, also in
 // status.
 int PcallF(CELL *goal) {
+  if (loop_depth == 0) return _Pcallfromc(goal);
   _cPXexec(goal, -1);
   CELL *f = P.frame;
   f[0] |= FRAME_RETURN;

@@ -115,6 +115,8 @@ int _Proot(const char *text);
 int PexecP(const char *goal);
 int PcallX(CELL *goal);
 int PcallF(CELL *goal);
+// Nonzero while a step loop runs; a run from C outside every loop needs one of its own.
+int _Pinloop(void);
 int _Psyexecp(Q *p, CELL *b, PF first, CELL *f);
 int _Psyexec(Q *p, unsigned n, unsigned module, PF entry);
 void _Psyredo(Q *p, CELL *b);

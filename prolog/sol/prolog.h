@@ -294,6 +294,88 @@ PFV _cUXtabindex(CELL *table, CELL *row, int n, CELL *args);
    violation writes "Mode declaration violation - name/arity" to user error and aborts. */
 void _Pcmodecheck(CELL *argument, int code, const char *name, int arity);
 
+/* ---- frames and choice points for compiled steps ---- */
+
+/* A step of a compiled predicate receives its own frame cf, whose arguments follow its
+   four words (cf + 4 on); it returns p->cont for success and the retry step of the
+   newest choice point (p->fail) for failure. */
+CELL *_cPXcall(Q *p, CELL *cf, unsigned n, unsigned module); /* frame over n pushed args */
+CELL *_cPXenter(Q *p, long n, PF retry); /* choice point; n cells kept free beyond it */
+CELL *_cPXredo(Q *p);                    /* back to the newest choice point; its frame */
+void _Pcut(Q *p, CELL *f);               /* drops the choice points of f and younger */
+
+/* ---- foreign C code: start-up, runs and terms ---- */
+
+#if defined(__cplusplus)
+#define ORV_NORETURN [[noreturn]]
+#else
+#define ORV_NORETURN _Noreturn
+#endif
+
+/* Start-up from the command line's words; returns the start goal text ("$root", or the
+   goal of -e), which PexecP runs when the toplevel flag is set. */
+const char *PinitP(int argc, char **argv);
+int PexecP(const char *goal);
+/* Runs the goal term on the current stacks in a step loop; 0 after an abort. */
+int PcallX(CELL *goal);
+/* Runs the goal term once (first solution, bindings kept); 1 success, 0 failure. */
+int PcallF(CELL *goal);
+/* Runs the predicate whose entry step is given on n (0 to 4) argument terms in module
+   public; 1 success, 0 failure or n out of range. */
+int PcallP(PF entry, int n, CELL *a1, CELL *a2, CELL *a3, CELL *a4);
+/* Reads the text as a goal and runs it once when a procedure of its name and arity is
+   visible; 0 for an unreadable text, an unknown predicate or failure. */
+int Pexecute(const char *text);
+ORV_NORETURN void Pexit(int status);
+
+/* Terms are addresses of cells; every function dereferences its argument first. */
+int PisVar(CELL *t);
+int PisCompound(CELL *t);
+int PisList(CELL *t);     /* a compound '.'/2 */
+int PisEndList(CELL *t);  /* the atom [] */
+int PisLong(CELL *t);     /* an integer box: beyond the small-integer range */
+int PisAddr(CELL *t);
+long PvalueOfInt(CELL *t);         /* other terms evaluated, with their errors */
+double PvalueOfReal(CELL *t);
+CELL *PargOfCompound(CELL *t, int i);  /* argument i, counted from 0 */
+int ParityOfCompound(CELL *t);
+long PlistLength(CELL *t);         /* -1 when the list does not end in [] */
+CELL *PlistCar(CELL *t);
+CELL *PlistCdr(CELL *t);
+
+/* Texts live in the engine's work buffers until the next conversion into them.
+   PascOfAtom: an atom or code list in the current multi-byte code, else 0;
+   PkanjiOfAtom: the same in Shift-JIS; PascOfFunc: the name of an atom or of a
+   compound's functor (t dereferenced); PnameToAsc, PnameToKanji: as the first two, any
+   other term written as text; PnumberToStr: the value of an arithmetic expression
+   ("%+d" for integers, signed digits for big ones, the float text), else 0. */
+char *PascOfAtom(CELL *t);
+char *PkanjiOfAtom(CELL *t);
+char *PascOfFunc(CELL *t);
+char *PnameToAsc(CELL *t);
+char *PnameToKanji(CELL *t);
+char *PnumberToStr(CELL *t);
+/* Reads the text (one leading "+" skipped) as a term and unifies it with t. */
+int PnameToTerm(const char *text, CELL *t);
+
+/* New terms on the global stack. Pafunctorn takes an atom number, the others the atom
+   cell a; n = 0 gives the atom itself. Pfunctor takes n argument terms after n. */
+CELL *Patom(const char *text);
+int PuAtom(CELL *t, const char *text);
+CELL *Pafunctorn(CELL atom, int n);
+CELL *Pfunctorn(CELL *a, int n);
+CELL *Pfunctor(CELL *a, int n, ...);
+CELL *Pfunctor1(CELL *a, CELL *x1);
+CELL *Pfunctor2(CELL *a, CELL *x1, CELL *x2);
+CELL *Pfunctor3(CELL *a, CELL *x1, CELL *x2, CELL *x3);
+CELL *Pfunctor4(CELL *a, CELL *x1, CELL *x2, CELL *x3, CELL *x4);
+CELL *Plistn(int n);  /* n unbound elements */
+
+/* A copy that outlives backtracking: an immediate cell is its own handle, anything
+   else the address of a heap block holding the term. */
+CELL PcopyTerm(CELL *t);
+int PfreeTerm(CELL handle);
+
 #ifdef __cplusplus
 }  /* extern "C" */
 

@@ -385,12 +385,12 @@ static PF prepare_goal(Q *p, CELL *g) {
   for (unsigned i = 0; i < n; ++i) {
     CELL *a = deref(g + 2 + i);
     CELL c = *a;
-    if (on_stack(a)) {
+    if (tag_of(c) == T_FRAMEVAR) {  // only stored terms hold them
+      slot[i] = ref_to(deref(framevar_cell(p->frame, c)));
+    } else if (on_stack(a)) {
       slot[i] = ref_to(a);
     } else if (is_structure(c)) {
       slot[i] = ref_to(_Pcopy(a, p->frame));
-    } else if (tag_of(c) == T_FRAMEVAR) {
-      slot[i] = ref_to(framevar_cell(p->frame, c));
     } else if (tag_of(c) == T_SKELVAR || c == T_VAR) {
       CELL *v = --p->gstack;
       *v = T_VAR;

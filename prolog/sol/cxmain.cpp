@@ -643,6 +643,44 @@ static inline int simple_head_argument(CELL *a, CELL *h, CELL *f) {
   return 1;
 }
 
+// A copy on the global stack of the stored compound s of the head tried for frame f,
+// when its arguments are frame variables, atoms and small integers; 0 for any other, which
+// _Pcopy copies. A clause variable still unbound takes the new cell untrailed, as it was
+// made after the newest choice point; another unbound variable is treated as _Pcopy
+// treats it.
+static CELL *copy_flat(CELL *s, CELL *f) {
+  unsigned n = arity_of_word(s[1]);
+  for (unsigned j = 0; j < n; ++j) {
+    unsigned t = tag_of(s[2 + j]);
+    if (t != T_FRAMEVAR && t != T_ATOM && t != T_INT) return nullptr;
+  }
+  CELL *copy = _Pmgfalloc(long(n) + 2);
+  copy[0] = s[0];
+  copy[1] = s[1];
+  for (unsigned j = 0; j < n; ++j) {
+    CELL w = s[2 + j];
+    CELL *into = copy + 2 + j;
+    if (tag_of(w) != T_FRAMEVAR) {
+      *into = w;
+      continue;
+    }
+    CELL *cell = framevar_cell(f, w);
+    CELL *v = deref(cell);
+    if (*v != T_VAR) {
+      *into = cell_for(v);
+    } else if (v == cell) {
+      *into = T_VAR;
+      *v = ref_to(into);
+    } else if (v > into) {
+      *into = ref_to(v);
+    } else {
+      *into = T_VAR;
+      bind(v, ref_to(into));
+    }
+  }
+  return copy;
+}
+
 // Unifies the call's argument slot a with the stored head argument h. A compound of the
 // head meets an unbound argument with a copy of itself, or a compound of the same name
 // and arity argument by argument; the rest goes to the unifier.
@@ -653,7 +691,8 @@ static inline bool head_argument(CELL *a, CELL *h, CELL *f) {
   if (!is_functor(*s)) return _Ppunify0(a, h, f);
   CELL *t = deref(a);
   if (*t == T_VAR) {
-    bind(t, ref_to(_Pcopy(s, f)));
+    CELL *copy = copy_flat(s, f);
+    bind(t, ref_to(copy ? copy : _Pcopy(s, f)));
     return true;
   }
   if (*t != *s || arity_of_word(t[1]) != arity_of_word(s[1])) return false;

@@ -16,6 +16,7 @@
 #include "bg1.h"
 #include "bg2.h"
 #include "bg3.h"
+#include "bload.h"
 #include "bh.h"
 #include "bm.h"
 #include "bpattern.h"
@@ -411,6 +412,12 @@ const atomtbl_row atomtbl[] = {
     {"$szg", ROW_BUILTIN, nullptr, 2, reinterpret_cast<void (*)()>(_2_szg)},
     {"cz_return_value", ROW_BUILTIN, nullptr, 1, reinterpret_cast<void (*)()>(_1cz_return_value)},
     {"$syrun", ROW_BUILTIN, nullptr, 0, reinterpret_cast<void (*)()>(_0_syrun)},
+    {"$load", ROW_BUILTIN, nullptr, 3, reinterpret_cast<void (*)()>(_3_load)},
+    {"$unload", ROW_BUILTIN, nullptr, 1, reinterpret_cast<void (*)()>(_1_unload)},
+    {"$unload", ROW_BUILTIN, nullptr, 0, reinterpret_cast<void (*)()>(_0_unload)},
+    {"$link", ROW_BUILTIN, nullptr, 3, reinterpret_cast<void (*)()>(_3_link)},
+    {"$cc", ROW_BUILTIN, nullptr, 1, reinterpret_cast<void (*)()>(_1_cc)},
+    {"$tmp", ROW_BUILTIN, nullptr, 1, reinterpret_cast<void (*)()>(_1_tmp)},
 };
 
 const long atomtbl_size = sizeof atomtbl / sizeof atomtbl[0];

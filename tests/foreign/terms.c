@@ -4,6 +4,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "cz.h"
 #include "prolog.h"
 
 static int failures = 0;
@@ -123,6 +124,27 @@ static void entry_calls(void) {
   check(PcallP((PF)twice, 5, three, out, 0, 0) == 0, "five arguments are refused");
 }
 
+/* A function of a C interface calling the Prolog predicate double/2 by its C name. */
+static int doubled(long x, long *y) {
+  char text[32];
+  _cZenterFromC();
+  _cPenv(2);
+  snprintf(text, sizeof text, "%ld", x);
+  PnameToTerm(text, cf - 2);
+  _cZcallFromC(_2double, 2);
+  if (_cZresult) *y = PvalueOfInt(cf - 1);
+  _cZexitToC();
+}
+
+static void calls_by_c_name(void) {
+  long y = 0;
+  check(Pexecute("assert((double(X, Y) :- Y is 2 * X))"), "double/2 defined");
+  check(doubled(21, &y) == 1 && y == 42, "double(21, Y) from C");
+  check(Pexecute("assert((double(_, _) :- fail))") && Pexecute("retract((double(_, _) :- Y is 2 * _))"),
+        "double/2 now fails");
+  check(doubled(21, &y) == 0, "a failing predicate");
+}
+
 int main(int argc, char **argv) {
   (void)argc;
   char *words[] = {argv[0], "-e", "true", 0};
@@ -134,5 +156,6 @@ int main(int argc, char **argv) {
   texts();
   construction();
   entry_calls();
+  calls_by_c_name();
   return failures != 0;
 }

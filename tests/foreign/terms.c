@@ -40,6 +40,33 @@ static PFV twice(Q *p, CELL *cf) {
   return PnameToTerm(text, cf + 5) ? (PFV)p->cont : (PFV)p->fail;
 }
 
+/* Steps that leave their call as generated C-interface code does, with a choice point
+   of their own that the leaving cuts: one that comes back here would count a retry. */
+static int retries = 0;
+static PFV counted_retry(Q *p, CELL *cf) {
+  (void)cf;
+  ++retries;
+  _cPXredo(p);
+  p->bf = (CELL *)p->bf[0];
+  return (PFV)p->fail;
+}
+
+static PFV leave_true(Q *p, CELL *cf) {
+  _cPXenter(p, ENTRY_MARGIN, (PF)counted_retry);
+  return (PFV)_PSyRetTrue(p, cf, 4 + 1);
+}
+
+static PFV leave_false(Q *p, CELL *cf) {
+  _cPXenter(p, ENTRY_MARGIN, (PF)counted_retry);
+  return (PFV)_PSyRetFail(p, cf);
+}
+
+static PFV raise_error(Q *p, CELL *cf) {
+  (void)cf;
+  _PsyError("foreign function failed");
+  return (PFV)p->cont;
+}
+
 static void goals_as_text(void) {
   static const struct {
     const char *goal;
@@ -122,6 +149,11 @@ static void entry_calls(void) {
   check(PcallP((PF)twice, 2, three, seven, 0, 0) == 0, "twice(3, 7) fails");
   check(PcallP((PF)twice, 2, three, out, 0, 0) == 1 && PvalueOfInt(out) == 6, "twice(3, Y)");
   check(PcallP((PF)twice, 5, three, out, 0, 0) == 0, "five arguments are refused");
+  check(PcallP((PF)leave_true, 1, three, 0, 0, 0) == 1, "leaving with success");
+  check(PcallP((PF)leave_false, 1, three, 0, 0, 0) == 0, "leaving with failure");
+  check(retries == 0, "the choice points of a left call are cut");
+  check(PcallP((PF)raise_error, 0, 0, 0, 0, 0) == 0, "an error ends the run");
+  check(Pexecute("true") == 1, "the engine goes on after it");
 }
 
 /* A function of a C interface calling the Prolog predicate double/2 by its C name. */

@@ -16,9 +16,11 @@
 #include "bg1.h"
 #include "bg2.h"
 #include "bg3.h"
+#include "bload.h"
 #include "bh.h"
 #include "bm.h"
 #include "bpattern.h"
+#include "br.h"
 #include "bs2.h"
 #include "bs1.h"
 #include "bss.h"
@@ -411,6 +413,20 @@ const atomtbl_row atomtbl[] = {
     {"$szg", ROW_BUILTIN, nullptr, 2, reinterpret_cast<void (*)()>(_2_szg)},
     {"cz_return_value", ROW_BUILTIN, nullptr, 1, reinterpret_cast<void (*)()>(_1cz_return_value)},
     {"$syrun", ROW_BUILTIN, nullptr, 0, reinterpret_cast<void (*)()>(_0_syrun)},
+    {"$load", ROW_BUILTIN, nullptr, 3, reinterpret_cast<void (*)()>(_3_load)},
+    {"$unload", ROW_BUILTIN, nullptr, 1, reinterpret_cast<void (*)()>(_1_unload)},
+    {"$unload", ROW_BUILTIN, nullptr, 0, reinterpret_cast<void (*)()>(_0_unload)},
+    {"$link", ROW_BUILTIN, nullptr, 3, reinterpret_cast<void (*)()>(_3_link)},
+    {"$cc", ROW_BUILTIN, nullptr, 1, reinterpret_cast<void (*)()>(_1_cc)},
+    {"$tmp", ROW_BUILTIN, nullptr, 1, reinterpret_cast<void (*)()>(_1_tmp)},
+    {"$brinit", ROW_BUILTIN, nullptr, 0, reinterpret_cast<void (*)()>(_0_brinit)},
+    {"$brsetpub", ROW_BUILTIN, nullptr, 3, reinterpret_cast<void (*)()>(_3_brsetpub)},
+    {"$broutterm", ROW_BUILTIN, nullptr, 2, reinterpret_cast<void (*)()>(_2_broutterm)},
+    {"$broutatom", ROW_BUILTIN, nullptr, 2, reinterpret_cast<void (*)()>(_2_broutatom)},
+    {"$brstartindex", ROW_BUILTIN, nullptr, 0, reinterpret_cast<void (*)()>(_0_brstartindex)},
+    {"$broutindex", ROW_BUILTIN, nullptr, 1, reinterpret_cast<void (*)()>(_1_broutindex)},
+    {"$brendindex", ROW_BUILTIN, nullptr, 2, reinterpret_cast<void (*)()>(_2_brendindex)},
+    {"$broutsym", ROW_BUILTIN, nullptr, 0, reinterpret_cast<void (*)()>(_0_broutsym)},
 };
 
 const long atomtbl_size = sizeof atomtbl / sizeof atomtbl[0];

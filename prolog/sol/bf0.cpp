@@ -4,6 +4,7 @@
 // Recursion follows argument nesting only, bounded by the depth limit and the C stack;
 // list elements are written by a loop over the tails, so list length costs no C stack.
 #include "bf0.h"
+#include "i_hooks.h"
 
 #include <cinttypes>
 #include <cmath>
@@ -61,9 +62,11 @@ static unsigned operator_priority(CELL atom) {
 
 // ---- characters and texts ----
 
-static void bf_pu(unsigned c) {
+// What comes before the code c goes out: the blank a guard asks for. False while an
+// interrupt action is pending, when nothing is written.
+static bool bf_prepare(unsigned c) {
   if (pending()) [[unlikely]]
-    return;
+    return false;
   if (guard != GUARD_NONE) {
     if (c == '(' || (guard == GUARD_PAREN_DIGIT && c >= '0' && c <= '9'))
       _Piput(desttab[_Pbfdest], ' ');
@@ -71,10 +74,19 @@ static void bf_pu(unsigned c) {
   }
   curtyp = -1;
   after_operator_atom = false;
-  _Piput(desttab[_Pbfdest], c);
+  return true;
 }
 
+static void bf_pu(unsigned c) {
+  if (bf_prepare(c)) _Piput(desttab[_Pbfdest], c);
+}
+
+// A front end gets a number's text, or an escape, as one text.
 static void put_text(const char *text) {
+  if (*text && _Pfront_selected()) {
+    if (bf_prepare(static_cast<unsigned char>(*text))) _Piputas(desttab[_Pbfdest], text);
+    return;
+  }
   for (; *text; ++text) bf_pu(static_cast<unsigned char>(*text));
 }
 
@@ -471,9 +483,8 @@ static void bf_wc(CELL *term) {
 
 // Gives the whole term to the front end's display predicate when system cell 27
 // selects a front end, and tells whether it did; P.status then holds the predicate's
-// result. The host hooks that run that predicate are not part of the engine yet, so no
-// front end takes the term and it is written as without one.
-static bool front_end_display(CELL *) { return false; }
+// result.
+static bool front_end_display(CELL *term) { return _Pfront_display(term) != 0; }
 
 // ---- entries ----
 

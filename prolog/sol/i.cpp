@@ -4,6 +4,7 @@
 // _Pierr for the builtin that started the operation. Names reach the C library as bytes
 // of the code setting, bounded; a file name in a pipe command line is quoted for /bin/sh.
 #include "i.h"
+#include "i_hooks.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -53,20 +54,13 @@ static void terminal_moved(unsigned code) {
 // ---- front end ----
 
 // Output meant for the terminal goes to the graphical front end that system cell 27
-// selects (true: Tcl hooks, *: Java hooks). Those hooks are not linked into this build
-// yet, so nothing is taken and all output goes to the C streams. A code is handed over
-// alone (text 0) or a whole text at once.
+// selects (true: Tcl hooks, *: Java hooks). A code is handed over alone (text 0) or a
+// whole text at once.
 static bool front_end_takes_output(unsigned code, const char *text) {
-  (void)code;
-  (void)text;
-  return false;
+  return _Pfront_output(code, text) != 0;
 }
 
-// The host's button question; no host buttons exist yet, so there is never an answer.
-static unsigned host_button_answer(const char *buttons) {
-  (void)buttons;
-  return 0;
-}
+static unsigned host_button_answer(const char *buttons) { return _Pfront_button(buttons); }
 
 // ---- names ----
 

@@ -304,6 +304,17 @@ CELL *_cPXenter(Q *p, long n, PF retry); /* choice point; n cells kept free beyo
 CELL *_cPXredo(Q *p);                    /* back to the newest choice point; its frame */
 void _Pcut(Q *p, CELL *f);               /* drops the choice points of f and younger */
 
+/* Nested runs for C code inside a step: _Psyexec runs a compiled entry over the n
+   arguments the caller has pushed at p->lstack (1 success, 0 failure). A step of
+   generated C-interface code leaves the call of its frame f with _PSyRetTrue (f's
+   choice points cut, lstack = f + n cells; returns f's continuation) or _PSyRetFail
+   (cut, then the newest choice point's retry step); _PsyError writes the text and ":"
+   and raises error (10000, 0). */
+int _Psyexec(Q *p, unsigned n, unsigned module, PF entry);
+PF _PSyRetTrue(Q *p, CELL *f, unsigned n);
+PF _PSyRetFail(Q *p, CELL *f);
+int _PsyError(const char *text);
+
 /* ---- foreign C code: start-up, runs and terms ---- */
 
 #if defined(__cplusplus)

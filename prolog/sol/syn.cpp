@@ -9,13 +9,17 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <unordered_map>
 
+#include "bf_cname.h"
 #include "bh.h"
 #include "bu0.h"
 #include "bu1.h"
 #include "bg2.h"
 #include "ba.h"
 #include "cxmain.h"
+#include "cz.h"
 #include "m0.h"
 #include "m1.h"
 #include "s.h"
@@ -346,6 +350,44 @@ int Pexecute(const char *text) {
 }
 
 int _Pcallfromc(CELL *goal) { return run_from_c(call_goal, goal, true); }
+
+// ---- calls from generated C-interface code ----
+
+void _Pczenv(CELL *cf, int n) {
+  P.lstack = cf - n;
+  for (int i = 0; i < n; ++i) P.lstack[i] = T_VAR;
+}
+
+}  // extern "C"
+
+// The atom whose C name with the arity is cname, or 0. Names found are kept, so each
+// C name walks the atom table once.
+static CELL atom_of_cname(const char *cname, int arity) {
+  static std::unordered_map<std::string, CELL> found;
+  std::string key = std::string(cname) + "/" + std::to_string(arity);
+  if (auto it = found.find(key); it != found.end()) return it->second;
+  std::string name;
+  for (long a = 1; a < P.atomprime; ++a) {
+    if (!P.atomtab[a] || !_Pmprocof(CELL(a), unsigned(arity), 0)) continue;
+    long n = _Pbf_cname(CELL(a), arity, nullptr, 0);
+    name.assign(size_t(n) + 1, '\0');
+    _Pbf_cname(CELL(a), arity, name.data(), n + 1);
+    name.resize(size_t(n));
+    if (name == cname) return found[key] = CELL(a);
+  }
+  return 0;
+}
+
+extern "C" {
+
+int _Pczcall(const char *cname, int arity, CELL *args) {
+  CELL atom = atom_of_cname(cname, arity);
+  if (!atom) return 0;
+  CELL *goal = Pafunctorn(atom, arity);
+  for (int i = 0; i < arity; ++i) fill_slot(goal + 2 + i, args + i, goal);
+  CELL cell = ref_to(goal);
+  return run_from_c(call_goal, &cell, true);
+}
 
 // ---- builtins ----
 

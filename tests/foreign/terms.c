@@ -4,6 +4,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "cz.h"
 #include "prolog.h"
 
 static int failures = 0;
@@ -37,6 +38,33 @@ static PFV twice(Q *p, CELL *cf) {
   char text[32];
   snprintf(text, sizeof text, "%ld", 2 * PvalueOfInt(cf + 4));
   return PnameToTerm(text, cf + 5) ? (PFV)p->cont : (PFV)p->fail;
+}
+
+/* Steps that leave their call as generated C-interface code does, with a choice point
+   of their own that the leaving cuts: one that comes back here would count a retry. */
+static int retries = 0;
+static PFV counted_retry(Q *p, CELL *cf) {
+  (void)cf;
+  ++retries;
+  _cPXredo(p);
+  p->bf = (CELL *)p->bf[0];
+  return (PFV)p->fail;
+}
+
+static PFV leave_true(Q *p, CELL *cf) {
+  _cPXenter(p, ENTRY_MARGIN, (PF)counted_retry);
+  return (PFV)_PSyRetTrue(p, cf, 4 + 1);
+}
+
+static PFV leave_false(Q *p, CELL *cf) {
+  _cPXenter(p, ENTRY_MARGIN, (PF)counted_retry);
+  return (PFV)_PSyRetFail(p, cf);
+}
+
+static PFV raise_error(Q *p, CELL *cf) {
+  (void)cf;
+  _PsyError("foreign function failed");
+  return (PFV)p->cont;
 }
 
 static void goals_as_text(void) {
@@ -121,6 +149,32 @@ static void entry_calls(void) {
   check(PcallP((PF)twice, 2, three, seven, 0, 0) == 0, "twice(3, 7) fails");
   check(PcallP((PF)twice, 2, three, out, 0, 0) == 1 && PvalueOfInt(out) == 6, "twice(3, Y)");
   check(PcallP((PF)twice, 5, three, out, 0, 0) == 0, "five arguments are refused");
+  check(PcallP((PF)leave_true, 1, three, 0, 0, 0) == 1, "leaving with success");
+  check(PcallP((PF)leave_false, 1, three, 0, 0, 0) == 0, "leaving with failure");
+  check(retries == 0, "the choice points of a left call are cut");
+  check(PcallP((PF)raise_error, 0, 0, 0, 0, 0) == 0, "an error ends the run");
+  check(Pexecute("true") == 1, "the engine goes on after it");
+}
+
+/* A function of a C interface calling the Prolog predicate double/2 by its C name. */
+static int doubled(long x, long *y) {
+  char text[32];
+  _cZenterFromC();
+  _cPenv(2);
+  snprintf(text, sizeof text, "%ld", x);
+  PnameToTerm(text, cf - 2);
+  _cZcallFromC(_2double, 2);
+  if (_cZresult) *y = PvalueOfInt(cf - 1);
+  _cZexitToC();
+}
+
+static void calls_by_c_name(void) {
+  long y = 0;
+  check(Pexecute("assert((double(X, Y) :- Y is 2 * X))"), "double/2 defined");
+  check(doubled(21, &y) == 1 && y == 42, "double(21, Y) from C");
+  check(Pexecute("assert((double(_, _) :- fail))") && Pexecute("retract((double(_, _) :- Y is 2 * _))"),
+        "double/2 now fails");
+  check(doubled(21, &y) == 0, "a failing predicate");
 }
 
 int main(int argc, char **argv) {
@@ -134,5 +188,6 @@ int main(int argc, char **argv) {
   texts();
   construction();
   entry_calls();
+  calls_by_c_name();
   return failures != 0;
 }

@@ -1,0 +1,369 @@
+// bload.cpp: compiled modules as shared objects: $cc/1 runs the C compiler on a
+// generated C file, $load/3 links object files into a temporary shared object, opens it
+// and calls its initialiser, $unload/1 closes it again, $link/3 links object files into
+// one, and $tmp/1 reserves a fresh name. Every command is started with fork and execvp
+// on a vector of words, so no file or module name can change what a command does.
+// Loaded objects whose code a procedure still names are never closed.
+#include "bload.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
+#include <link.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "bf_cname.h"
+#include "bs1.h"
+#include "bu0.h"
+#include "bu1.h"
+#include "cxmain.h"
+#include "cxmain_start.h"
+#include "i.h"
+#include "m1.h"
+#include "s.h"
+
+using Words = std::vector<std::string>;
+
+// ---- commands ----
+
+static Words split_words(const char *text) {
+  Words words;
+  std::string word;
+  for (const char *c = text; *c; ++c) {
+    if (*c == ' ' || *c == '\t' || *c == '\n') {
+      if (!word.empty()) words.push_back(word);
+      word.clear();
+    } else {
+      word += *c;
+    }
+  }
+  if (!word.empty()) words.push_back(word);
+  return words;
+}
+
+static bool exists(const std::string &path) {
+  struct stat s {};
+  return stat(path.c_str(), &s) == 0;
+}
+
+// A list of files given as one text: the words, except that words joined by blanks
+// that together name an existing file (a module name with a blank) stay one name.
+static Words file_words(const char *text) {
+  Words words = split_words(text), files;
+  for (size_t i = 0; i < words.size(); ++i) {
+    std::string joined = words[i];
+    size_t end = i;
+    for (size_t j = i + 1; j < words.size() && !exists(words[i]); ++j) {
+      joined += " " + words[j];
+      if (exists(joined)) {
+        end = j;
+        break;
+      }
+    }
+    files.push_back(end == i ? words[i] : joined);
+    i = end;
+  }
+  return files;
+}
+
+// The command as a line for the informational message, each word that needs it in
+// single quotes, as a shell would read it back.
+static std::string command_line(const Words &argv) {
+  std::string line;
+  for (const std::string &w : argv) {
+    if (!line.empty()) line += ' ';
+    bool plain = !w.empty() && w.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                                   "0123456789-_./=+,:@%") == std::string::npos;
+    if (plain) {
+      line += w;
+      continue;
+    }
+    line += '\'';
+    for (char c : w) line += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    line += '\'';
+  }
+  return line;
+}
+
+// Runs the program argv[0] with its words and waits for it: its exit status, 128 + the
+// signal that ended it, or 127 when it could not be started. An interrupt typed while
+// it runs is meant for the command only.
+static int run_command(const Words &argv) {
+  std::vector<char *> words;
+  for (const std::string &w : argv) words.push_back(const_cast<char *>(w.c_str()));
+  words.push_back(nullptr);
+  fflush(nullptr);
+  pid_t pid = fork();
+  if (pid == 0) {
+    execvp(words[0], words.data());
+    _exit(127);
+  }
+  if (pid < 0) return 127;
+  struct sigaction ignore {}, saved {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  if (!_Pinjvm) sigaction(SIGINT, &ignore, &saved);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (!_Pinjvm) sigaction(SIGINT, &saved, nullptr);
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : 127;
+}
+
+static int show_and_run(const Words &argv) {
+  _Pimess((command_line(argv) + "\n").c_str());
+  return run_command(argv);
+}
+
+// ---- texts of arguments ----
+
+// Lengths the commands accept for a library list and for the object lists.
+constexpr size_t MAX_LIBS = 511;
+constexpr size_t MAX_LIST = 1023;
+
+// An atom or a code list as bytes, refused when longer than limit.
+static bool text_of(CELL *term, size_t limit, std::string &out) {
+  const char *text = _Pbugetasc(term);
+  if (!text || strlen(text) > limit) return false;
+  out = text;
+  return true;
+}
+
+static bool atom_text(CELL *term, std::string &out) {
+  CELL *t = deref(term);
+  if (!is_atom(*t)) return false;
+  out = _Puasofatom(t);
+  return true;
+}
+
+static int done(int ok) {
+  P.status = ok ? STATUS_SUCCESS : STATUS_FAIL;
+  return ok;
+}
+
+// ---- loaded objects ----
+
+// One per object name ever loaded: the open handle, or none once it has been closed.
+// Objects that could not be closed because procedures still named their code stay open
+// for the life of the process.
+struct LoadedObject {
+  std::string name;
+  void *handle;
+};
+static std::vector<LoadedObject> objects;
+
+static LoadedObject *object_named(const std::string &name) {
+  for (LoadedObject &o : objects)
+    if (o.name == name) return &o;
+  return nullptr;
+}
+
+struct CodeRange {
+  uintptr_t base;
+  uintptr_t low, high;
+};
+
+static int find_segments(struct dl_phdr_info *info, size_t, void *data) {
+  auto *r = static_cast<CodeRange *>(data);
+  if (info->dlpi_addr != r->base) return 0;
+  for (int i = 0; i < info->dlpi_phnum; ++i) {
+    const ElfW(Phdr) &h = info->dlpi_phdr[i];
+    if (h.p_type != PT_LOAD) continue;
+    uintptr_t from = info->dlpi_addr + h.p_vaddr, to = from + h.p_memsz;
+    if (r->low == 0 || from < r->low) r->low = from;
+    if (to > r->high) r->high = to;
+  }
+  return 1;
+}
+
+// Whether some procedure's entry, or a value of a procedure record, lies in the object.
+static bool still_named(void *handle) {
+  struct link_map *map = nullptr;
+  if (dlinfo(handle, RTLD_DI_LINKMAP, &map) != 0 || !map) return true;
+  CodeRange r{uintptr_t(map->l_addr), 0, 0};
+  dl_iterate_phdr(find_segments, &r);
+  if (r.high == 0) return true;
+  for (long a = 1; a < P.atomprime; ++a) {
+    if (!P.atomtab[a]) continue;
+    atomrec *rec = atom_record(CELL(a));
+    if (!rec) continue;
+    for (proprec *p = rec->props; p; p = p->next) {
+      uintptr_t v = reinterpret_cast<uintptr_t>(p->value);
+      if (v >= r.low && v < r.high) return true;
+    }
+  }
+  return false;
+}
+
+static void close_object(LoadedObject *o) {
+  if (!o->handle) return;
+  if (!still_named(o->handle)) dlclose(o->handle);
+  o->handle = nullptr;
+}
+
+// The initialiser's name: the base name of the first object up to its first ".o";
+// a base name that is no C identifier is written as the C name of that atom with
+// arity 0, the way its module's initialiser is named.
+static std::string entry_symbol(const std::string &file) {
+  size_t slash = file.rfind('/');
+  std::string base = slash == std::string::npos ? file : file.substr(slash + 1);
+  size_t dot = base.find(".o");
+  if (dot != std::string::npos) base.resize(dot);
+  bool identifier = !base.empty() && !(base[0] >= '0' && base[0] <= '9');
+  for (char c : base)
+    if (!(c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+      identifier = false;
+  if (identifier) return base;
+  CELL atom = _Pmfindas(base.c_str());
+  long n = _Pbf_cname(atom, 0, nullptr, 0);
+  std::string name(size_t(n) + 1, '\0');
+  _Pbf_cname(atom, 0, name.data(), n + 1);
+  name.resize(size_t(n));
+  return name;
+}
+
+// Links the files with the libraries into a temporary shared object, opens it and
+// returns its initialiser with the handle, or 0 after the message of what failed.
+static void (*open_object(const std::string &name, const std::string &libs, void **handle))() {
+  Words files = file_words(name.c_str());
+  if (files.empty()) return nullptr;
+  std::string entry = entry_symbol(files[0]);
+  char shared[] = "/tmp/ovtXXXXXX";
+  int fd = mkstemp(shared);
+  if (fd < 0) {
+    fprintf(stderr, "$load: no temporary file: %s\n", strerror(errno));
+    return nullptr;
+  }
+  close(fd);
+  // Symbolic binding keeps a module's calls of its own functions inside it, also when
+  // an earlier object of the same module is still open.
+  Words argv{"ld", "-shared", "-Bsymbolic", "-e", entry, "-o", shared};
+  argv.insert(argv.end(), files.begin(), files.end());
+  Words l = split_words(libs.c_str());
+  argv.insert(argv.end(), l.begin(), l.end());
+  if (run_command(argv) != 0) {
+    unlink(shared);
+    return nullptr;
+  }
+  void *h = dlopen(shared, RTLD_NOW | RTLD_LOCAL);
+  unlink(shared);
+  if (!h) {
+    fprintf(stderr, "%s\n", dlerror());
+    return nullptr;
+  }
+  void *init = dlsym(h, entry.c_str());
+  if (!init) {
+    fprintf(stderr, "$load: %s has no initialiser %s\n", name.c_str(), entry.c_str());
+    dlclose(h);
+    return nullptr;
+  }
+  *handle = h;
+  return reinterpret_cast<void (*)()>(init);
+}
+
+extern "C" {
+
+void *_Pdload(const char *name, const char *, const char *libs) {
+  void *handle = nullptr;
+  void (*init)() = open_object(name, libs ? libs : "", &handle);
+  if (!init) return nullptr;
+  // The new object registers its procedures over the old ones first; only then can
+  // the old object be closed, when nothing names its code any more.
+  init();
+  LoadedObject *o = object_named(name);
+  if (o) {
+    close_object(o);
+    o->handle = handle;
+  } else {
+    objects.push_back(LoadedObject{name, handle});
+  }
+  return reinterpret_cast<void *>(init);
+}
+
+void _Pdunload(const char *name) {
+  if (LoadedObject *o = object_named(name)) close_object(o);
+}
+
+// ---- builtins ----
+
+int _3_load(CELL *file, CELL *, CELL *libs) {
+  std::string name, libtext;
+  if (!text_of(libs, MAX_LIBS, libtext) || !text_of(file, MAX_LIST, name)) return done(0);
+  return done(_Pdload(name.c_str(), nullptr, libtext.c_str()) != nullptr);
+}
+
+int _1_unload(CELL *file) {
+  std::string name;
+  if (!atom_text(file, name)) return done(0);
+  _Pdunload(name.c_str());
+  return done(1);
+}
+
+int _0_unload() { return done(1); }
+
+int _3_link(CELL *out, CELL *objs, CELL *libs) {
+  std::string output, objtext, libtext;
+  if (!atom_text(out, output) || !text_of(objs, MAX_LIST, objtext) ||
+      !text_of(libs, MAX_LIST, libtext))
+    return done(0);
+  Words argv{"ld", "-r", "-o", output};
+  Words o = file_words(objtext.c_str()), l = split_words(libtext.c_str());
+  argv.insert(argv.end(), o.begin(), o.end());
+  argv.insert(argv.end(), l.begin(), l.end());
+  return done(show_and_run(argv) == 0);
+}
+
+// The compiler's messages go to standard error as it writes them; a compiler that
+// fails (or cannot be started) is reported with its status and $cc fails.
+int _1_cc(CELL *cfile) {
+  std::string file;
+  if (!atom_text(cfile, file)) return done(0);
+  const char *cc = getenv("CC"), *cflags = getenv("CFLAGS");
+  Words argv = split_words(cc ? cc : "cc");
+  if (argv.empty()) argv.push_back("cc");
+  Words flags = split_words(cflags ? cflags : "-O -fPIC");
+  argv.insert(argv.end(), flags.begin(), flags.end());
+  argv.push_back("-c");
+  argv.push_back(std::string("-I") + library_directory());
+  argv.push_back(file);
+  int status = show_and_run(argv);
+  if (status != 0) {
+    fprintf(stderr, "$cc: %s ended with status %d\n", argv[0].c_str(), status);
+    return done(0);
+  }
+  return done(1);
+}
+
+}  // extern "C"
+
+// ---- temporary names ----
+
+// Names reserved by $tmp/1: each is an empty file made by mkstemp in the current
+// directory, removed (by its full path) when the process ends, so that no later $tmp/1
+// gives it again while it is in use.
+static std::vector<std::string> reserved;
+
+static void remove_reserved() {
+  for (const std::string &name : reserved) unlink(name.c_str());
+}
+
+extern "C" int _1_tmp(CELL *name) {
+  P.status = STATUS_SUCCESS;
+  char path[] = "orvXXXXXX";
+  int fd = mkstemp(path);
+  if (fd < 0) return done(0);
+  close(fd);
+  char *dir = getcwd(nullptr, 0);
+  if (reserved.empty()) atexit(remove_reserved);
+  reserved.push_back(dir ? std::string(dir) + "/" + path : std::string(path));
+  free(dir);
+  return _Pbuatom(name, _Pmfindas(path));
+}

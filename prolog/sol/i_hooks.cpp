@@ -7,7 +7,9 @@
 // NUL, 256 bytes, the next text or display, or _PjFlush.
 #include "i_hooks.h"
 
+#include <csetjmp>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "ba.h"
@@ -31,17 +33,34 @@ FrontEnd front_end() {
 // hooks again would call them without end.
 int hook_depth = 0;
 
-// Runs name(argument) or, with an answer cell, name(argument, Answer); 1 or 0.
+// Runs name(argument) or, with an answer cell, name(argument, Answer); 1 or 0. An error
+// or abort that leaves the hook passes through here on its way out, so that the depth
+// and the trace switch are right again wherever the run goes on.
 int run_hook(const char *name, CELL *argument, CELL *answer = nullptr) {
   CELL *a = Patom(name);
   CELL *goal = answer ? Pfunctor2(a, argument, answer) : Pfunctor1(a, argument);
   CELL cell = ref_to(goal);
-  intptr_t debugging = P.debugon;
-  P.debugon = 0;
+  volatile intptr_t debugging = P.debugon;
+  volatile bool guarded = _Pguarded != 0;
+  jmp_buf error_exit, abort_exit;
+  memcpy(error_exit, P.errorjb, sizeof error_exit);
+  memcpy(abort_exit, P.abortjb, sizeof abort_exit);
   ++hook_depth;
+  int jump = setjmp(P.errorjb);
+  if (jump == 0 && guarded) jump = setjmp(P.abortjb) ? JUMP_ABORT : 0;
+  if (jump != 0) {
+    --hook_depth;
+    P.debugon = debugging;
+    memcpy(P.errorjb, error_exit, sizeof error_exit);
+    memcpy(P.abortjb, abort_exit, sizeof abort_exit);
+    longjmp(jump == JUMP_ABORT ? P.abortjb : P.errorjb, jump);
+  }
+  P.debugon = 0;
   int r = PcallF(&cell);
   --hook_depth;
   P.debugon = debugging;
+  memcpy(P.errorjb, error_exit, sizeof error_exit);
+  memcpy(P.abortjb, abort_exit, sizeof abort_exit);
   return r;
 }
 

@@ -309,11 +309,17 @@ struct EntryCall {
 };
 
 // The arguments go on the local stack as a call's outgoing arguments, argument 1 lowest.
+// A builtin that runs as a clause's last goal must not have its caller's frame dropped
+// by the call's frame push, so the last-call mark waits until the call is over.
 static int call_entry(void *context) {
   auto *c = static_cast<EntryCall *>(context);
+  intptr_t lastcall = P.lastcall;
+  P.lastcall = 0;
   P.lstack -= c->n;
   for (int i = 0; i < c->n; ++i) P.lstack[i] = cell_for(deref(c->args[i]));
-  return _Psyexec(&P, unsigned(c->n), 0, c->entry);
+  int r = _Psyexec(&P, unsigned(c->n), 0, c->entry);
+  P.lastcall = lastcall;
+  return r;
 }
 
 // A goal as text: read on the global stack, run once when a procedure of its name and

@@ -33,8 +33,10 @@ CELL *make_real(double value);
 // The header of a box or a compound: the cell is neither a reference nor an immediate.
 constexpr bool is_structure(CELL c) { return !is_ref(c) && !(c & 2); }
 
-// A live term lies on the stacks, at or below gbase; a stored term lies in the heap above.
-inline bool on_stack(const CELL *t) { return t <= P.gbase; }
+// A live term lies on the stacks, from the block's start to gbase; a stored term lies in
+// the heap above, or outside the block (clauses that a small heap spills into C memory,
+// the constant tables of loaded modules), wherever C memory happens to be.
+inline bool on_stack(const CELL *t) { return t >= P.memstart && t <= P.gbase; }
 
 // ---- work stacks of the term walkers ----
 

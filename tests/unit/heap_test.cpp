@@ -7,6 +7,7 @@
 #include "engine_fixture.h"
 #include "m0.h"
 #include "m1.h"
+#include "u.h"
 
 namespace {
 
@@ -146,6 +147,19 @@ TEST(MemoryLayout, AreasFollowEachOtherInTheBlock) {
   EXPECT_EQ(P.atomtab, P.heapend);
   EXPECT_EQ(P.atomtabend - P.atomtab, sizes.atoms);
   EXPECT_LE(P.gccounts, P.memend);
+}
+
+// Cells outside the block, where a small heap spills stored clauses, hold stored terms
+// wherever C memory lies, below the block included.
+TEST(MemoryLayout, OnlyTheStacksHoldLiveTerms) {
+  start_engine(test_sizes());
+  static CELL outside[2];
+  std::vector<CELL> spilled(4);
+  EXPECT_TRUE(on_stack(P.memstart));
+  EXPECT_TRUE(on_stack(P.gbase));
+  EXPECT_FALSE(on_stack(P.gbase + 1));
+  EXPECT_FALSE(on_stack(outside));
+  EXPECT_FALSE(on_stack(spilled.data()));
 }
 
 }  // namespace

@@ -141,11 +141,6 @@
     '$mz'(K),
     '$mv'(L).
 
-% '$p0reader'(Term, Names): pass 0 of the compiler. Until the compiler is built, a
-% consulted term is stored as an interpreted clause, as '$c'/2 would.
-'$p0reader'(T, V) :-
-    '$as'(T, V, 0).
-
 % ---- system clauses, head skeletons and abolishing ----
 
 % '$ab'(Term, _): runs a directive once, or stores any other term (and a directive that

@@ -64,9 +64,11 @@ not(_).
 
 % ---- start-up ----
 
-% '$init'/0: run once by start-up, after the builtins and the streams are set up.
+% '$init'/0: run once by start-up, after the builtins and the streams are set up. The
+% first $version/2 registers the compiler, whose protected-module table comes next.
 '$init' :-
     '$version'('1.0', _),
+    '$init_protected_module',
     setval('$ii', 0),
     setmem(21, error),
     '$collections'.
@@ -382,6 +384,11 @@ consult(F) :-
     ;   Fs = [G|Gs],
         '.'(G, Gs)
     ).
+
+% '$$p0reader'(Term, Names): takes each clause that consult or reconsult reads while
+% system cell 28 holds '$p0': pass 0 of the compiler, as for compiled.
+'$$p0reader'(T, V) :-
+    '$p0reader'(T, V).
 
 % reconsult(File), -(File): read the clauses of the file in place of those of the
 % predicates it defines. Called by user programs and by the compiler's driver.

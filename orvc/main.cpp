@@ -1,7 +1,8 @@
 // main.cpp: the program orvc. Reads the command line, lays out the memory block, reads
 // the boot file from the library directory into system clauses, registers the builtin
-// library, runs $init and then the start goal: the boot file's toplevel $root, or the
-// goal given with -e. The exit status is the start goal run's (PexecP).
+// library, runs $init (whose $version/2 registers the compiler module _orv) and then
+// the start goal: the boot file's toplevel $root, or the goal given with -e. The exit
+// status is the start goal run's (PexecP).
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
@@ -11,6 +12,7 @@
 
 #include "bm.h"
 #include "builtin.h"
+#include "compiler.h"
 #include "cxmain.h"
 #include "cxmain_signal.h"
 #include "cxmain_start.h"
@@ -128,6 +130,7 @@ static const char *start_program(int argc, char **argv) {
     exit(1);
   }
   _Pbminit();
+  _Ppcompiler();
   _Piinit();  // before the boot file, so that the reader can report its syntax errors
   _Ppboot();
   _cUinit();

@@ -271,6 +271,8 @@ PF _0repeat(Q *p, CELL *) {
 
 // ---- the interpreter ----
 
+bool (*_Ppautoload)(CELL atom, unsigned arity) = nullptr;
+
 // The procedure a call of atom/arity reaches from a frame of module m.
 static proprec *select_procedure(atomrec *rec, unsigned arity, unsigned m) {
   proprec *candidate = nullptr;
@@ -577,6 +579,10 @@ static PF entry(Q *p, CELL *) {
   unsigned n = is_functor(g) ? arity_of_word(p->goal[1]) : 0;
   atomrec *rec = atom_record(atom_of(g));
   proprec *proc = rec ? select_procedure(rec, n, frame_module(p->frame)) : nullptr;
+  if (!proc && _Ppautoload && _Ppautoload(atom_of(g), n)) {
+    rec = atom_record(atom_of(g));
+    proc = rec ? select_procedure(rec, n, frame_module(p->frame)) : nullptr;
+  }
   if (!proc) {
     pundef(UNDEF_NOT_FOUND);
     return retry_of_newest(p);

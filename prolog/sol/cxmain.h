@@ -138,6 +138,11 @@ int _1call(CELL *goal);
 int _2_call(CELL *goal, CELL *module);
 int _Ppredtype(CELL *goal);
 
+// Asked when a call finds no procedure of atom/arity: true when it has just read one
+// in (the program reads parts of its own modules on first use), so the call looks
+// again. Unset (null) in the engine alone.
+extern bool (*_Ppautoload)(CELL atom, unsigned arity);
+
 // ---- unification and copy ----
 int _Ppunify0(CELL *a, CELL *b, CELL *frame);
 int _Ppunify(CELL *a, CELL *b);

@@ -196,9 +196,10 @@ int _2_envname(CELL *name, CELL *path) {
 // ---- $version/2 ----
 
 static bool version_called = false;
+void (*_Ppversion_hook)() = nullptr;
 
 // $version(Version, _): the boot file's first call prints the banner when the start goal
-// is the toplevel, and lets the start goal run.
+// is the toplevel, registers the program's own modules and lets the start goal run.
 int _2_version(CELL *version, CELL *) {
   P.status = STATUS_SUCCESS;
   _Pmem[MEM_WSTYLE] = make_atom(_P_true);
@@ -208,6 +209,7 @@ int _2_version(CELL *version, CELL *) {
       _Pbferror(version);
       _Pierrmess("\n");
     }
+    if (_Ppversion_hook) _Ppversion_hook();
     version_called = true;
     P.toplevel = 1;
   }

@@ -78,6 +78,9 @@ int _2_argv(CELL *i, CELL *a);
 int _2_envname(CELL *name, CELL *path);
 int _2_version(CELL *version, CELL *unused);
 
+// Run by the first call of $version/2: the program registers its own modules there.
+extern void (*_Ppversion_hook)(void);
+
 // Closes and resets the streams and ends the process.
 [[noreturn]] void Pexit(int status);
 

@@ -1,0 +1,166 @@
+% orv_driver.pl: compile/1,2. A run resets the compiler's values and stores, abolishes
+% every unprotected module, reads the file through the reconsult driver into pass 0,
+% then for each module that holds a predicate: pass V (mode analysis, clause analysis,
+% last-call marking), pass 2, the C compiler and the module's abolition. Messages go to
+% user output and, with the option log, into M.log.
+
+% ---- commands ----
+
+compile(F, O) :-
+    nonvar(F),
+    pset,
+    pVinit,
+    compile_option(O),
+    '$pcompile'(F).
+
+compile(F) :-
+    nonvar(F),
+    pset,
+    pVinit,
+    '$pcompile'(F).
+
+% '$intr': the interrupt goal while a run is on.
+'$intr' :-
+    disp_error('orvc: Interrupted\n'),
+    call(halt(110)).
+
+% ---- one run ----
+
+% '$pcompile'(File): the interrupt goal that was set before the run is set again when
+% the run ends, so a run at the toplevel leaves ^C to the toplevel afterwards.
+'$pcompile'(F) :-
+    '$psavedInterrupt'(I),
+    '$pcompileRun'(F),
+    '$prestoreInterrupt'(I).
+
+'$psavedInterrupt'(I) :-
+    getmem(51, I),
+    atom(I),
+    !.
+'$psavedInterrupt'(0).
+
+'$prestoreInterrupt'(I) :-
+    setmem(51, I).
+
+'$pcompileRun'(F) :-
+    on_interrupt('$intr'),
+    setmem(17, 0),
+    p0abolish,
+    setval('$p0orcount', 0),
+    nolog,
+    setmem(28, compiled),
+    '$p0consult'(F),
+    setmem(28, true),
+    p0module(M),
+    '$pVpass'(M),
+    '$p2pass'(M),
+    nolog,
+    c_compile(M),
+    p0abolish_module(M),
+    fail.
+'$pcompileRun'(_) :-
+    setmem(28, true).
+
+% '$p0consult'(File): reads the file through the reconsult driver; fails when it cannot.
+'$p0consult'(F) :-
+    call(-(F)),
+    module(public).
+
+% p0abolish: every unprotected module abolished; slot 2 of '$sz' made anew.
+p0abolish :-
+    call(current_module(M)),
+    p0abolish_module(M),
+    fail.
+p0abolish :-
+    '$cbfree'('$sz', 2),
+    '$cbnew'('$sz', 2, 30, 4).
+
+% p0module(M): each unprotected module with a predicate, made current, its log opened
+% and its line shown.
+p0module(M) :-
+    call(current_module(M)),
+    \+ protected_module(M),
+    module(M),
+    p0moduelNonEmpty,
+    '$p0openLog'(M),
+    ttynl,
+    display('module : '),
+    display(M),
+    ttynl.
+
+p0moduelNonEmpty :-
+    '$pVpredicate'(_),
+    !.
+
+% '$p0openLog'(M): with the option log, M.log in the current directory, made anew.
+'$p0openLog'(M) :-
+    '$pVoptOn'(log),
+    !,
+    '$pVfileName'(M, ".log", F),
+    rename(F, []),
+    log(F).
+'$p0openLog'(_).
+
+% '$pVfileName'(Module, Ext, File): the file ./Module.Ext. A name with a "/" has none,
+% and with "./" in front no ~ or $NAME at its start is expanded, so no module name
+% reaches a file outside the current directory.
+'$pVfileName'(M, E, F) :-
+    atom(M),
+    name(M, C),
+    \+ '$pVpathCode'(C),
+    '$ca'(C, E, C2),
+    '$ca'("./", C2, C3),
+    name(F, C3).
+
+'$pVpathCode'(C) :-
+    member(47, C).
+
+% '$pVpredicate'(Head): each predicate of the current module, "$" names included: the
+% heads are gathered first with "$" names shown, then given one by one.
+'$pVpredicate'(H) :-
+    getmem(17, S),
+    setmem(17, 36),
+    '$pVbagof'(G, N ^ current_predicate(N, G), L),
+    setmem(17, S),
+    member(H, L).
+
+% ---- pass V ----
+
+'$pVpass'(M) :-
+    \+ '$pVoptOn'(allpublic),
+    '$pmVinit',
+    module(M),
+    '$pVpredicate'(H),
+    '$pmVcollect'(H),
+    fail.
+'$pVpass'(M) :-
+    \+ '$pVoptOn'(allpublic),
+    module(M),
+    '$pVpredicate'(H),
+    '$pmVcheck'(H),
+    fail.
+'$pVpass'(M) :-
+    module(M),
+    setmem(28, compiled),
+    '$pVpredicate'(H),
+    '$pVanalyse'(H),
+    fail.
+'$pVpass'(M) :-
+    setmem(28, true),
+    module(M),
+    '$pVpredicate'(H),
+    '$pVtailMark'(H, _),
+    fail.
+'$pVpass'(M) :-
+    module(M),
+    '$pVpredicate'(H),
+    '$pVtailMark2'(H, _),
+    fail.
+'$pVpass'(_).
+
+% '$pVanalyse'(Head): clause analysis, which leaves determinism codes in '$pVneck' for
+% pass 2; until pass 2 exists it leaves none, which is always safe.
+'$pVanalyse'(_).
+
+% '$p2pass'(M): pass 2, which writes M.h and M.c; nothing is written yet.
+'$p2pass'(_).

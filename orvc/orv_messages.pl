@@ -1,0 +1,110 @@
+% orv_messages.pl: the compiler's messages on user output (and so in a module's log):
+% leveled messages with a culprit, notes and fatal errors. A message is not shown twice
+% in a row; levels 2 and 3 and a fatal error end the process with that status.
+
+% '$pEmessage'(Level, Text, Culprit): a tab, the level's prefix, the text, a blank and
+% the culprit with its variables (and pass 2's operands) shown fresh.
+'$pEmessage'(_, T, C) :-
+    getval('$pEmess', T - C),
+    !.
+'$pEmessage'(L, T, C) :-
+    '$pEculprit'(C, S),
+    '$pEprefix'(L, P),
+    ttyput(9),
+    display(P),
+    display(T),
+    ttytab(1),
+    getmem(29, Old),
+    setmem(29, []),
+    display(S),
+    setmem(29, Old),
+    ttynl,
+    setval('$pEmess', T - C),
+    '$pEhalt'(L).
+
+'$pEprefix'(0, '[N] ').
+'$pEprefix'(1, '[W] ').
+'$pEprefix'(2, '[E] ').
+'$pEprefix'(3, '[S] ').
+
+% '$pEhalt'(Level): levels 2 and 3 end the process with that status.
+'$pEhalt'(L) :-
+    L =< 1,
+    !.
+'$pEhalt'(L) :-
+    call(halt(L)).
+
+% '$pEnote'(Text): a note line, not repeated.
+'$pEnote'(T) :-
+    getval('$pEmess', T),
+    !.
+'$pEnote'(T) :-
+    ttyput(9),
+    display(T),
+    ttynl,
+    setval('$pEmess', T).
+
+% '$pEfatal'(X, Y): an internal error of the compiler; ends the process with status 4.
+'$pEfatal'(X, Y) :-
+    display('Fatal error'),
+    ttynl,
+    display(X),
+    display(':'),
+    display(Y),
+    ttynl,
+    call(halt(4)).
+
+% '$pEculprit'(C, Shown): C with fresh variables for its variables and operands.
+'$pEculprit'(C, C) :-
+    atomic(C),
+    !.
+'$pEculprit'(C, _) :-
+    var(C),
+    !.
+'$pEculprit'(C, _) :-
+    '$pEoperand'(C),
+    !.
+'$pEculprit'(C, S) :-
+    functor(C, F, A),
+    functor(S, F, A),
+    '$pEculpritArgs'(A, C, S).
+
+'$pEculpritArgs'(0, _, _) :-
+    !.
+'$pEculpritArgs'(I, C, S) :-
+    arg(I, C, X),
+    '$pEculprit'(X, Y),
+    arg(I, S, Y),
+    I1 is I - 1,
+    '$pEculpritArgs'(I1, C, S).
+
+% '$pEoperand'(X): a clause variable or temporary operand of pass 2.
+'$pEoperand'(X) :-
+    nonvar(X),
+    functor(X, F, 1),
+    ( F == '$Var' ; F == '$Tmp' ),
+    !.
+
+% '$pEcallType'(Goal, Type): system, extern or local; a call of a predicate that is
+% neither a builtin nor defined in the module is noted as an external reference.
+'$pEcallType'(G, system) :-
+    '$pVcontrolGoal'(G),
+    !.
+'$pEcallType'(G, extern) :-
+    '$pred'(G, _, builtin, _, _, _),
+    !.
+'$pEcallType'(G, local) :-
+    var(G),
+    !.
+'$pEcallType'(G, local) :-
+    '$pEoperand'(G),
+    !.
+'$pEcallType'(G, local) :-
+    '$h0'(G, _),
+    !.
+'$pEcallType'(G, extern) :-
+    G == repeat,
+    !.
+'$pEcallType'(G, extern) :-
+    functor(G, N, A),
+    '$pEmessage'(0, 'external reference:', N / A).

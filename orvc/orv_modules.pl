@@ -1,0 +1,214 @@
+% orv_modules.pl: the C compilation step of a run and the module commands. A module M
+% compiles to ./M.o; the commands load one or several such objects as a shared object
+% (several through a glue initialiser that calls each module's initialiser), link them
+% into one object, build a stand-alone program with the library's makefile, and remove
+% loaded modules. Temporary names come from '$tmp'/1; the glue's source is written next
+% to its object in the current directory, never in a shared directory.
+
+% ---- the C compilation step ----
+
+% c_compile(M): ./M.c to ./M.o; the C files go afterwards when a run is on (cell 17
+% holds 0) and the option nocsource holds. A failed compilation has been reported by
+% '$cc'/1 and keeps them; without ./M.c there is nothing to do.
+c_compile(M) :-
+    '$pVfileName'(M, ".c", F),
+    '$pVexists'(F),
+    '$cc'(F),
+    getmem(17, 0),
+    '$pVoptOn'(nocsource),
+    !,
+    rename(F, []),
+    '$pVfileName'(M, ".h", H),
+    rename(H, []).
+c_compile(_).
+
+% '$pVexists'(File): the file can be read; the current input stays as it was.
+'$pVexists'(F) :-
+    seeing(F0, C0),
+    (   see(F, [])
+    ->  seen,
+        see(F0, C0)
+    ;   see(F0, C0),
+        fail
+    ).
+
+% ---- loading ----
+
+load_compiled_modules(M) :-
+    load_compiled_modules(M, []).
+
+load_compiled_modules(M, L) :-
+    '$envname'(orvc, P),
+    load_compiled_modules(M, P, L).
+
+load_compiled_modules(M, P, L) :-
+    atom(M),
+    !,
+    module(C),
+    fname([M|o], F),
+    unprotect_modules(M),
+    p0abolish_module(M),
+    '$pVrestore'(C, '$load'(F, P, L)).
+load_compiled_modules(Ms, P, L) :-
+    module(C),
+    '$tmp'(T),
+    '$pVrestore'(C, '$loads'(T, Ms, P, L)).
+
+% '$pVrestore'(Module, Goal): runs Goal once; Module is current again after it, also
+% when it fails.
+'$pVrestore'(C, G) :-
+    call(G),
+    !,
+    module(C).
+'$pVrestore'(C, _) :-
+    module(C),
+    fail.
+
+'$loads'(T, Ms, P, L) :-
+    p0abolish_module(T),
+    compile_glue(T, T, Ms),
+    unprotect_modules(T),
+    unprotect_modules(Ms),
+    load_names([T|Ms], X),
+    '$load'(X, P, L),
+    !,
+    remove_glue(T).
+'$loads'(T, _, _, _) :-
+    remove_glue(T),
+    fail.
+
+% load_names(Modules, Text): each module's object file and ".o ", then one blank more.
+load_names([], " ") :-
+    !.
+load_names([M|Ms], T) :-
+    !,
+    fname(M, F),
+    '$cb'(F, ".o ", X),
+    load_names(Ms, R),
+    '$cb'(X, R, T).
+
+% compile_glue(T, N, Modules): ./T.c holding the function N that calls the initialiser
+% of every module, compiled to ./T.o.
+compile_glue(T, N, Ms) :-
+    '$pVglueSource'(T, F),
+    telling(F0, C0),
+    tell(F),
+    write_cname(N),
+    write('{'),
+    nl,
+    write_cnames(Ms),
+    write('}'),
+    nl,
+    told,
+    tell(F0, C0),
+    '$cc'(F).
+
+'$pVglueSource'(T, F) :-
+    name(T, C),
+    '$ca'(C, ".c", C2),
+    '$ca'("./", C2, C3),
+    name(F, C3).
+
+write_cname(N) :-
+    write(N),
+    write('()').
+
+write_cnames([]) :-
+    !.
+write_cnames([M|Ms]) :-
+    write(M),
+    write('();'),
+    write_cnames(Ms).
+
+% remove_glue(T): the glue's object and source, the two files the command made.
+remove_glue(T) :-
+    fname([T|o], F1),
+    rename(F1, []),
+    '$pVglueSource'(T, F2),
+    rename(F2, []).
+
+% ---- linking ----
+
+link_compiled_modules(O, Ms) :-
+    link_compiled_modules(O, Ms, []).
+
+link_compiled_modules(O, Ms, L) :-
+    '$tmp'(T),
+    compile_glue(T, O, Ms),
+    load_names([T|Ms], X),
+    fname([O|o], F),
+    '$link'(F, X, L),
+    remove_glue(T).
+
+link_standalone_loadmodule(P, Ms) :-
+    link_standalone_loadmodule(P, Ms, []).
+
+% link_standalone_loadmodule(Prog, Modules, Libs): make with the library's makefile and
+% the variables OBJ, Prolog and LIBS. Every word is quoted for the shell, so no name
+% changes the command; a failing make is reported with its status.
+link_standalone_loadmodule(P, Ms, L) :-
+    '$pVcodes'(L),
+    fname(P, F),
+    name(F, FC),
+    load_names(Ms, Objs),
+    '$envname'('Makefile', MF),
+    name(MF, MC),
+    '$pVquote'(MC, QM),
+    '$ca'("OBJ = ", Objs, V1),
+    '$pVquote'(V1, Q1),
+    '$ca'("Prolog = ", FC, V2),
+    '$pVquote'(V2, Q2),
+    '$ca'("LIBS = ", L, V3),
+    '$pVquote'(V3, Q3),
+    name(' || echo "link_standalone_loadmodule: make failed with status $?" >&2', R),
+    '$cas'(["make -f ", QM, " ", Q1, "  ", Q2, " ", Q3], R, Cmd),
+    name(C, Cmd),
+    system(C).
+
+% '$pVcodes'(L): a list of character codes.
+'$pVcodes'([]) :-
+    !.
+'$pVcodes'([C|L]) :-
+    integer(C),
+    '$pVcodes'(L).
+
+% '$pVquote'(Codes, Quoted): the text between single quotes for /bin/sh, each quote in
+% it written as '\''.
+'$pVquote'(C, Q) :-
+    '$pVquoteCodes'(C, Q0),
+    '$ca'([39|Q0], [39], Q).
+
+'$pVquoteCodes'([], []) :-
+    !.
+'$pVquoteCodes'([39|C], [39, 92, 39, 39|Q]) :-
+    !,
+    '$pVquoteCodes'(C, Q).
+'$pVquoteCodes'([X|C], [X|Q]) :-
+    '$pVquoteCodes'(C, Q).
+
+% ---- removing ----
+
+% delete_compiled_modules(Names): each module of a (nested) list abolished unless
+% protected, and its shared object closed. An unbound name is an error.
+delete_compiled_modules(X) :-
+    var(X),
+    !,
+    signal_error(6, 0, delete_compiled_modules(X)),
+    fail.
+delete_compiled_modules([H|T]) :-
+    !,
+    delete_compiled_modules(H),
+    delete_compiled_modules(T).
+delete_compiled_modules([]) :-
+    !.
+delete_compiled_modules(X) :-
+    p0abolish_module(X),
+    fname([X|o], F),
+    '$unload'(F).
+
+delete_compiled_modules :-
+    call(current_module(M)),
+    p0abolish_module(M),
+    fail.
+delete_compiled_modules :-
+    '$unload'.

@@ -118,11 +118,17 @@ p0moduelNonEmpty :-
 % '$pVpredicate'(Head): each predicate of the current module, "$" names included: the
 % heads are gathered first with "$" names shown, then given one by one.
 '$pVpredicate'(H) :-
-    getmem(17, S),
+    '$pVcell17'(S),
     setmem(17, 36),
     '$pVbagof'(G, N ^ current_predicate(N, G), L),
     setmem(17, S),
     member(H, L).
+
+% '$pVcell17'(V): system cell 17, 0 while it has never been set.
+'$pVcell17'(V) :-
+    getmem(17, V),
+    !.
+'$pVcell17'(0).
 
 % ---- pass V ----
 

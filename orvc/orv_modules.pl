@@ -193,7 +193,7 @@ link_standalone_loadmodule(P, Ms, L) :-
 delete_compiled_modules(X) :-
     var(X),
     !,
-    signal_error(6, 0, delete_compiled_modules(X)),
+    signal_error(6, 0, delete_compiled_modules/1),
     fail.
 delete_compiled_modules([H|T]) :-
     !,

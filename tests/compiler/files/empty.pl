@@ -1,0 +1,4 @@
+% A module without predicates, then one with.
+:- module(nothing).
+:- module(something).
+q(1).

@@ -1,0 +1,3 @@
+% Module foo, protected by the test before the run.
+:- module(foo).
+f(1).

@@ -1,0 +1,2 @@
+% Predicates of module public only: nothing to compile.
+p(1).

@@ -88,11 +88,18 @@ load_names([M|Ms], T) :-
     '$cb'(X, R, T).
 
 % compile_glue(T, N, Modules): ./T.c holding the function N that calls the initialiser
-% of every module, compiled to ./T.o.
+% of every module, compiled to ./T.o. The initialisers are declared first, so that the
+% glue compiles without a warning:
+%   void foo(void);void bar(void);
+%   void N(void){
+%   foo();bar();}
 compile_glue(T, N, Ms) :-
     '$pVglueSource'(T, F),
     telling(F0, C0),
     tell(F),
+    write_cdecls(Ms),
+    nl,
+    write('void '),
     write_cname(N),
     write('{'),
     nl,
@@ -111,7 +118,15 @@ compile_glue(T, N, Ms) :-
 
 write_cname(N) :-
     write(N),
-    write('()').
+    write('(void)').
+
+write_cdecls([]) :-
+    !.
+write_cdecls([M|Ms]) :-
+    write('void '),
+    write_cname(M),
+    write(';'),
+    write_cdecls(Ms).
 
 write_cnames([]) :-
     !.

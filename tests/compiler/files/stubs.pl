@@ -1,8 +1,13 @@
 % Stand-ins for the loader builtins in module stubs: while stubs is current, the module
 % commands reach these, which show what they are given. '$cc' also shows the C source;
-% '$load' fails for the libraries fail.
+% '$cc' fails for ./bad.c and '$load' for the libraries fail.
 :- module(stubs).
 '$tmp'(orvT).
+'$cc'('./bad.c') :-
+    !,
+    write(cc_fails),
+    nl,
+    fail.
 '$cc'(F) :-
     write(cc(F)),
     nl,

@@ -31,16 +31,13 @@ compile(F) :-
 '$pcompile'(F) :-
     '$psavedInterrupt'(I),
     '$pcompileRun'(F),
-    '$prestoreInterrupt'(I).
+    setmem(51, I).
 
 '$psavedInterrupt'(I) :-
     getmem(51, I),
     atom(I),
     !.
 '$psavedInterrupt'(0).
-
-'$prestoreInterrupt'(I) :-
-    setmem(51, I).
 
 '$pcompileRun'(F) :-
     on_interrupt('$intr'),

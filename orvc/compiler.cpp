@@ -1,8 +1,8 @@
 // compiler.cpp: the compiler module _orv of the program, kept as Prolog source built into
-// the program. The first call of $version/2 makes the module with its table of
-// registered predicates and the protected-module predicates that start-up needs; the
-// rest of the sources are read the first time a call reaches a registered predicate
-// that has no clauses yet, so a run that never compiles does not pay for the compiler.
+// the program. The first call of $version/2 makes the module, registers its predicates
+// and reads the little that start-up runs (the protected-module table); the rest of the
+// sources are read the first time a call reaches a registered predicate that has no
+// clauses yet, so a run that never compiles does not pay for reading the compiler.
 #include "compiler.h"
 
 #include <cstdio>
@@ -23,25 +23,45 @@ extern const char *const orv_compiler_names[];
 
 static int orv_module = -1;
 
+// ---- the registered predicates ----
+
+// The predicates that _orv registers: callable by name from every module. They are
+// registered before their clauses are read, so the first call of one reads the rest.
+struct Registered {
+  const char *name;
+  unsigned arity;
+};
+
+static const Registered registered[] = {
+    {"compile", 1},
+    {"compile", 2},
+    {"$intr", 0},
+    {"pset", 0},
+    {"pVinit", 0},
+    {"compile_option", 1},
+    {"$p0reader", 2},
+    {"c_compile", 1},
+    {"$init_protected_module", 0},
+    {"protect_modules", 1},
+    {"unprotect_modules", 1},
+    {"protected_module", 1},
+    {"member", 2},
+    {"for", 3},
+    {"for", 4},
+    {"load_compiled_modules", 1},
+    {"load_compiled_modules", 2},
+    {"load_compiled_modules", 3},
+    {"link_compiled_modules", 2},
+    {"link_compiled_modules", 3},
+    {"link_standalone_loadmodule", 2},
+    {"link_standalone_loadmodule", 3},
+    {"delete_compiled_modules", 0},
+    {"delete_compiled_modules", 1},
+};
+
 // ---- reading a source ----
 
-// Marks every Name/Arity of a (comma-joined) list as registered in the current module.
-static void publish(CELL *spec) {
-  CELL *s = deref(spec);
-  if (*s == make_functor(_P_comma) && arity_of_word(s[1]) == 2) {
-    publish(s + 2);
-    publish(s + 3);
-    return;
-  }
-  if (*s != make_functor(_Pmfindas("/")) || arity_of_word(s[1]) != 2) return;
-  CELL *name = deref(s + 2), *arity = deref(s + 3);
-  if (!is_atom(*name) || !is_int(*arity)) return;
-  proprec *r = _Pmprocdef(atom_of(*name), unsigned(int_of(*arity)));
-  r->flags |= PF_PUBLIC;
-}
-
-// Reads one source into module _orv: a directive (:- public Specs) registers the
-// predicates it names, every other term is stored as a system clause. The current
+// Reads one source into module _orv, every term as a system clause. The current
 // module, the current input and the status word are given back as they were, since a
 // call in the middle of a run may bring the rest of the compiler in.
 static void read_source(const char *text, const char *name) {
@@ -55,22 +75,13 @@ static void read_source(const char *text, const char *name) {
     fprintf(stderr, "%s: cannot be read\n", name);
   } else {
     CELL *top = P.gstack;
-    CELL directive = make_functor(_P_implies);
-    CELL public_word = make_functor(_Pmfindas("public"));
     for (;;) {
       _Pierr = 0;
       parse_pair *read = _Poparse(_Piget0, 4);
       CELL *t = read->term ? deref(read->term) : nullptr;
       if (t && *t == make_atom(_P_eof)) break;
       P.status = STATUS_SUCCESS;
-      bool stored = false;
-      if (t && *t == directive && arity_of_word(t[1]) == 1) {
-        CELL *d = deref(t + 2);
-        stored = *d == public_word && arity_of_word(d[1]) == 1;
-        if (stored) publish(d + 2);
-      } else if (t) {
-        stored = _Pbg_build(t, nullptr, K_SYSTEM, -1) != nullptr;
-      }
+      bool stored = t && _Pbg_build(t, nullptr, K_SYSTEM, -1) != nullptr;
       P.gstack = top;
       if (!stored) {
         fprintf(stderr, "%s: the clause at line %d does not read or store\n", name, _Pitopline);
@@ -112,6 +123,10 @@ static void register_compiler() {
   orv_module = _Pbmsetmod(_Pmfindas("_orv"));
   P.curmod = module;
   if (orv_module < 0) return;
+  P.curmod = orv_module;
+  for (const Registered &r : registered)
+    _Pmprocdef(_Pmfindas(r.name), r.arity)->flags |= PF_PUBLIC;
+  P.curmod = module;
   read_sources(orv_compiler_start_sources, orv_compiler_start_names);
   _Ppautoload = read_rest;
 }

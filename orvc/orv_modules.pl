@@ -1,9 +1,47 @@
-% orv_modules.pl: the C compilation step of a run and the module commands. A module M
-% compiles to ./M.o; the commands load one or several such objects as a shared object
-% (several through a glue initialiser that calls each module's initialiser), link them
-% into one object, build a stand-alone program with the library's makefile, and remove
-% loaded modules. Temporary names come from '$tmp'/1; the glue's source is written next
-% to its object in the current directory, never in a shared directory.
+% orv_modules.pl: the protected modules, the C compilation step of a run and the module
+% commands. A module M compiles to ./M.o; the commands load one or several such objects
+% as a shared object (several through a glue initialiser that calls each module's
+% initialiser), link them into one object, build a stand-alone program with the
+% library's makefile, and remove loaded modules. Temporary names come from '$tmp'/1;
+% the glue's source is written next to its object in the current directory, never in a
+% shared directory.
+
+% ---- protected modules ----
+
+% The protected names are the set in slot 0 of the instance '$ovm', made at start-up
+% ('$init_protected_module' in orv_start.pl). Compile runs and module commands never
+% abolish a protected module, and a run never compiles one.
+
+% protect_modules(Names), unprotect_modules(Names): a name or a nested list of names;
+% an element that is neither fails after the elements before it have been handled.
+protect_modules([H|T]) :-
+    !,
+    protect_modules(H),
+    protect_modules(T).
+protect_modules(X) :-
+    atom(X),
+    '$cbput'('$ovm', 0, _, X).
+
+unprotect_modules([H|T]) :-
+    !,
+    unprotect_modules(H),
+    unprotect_modules(T).
+unprotect_modules(X) :-
+    atom(X),
+    '$cbdel'('$ovm', 0, X).
+
+% protected_module(Name): the atom is in the table.
+protected_module(M) :-
+    atom(M),
+    '$cbget'('$ovm', 0, M, V),
+    V \= '$end_'.
+
+% p0abolish_module(Name): abolishes the module unless it is protected.
+p0abolish_module(M) :-
+    protected_module(M),
+    !.
+p0abolish_module(M) :-
+    call(abolish_module(M)).
 
 % ---- the C compilation step ----
 

@@ -65,13 +65,20 @@ not(_).
 % ---- start-up ----
 
 % '$init'/0: run once by start-up, after the builtins and the streams are set up. The
-% first $version/2 registers the compiler, whose protected-module table comes next.
+% first $version/2 registers the compiler module, whose protected-module table comes
+% last (a start-up without the compiler has none).
 '$init' :-
     '$version'('1.0', _),
-    '$init_protected_module',
     setval('$ii', 0),
     setmem(21, error),
-    '$collections'.
+    '$collections',
+    '$protected_modules'.
+
+'$protected_modules' :-
+    '$pred'('$init_protected_module', _, _, _, _, _),
+    !,
+    '$init_protected_module'.
+'$protected_modules'.
 
 % '$collections'/0: the kinds of collection by name, the end position of lists, the
 % class of the collection database's handles, and the instance '$sz' whose slot 1 holds

@@ -130,8 +130,10 @@ static void install_fatal(int sig) {
 
 void _Ppsetsignals(int toplevel) {
   toplevel_signals = toplevel != 0;
+  // The JVM owns SIGINT, SIGPIPE and the fault signals; it ignores SIGPIPE, so a write
+  // to a closed pipe fails with EPIPE instead.
+  if (_Pinjvm) return;
   install(SIGPIPE, on_broken_pipe);
-  if (_Pinjvm) return;  // the JVM owns SIGINT and the fault signals
   if (!sanitizer_owns_faults) {
     stack_t alt;
     memset(&alt, 0, sizeof alt);

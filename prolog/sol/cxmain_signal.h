@@ -10,7 +10,7 @@ extern "C" {
 
 // Installs the handlers once start-up is done: with toplevel set the interrupt menu and
 // the fatal-signal dialogue, otherwise an interrupt ends the run with status 2. Inside a
-// JVM (_Pinjvm) the engine leaves SIGINT and the fault signals to the host.
+// JVM (_Pinjvm) the engine installs none: the JVM relies on its own handlers.
 void _Ppsetsignals(int toplevel);
 
 // Serves the signals recorded since the last call. reading is nonzero when it is called

@@ -116,13 +116,13 @@ __attribute__((no_sanitize("undefined"))) void integer_division_by_zero() {
 void host_owns_interrupts() {
   _Pinjvm = 1;
   _Ppsetsignals(1);
-  struct sigaction now;
-  sigaction(SIGINT, nullptr, &now);
-  check(now.sa_handler == SIG_DFL, __LINE__);
-  sigaction(SIGILL, nullptr, &now);
-  check(now.sa_handler == SIG_DFL, __LINE__);
-  sigaction(SIGPIPE, nullptr, &now);
-  check(now.sa_handler != SIG_DFL, __LINE__);
+  // Under -Xcheck:jni the JVM reports any of its handlers replaced. (The sanitizers keep
+  // their own for SIGSEGV, SIGBUS and SIGFPE, so those are checked in the JVM tests.)
+  for (int sig : {SIGINT, SIGQUIT, SIGILL, SIGPIPE}) {
+    struct sigaction now;
+    sigaction(sig, nullptr, &now);
+    check(now.sa_handler == SIG_DFL, __LINE__);
+  }
   _exit(0);
 }
 

@@ -1,0 +1,131 @@
+// StartupTest.java: the library's start-up, each case in a JVM of its own: where the boot
+// file is looked for, the option words and their errors (which end the process with
+// their status), and texts under the Shift-JIS code.
+import java.io.File;
+import java.io.PrintStream;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.util.ArrayList;
+import java.util.List;
+import java.util.Map;
+import tormel.orv.Orv;
+
+public class StartupTest {
+  public static void main(String[] args) throws Exception {
+    if (args.length > 0) {
+      child(args);
+      return;
+    }
+    Check.main(StartupTest::run);
+  }
+
+  // ---- the cases, run in the child JVM ----
+
+  static void child(String[] args) {
+    PrintStream out = new PrintStream(System.out, true, StandardCharsets.UTF_8);
+    String[] words = java.util.Arrays.copyOfRange(args, 1, args.length);
+    switch (args[0]) {
+      case "start":
+        Orv.start(words);
+        out.println(Orv.exec("true") + " " + Orv.exec("foo(1)"));
+        break;
+      case "sjis": {
+        // Built here: a command line under the C locale holds no Japanese.
+        Orv.start("-code", "sjis", "==", "かな");
+        Orv orv = new Orv();
+        orv.call("=", new Object[] {"日本語のテキスト", null});
+        out.println(orv.result(1) + " " + Orv.exec("atom_length('日本語', 3)") + " "
+                    + Orv.exec("'$argv'(1, 'かな')"));
+        break;
+      }
+      case "words":
+        try {
+          Orv.start(words);
+        } catch (IllegalArgumentException e) {
+          out.println("refused");
+        }
+        try {
+          out.println(Orv.exec("true"));
+        } catch (IllegalStateException e) {
+          out.println(e.getMessage());
+        }
+        break;
+    }
+  }
+
+  // ---- the parent ----
+
+  static class Result {
+    int status;
+    String out, err;
+  }
+
+  static Result spawn(Path dir, Map<String, String> env, String... args) throws Exception {
+    List<String> command = new ArrayList<>(List.of(
+        System.getProperty("java.home") + "/bin/java", "-Xcheck:jni",
+        "-Djava.library.path=" + System.getProperty("java.library.path"),
+        "-cp", System.getProperty("java.class.path"), "StartupTest"));
+    command.addAll(List.of(args));
+    ProcessBuilder b = new ProcessBuilder(command).directory(dir.toFile());
+    b.environment().remove("ORVBOOT");
+    b.environment().putAll(env);
+    File out = dir.resolve("out.txt").toFile(), err = dir.resolve("err.txt").toFile();
+    b.redirectOutput(out).redirectError(err);
+    Result r = new Result();
+    r.status = b.start().waitFor();
+    r.out = Files.readString(out.toPath(), StandardCharsets.UTF_8);
+    r.err = Files.readString(err.toPath(), StandardCharsets.UTF_8);
+    Check.yes(!r.out.contains("WARNING") && !r.err.contains("WARNING") && !r.err.contains("Warning:"),
+              "no JVM warning in " + String.join(" ", args) + ": " + r.err);
+    return r;
+  }
+
+  static void run() throws Exception {
+    Path boot = Path.of(System.getenv("ORVBOOT"));
+    Path empty = Files.createTempDirectory("orv-empty");
+    Path withBoot = Files.createTempDirectory("orv-boot");
+    Files.copy(boot, withBoot.resolve("prolog.boot"));
+    Path badBoot = Files.createTempDirectory("orv-bad");
+    Files.writeString(badBoot.resolve("prolog.boot"), "foo(.\n");
+    String none = empty.resolve("none").toString();
+
+    Object[][] table = {
+        // directory, ORVBOOT, ORV, words, status, standard output, standard error holds
+        {empty, boot.toString(), none, new String[] {}, 0, "true false\n", ""},
+        {withBoot, null, none, new String[] {}, 0, "true false\n", ""},
+        {empty, null, withBoot.toString(), new String[] {}, 0, "true false\n", ""},
+        {withBoot, none, none, new String[] {}, 0, "true false\n", ""},
+        {empty, none, none, new String[] {}, 2, "", "No prolog.boot"},
+        {empty, badBoot.resolve("prolog.boot").toString(), none, new String[] {}, 1, "", "Boot1 at"},
+        {empty, boot.toString(), none, new String[] {"-x", "1"}, 1, "", "usage: tavi [-m MEMORY]"},
+        {empty, boot.toString(), none, new String[] {"-m"}, 1, "", "usage: tavi"},
+        {empty, boot.toString(), none, new String[] {"-code", "jis"}, 1, "", "usage: tavi"},
+        {empty, boot.toString(), none, new String[] {"-h", "5000", "-a", "100", "==", "x"}, 0,
+         "true false\n", ""},
+    };
+    for (Object[] row : table) {
+      Map<String, String> env = new java.util.HashMap<>();
+      if (row[1] != null) env.put("ORVBOOT", (String) row[1]);
+      env.put("ORV", (String) row[2]);
+      String[] words = (String[]) row[3];
+      String[] args = new String[words.length + 1];
+      args[0] = "start";
+      System.arraycopy(words, 0, args, 1, words.length);
+      Result r = spawn((Path) row[0], env, args);
+      String what = "start in " + row[0] + " with ORVBOOT " + row[1] + " and " + String.join(" ", words);
+      Check.eq(row[4], r.status, what + ": status");
+      Check.eq(row[5], r.out, what + ": output");
+      Check.yes(r.err.contains((String) row[6]), what + ": errors " + r.err);
+    }
+
+    Map<String, String> env = Map.of("ORVBOOT", boot.toString());
+    Result r = spawn(empty, env, "sjis");
+    Check.eq("日本語のテキスト true true\n", r.out, "texts under -code sjis");
+
+    r = spawn(empty, env, "words", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12");
+    Check.eq("refused\nthe engine is not started\n", r.out, "twelve words are refused");
+    r = spawn(empty, env, "words", "-h", "30000", "-l", "9000", "-g", "20000", "-a", "9000", "==", "x");
+    Check.eq("true\n", r.out, "eleven words start the engine");
+  }
+}

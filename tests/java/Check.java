@@ -2,9 +2,14 @@
 // the test body on a thread with a large C stack (the engine recurses on the thread that
 // started it). A test that passes prints nothing; one that fails lists its failures and
 // exits with status 1.
+import java.io.File;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.List;
+import java.util.Map;
 import java.util.Objects;
 
 final class Check {
@@ -25,6 +30,41 @@ final class Check {
   static String show(Object v) {
     if (v instanceof Object[]) return Arrays.deepToString((Object[]) v);
     return v == null ? "null" : v + " (" + v.getClass().getSimpleName() + ")";
+  }
+
+  // ---- a test class run in a JVM of its own ----
+
+  static class Result {
+    int status;
+    String out, err;
+  }
+
+  // Runs main of the class with the arguments in the directory, under -Xcheck:jni, with
+  // the environment changed as given (a null value removes the variable); a JVM warning
+  // counts as a failure.
+  static Result spawn(Path dir, Map<String, String> env, String cls, String... args)
+      throws Exception {
+    List<String> command = new ArrayList<>(List.of(
+        System.getProperty("java.home") + "/bin/java", "-Xcheck:jni",
+        "-Djava.library.path=" + System.getProperty("java.library.path"),
+        "-cp", System.getProperty("java.class.path"), cls));
+    command.addAll(List.of(args));
+    ProcessBuilder b = new ProcessBuilder(command).directory(dir.toFile());
+    env.forEach((k, v) -> {
+      if (v == null) b.environment().remove(k);
+      else b.environment().put(k, v);
+    });
+    File out = File.createTempFile("orv-out", ".txt"), err = File.createTempFile("orv-err", ".txt");
+    b.redirectOutput(out).redirectError(err);
+    Result r = new Result();
+    r.status = b.start().waitFor();
+    r.out = Files.readString(out.toPath(), StandardCharsets.UTF_8);
+    r.err = Files.readString(err.toPath(), StandardCharsets.UTF_8);
+    out.delete();
+    err.delete();
+    yes(!r.out.contains("WARNING") && !r.err.contains("WARNING") && !r.err.contains("Warning:"),
+        "no JVM warning in " + cls + " " + String.join(" ", args) + ": " + r.err);
+    return r;
   }
 
   interface Body {

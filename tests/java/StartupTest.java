@@ -1,13 +1,11 @@
 // StartupTest.java: the library's start-up, each case in a JVM of its own: where the boot
 // file is looked for, the option words and their errors (which end the process with
 // their status), and texts under the Shift-JIS code.
-import java.io.File;
 import java.io.PrintStream;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
-import java.util.ArrayList;
-import java.util.List;
+import java.util.HashMap;
 import java.util.Map;
 import tormel.orv.Orv;
 
@@ -56,31 +54,6 @@ public class StartupTest {
 
   // ---- the parent ----
 
-  static class Result {
-    int status;
-    String out, err;
-  }
-
-  static Result spawn(Path dir, Map<String, String> env, String... args) throws Exception {
-    List<String> command = new ArrayList<>(List.of(
-        System.getProperty("java.home") + "/bin/java", "-Xcheck:jni",
-        "-Djava.library.path=" + System.getProperty("java.library.path"),
-        "-cp", System.getProperty("java.class.path"), "StartupTest"));
-    command.addAll(List.of(args));
-    ProcessBuilder b = new ProcessBuilder(command).directory(dir.toFile());
-    b.environment().remove("ORVBOOT");
-    b.environment().putAll(env);
-    File out = dir.resolve("out.txt").toFile(), err = dir.resolve("err.txt").toFile();
-    b.redirectOutput(out).redirectError(err);
-    Result r = new Result();
-    r.status = b.start().waitFor();
-    r.out = Files.readString(out.toPath(), StandardCharsets.UTF_8);
-    r.err = Files.readString(err.toPath(), StandardCharsets.UTF_8);
-    Check.yes(!r.out.contains("WARNING") && !r.err.contains("WARNING") && !r.err.contains("Warning:"),
-              "no JVM warning in " + String.join(" ", args) + ": " + r.err);
-    return r;
-  }
-
   static void run() throws Exception {
     Path boot = Path.of(System.getenv("ORVBOOT"));
     Path empty = Files.createTempDirectory("orv-empty");
@@ -105,14 +78,14 @@ public class StartupTest {
          "true false\n", ""},
     };
     for (Object[] row : table) {
-      Map<String, String> env = new java.util.HashMap<>();
-      if (row[1] != null) env.put("ORVBOOT", (String) row[1]);
+      Map<String, String> env = new HashMap<>();
+      env.put("ORVBOOT", (String) row[1]);
       env.put("ORV", (String) row[2]);
       String[] words = (String[]) row[3];
       String[] args = new String[words.length + 1];
       args[0] = "start";
       System.arraycopy(words, 0, args, 1, words.length);
-      Result r = spawn((Path) row[0], env, args);
+      Check.Result r = Check.spawn((Path) row[0], env, "StartupTest", args);
       String what = "start in " + row[0] + " with ORVBOOT " + row[1] + " and " + String.join(" ", words);
       Check.eq(row[4], r.status, what + ": status");
       Check.eq(row[5], r.out, what + ": output");
@@ -120,12 +93,12 @@ public class StartupTest {
     }
 
     Map<String, String> env = Map.of("ORVBOOT", boot.toString());
-    Result r = spawn(empty, env, "sjis");
+    Check.Result r = Check.spawn(empty, env, "StartupTest", "sjis");
     Check.eq("日本語のテキスト true true\n", r.out, "texts under -code sjis");
 
-    r = spawn(empty, env, "words", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12");
+    r = Check.spawn(empty, env, "StartupTest", "words", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12");
     Check.eq("refused\nthe engine is not started\n", r.out, "twelve words are refused");
-    r = spawn(empty, env, "words", "-h", "30000", "-l", "9000", "-g", "20000", "-a", "9000", "==", "x");
+    r = Check.spawn(empty, env, "StartupTest", "words", "-h", "30000", "-l", "9000", "-g", "20000", "-a", "9000", "==", "x");
     Check.eq("true\n", r.out, "eleven words start the engine");
   }
 }

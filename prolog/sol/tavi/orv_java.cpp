@@ -731,6 +731,8 @@ JNIEXPORT void JNICALL Java_tormel_orv_Orv_startOrv(JNIEnv *env, jclass, jobject
   PexecP("true");
   jni_interface();
   orv_sup();
+  _orv();
+  Pexecute("'$init_protected_module'");
   empty_stacks();
   usable = true;
 }

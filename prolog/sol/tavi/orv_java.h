@@ -28,6 +28,10 @@ void jni_interface(void);
 // Loads the development environment's support predicates into the module orv_sup.
 void orv_sup(void);
 
+// Loads the library's module commands (compile, load, link and delete compiled modules,
+// protected modules) into the module _orv.
+void _orv(void);
+
 }  // extern "C"
 
 #endif

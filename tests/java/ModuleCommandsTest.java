@@ -1,0 +1,61 @@
+// ModuleCommandsTest.java: the library's module commands: compile options, protected
+// modules, and the commands that run orvc and make, with names that a shell would
+// otherwise split or run (each command case in a JVM of its own, whose library
+// directory holds a stand-in orvc and Makefile).
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.nio.file.attribute.PosixFilePermissions;
+import java.util.Map;
+import tormel.orv.Orv;
+
+public class ModuleCommandsTest {
+  public static void main(String[] args) throws Exception {
+    if (args.length > 0) {
+      Orv.start();
+      System.out.println(Orv.exec(args[0]));
+      System.out.flush();
+      return;
+    }
+    Check.main(ModuleCommandsTest::run);
+  }
+
+  static void run() throws Exception {
+    Orv.start();
+    Object[][] goals = {
+        {"compile_option(anything)", true},
+        {"protected_module(public), protected_module('_orv'), protected_module(make)", true},
+        {"protect_modules([a, b]), protected_module(a), protected_module(b)", true},
+        {"protected_module(c)", false},
+        {"protected_module(_)", false},
+        {"'$init_protected_module', protected_module(a)", true},
+        {"unprotect_modules(a), protected_module(a)", false},
+        {"protected_module(b)", true},
+        {"unprotect_modules([b, c]), protected_module(b)", false},
+        {"delete_compiled_modules([])", true},
+    };
+    for (Object[] row : goals) Check.eq(row[1], Orv.exec((String) row[0]), (String) row[0]);
+
+    Path dir = Files.createTempDirectory("orv-lib");
+    Path orvc = dir.resolve("orvc");
+    Files.writeString(orvc, "#!/bin/sh\nprintf '%s\\n' \"$@\" > args.txt\necho compiled\n");
+    Files.setPosixFilePermissions(orvc, PosixFilePermissions.fromString("rwxr-xr-x"));
+    Files.writeString(dir.resolve("Makefile"),
+                      "$(file >made.txt,$(OBJ)|$(Prolog)|$(LIBS))\nall:\n\t@true\n");
+    Map<String, String> env = Map.of("ORV", dir.toString());
+
+    Check.Result r = Check.spawn(dir, env, "ModuleCommandsTest",
+        "link_standalone_loadmodule('my out', ['a b', 'it''s', 'x; touch pwned'])");
+    Check.eq("true\n", r.out, "link_standalone_loadmodule");
+    Check.eq("a b.o it's.o x; touch pwned.o  |my out|\n",
+             Files.readString(dir.resolve("made.txt")), "what make was given");
+    Check.yes(!Files.exists(dir.resolve("pwned")), "no name runs as a command");
+
+    r = Check.spawn(dir, env, "ModuleCommandsTest", "compile('it''s $(x)', [csource])");
+    // The engine's standard output and Java's are buffered apart: their order varies.
+    Check.yes(r.out.contains("compiled\n") && r.out.contains("true\n"),
+              "compile/2 copies what orvc writes: " + r.out);
+    Check.eq("-e\ncompile('it''s $(x)',[csource])\n",
+             Files.readString(dir.resolve("args.txt"), StandardCharsets.UTF_8), "the words orvc was given");
+  }
+}

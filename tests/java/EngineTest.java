@@ -116,6 +116,7 @@ public class EngineTest {
         {'a', "a"},
         {"", "?"},
         {"tab\tand\\line\n", "tab\tand\\line\n"},
+        {"long text ".repeat(1000), "long text ".repeat(1000)},
         {new Object[] {"a", null}, new Object[] {"a", "?"}},
         {new Object[] {1, new Object[] {2.5, "x"}}, new Object[] {1, new Object[] {2.5, "x"}}},
         {new String[] {"s"}, new Object[] {"s"}},
@@ -186,6 +187,15 @@ public class EngineTest {
       Check.yes(e.getMessage().contains("running"), "refusal of a call back: " + e.getMessage());
     }
     Check.yes(Orv.exec("true"), "the engine goes on after a refused call back");
+
+    // An array that holds itself, and a term that holds itself, convert as deep as the C
+    // stack allows; the rest is left out.
+    Object[] cyclic = new Object[1];
+    cyclic[0] = cyclic;
+    Check.yes(orv.call("=", new Object[] {cyclic, null}), "an array that holds itself");
+    Check.yes(Orv.exec("assert((cyclic(X) :- X = f(X)))"), "assert cyclic/1");
+    Check.yes(orv.call("cyclic", new Object[] {null}) && orv.result(0) instanceof Object[],
+              "a term that holds itself");
 
     Throwable[] seen = new Throwable[1];
     Thread other = new Thread(() -> {

@@ -197,6 +197,18 @@ static void raise_bad_reference() {
 
 // ---- objects to terms ----
 
+// Each level of a nested term or array converts in a local frame of its own, so that a
+// deep one holds a few local references per level, within what each frame was given.
+static constexpr jint LEVEL_FRAME = 4;
+
+// Nesting beyond this depth, or beyond what the C stack holds, is left out: an array or
+// a term that holds itself would be followed without end. An abort that leaves a
+// conversion midway leaves the count to the next run, which starts it again.
+static constexpr int MAX_NESTING = 10000;
+static int nesting = 0;
+
+static bool too_deep() { return nesting >= MAX_NESTING || cstack_exhausted(); }
+
 static bool is_a(JNIEnv *env, jobject object, jclass cls) {
   return env->IsInstanceOf(object, cls) == JNI_TRUE;
 }
@@ -205,7 +217,6 @@ static bool is_a(JNIEnv *env, jobject object, jclass cls) {
 // Java exception raised here is left pending for the caller.
 static void java2prolog(JNIEnv *env, jobject object, CELL *term) {
   if (!object || env->ExceptionCheck()) return;
-  if (cstack_exhausted()) return;  // an array that holds itself: the rest stays unbound
   if (is_a(env, object, class_Number)) {
     jstring text = static_cast<jstring>(env->CallObjectMethod(object, toString_Object));
     if (env->ExceptionCheck()) return;
@@ -229,15 +240,19 @@ static void java2prolog(JNIEnv *env, jobject object, CELL *term) {
   } else if (is_a(env, object, class_ArrayOfObject)) {
     jobjectArray array = static_cast<jobjectArray>(object);
     jsize n = env->GetArrayLength(array);
+    if (too_deep()) return;
     CELL *list = Plistn(n);
     _Ppunify(term, list);
+    if (env->PushLocalFrame(LEVEL_FRAME) < 0) return;
+    ++nesting;
     CELL *l = deref(list);
-    for (jsize i = 0; i < n; ++i, l = PlistCdr(l)) {
+    for (jsize i = 0; i < n && !env->ExceptionCheck(); ++i, l = PlistCdr(l)) {
       jobject element = env->GetObjectArrayElement(array, i);
-      if (env->ExceptionCheck()) return;
       java2prolog(env, element, PlistCar(l));
       env->DeleteLocalRef(element);
     }
+    --nesting;
+    env->PopLocalFrame(nullptr);
   } else {
     void *ref = new_ref(env, object);
     if (ref && !_Pbuaddr(term, ref)) {
@@ -266,20 +281,46 @@ static bool store(JNIEnv *env, jobjectArray array, jsize i, CELL *t) {
 }
 
 static jobject list_array(JNIEnv *env, CELL *list, jsize n) {
+  if (env->PushLocalFrame(LEVEL_FRAME) < 0) return nullptr;
+  ++nesting;
   jobjectArray array = object_array(env, n);
-  if (!array) return nullptr;
   CELL *l = list;
-  for (jsize i = 0; i < n && store(env, array, i, PlistCar(l)); ++i) l = PlistCdr(l);
-  return array;
+  for (jsize i = 0; array && i < n && store(env, array, i, PlistCar(l)); ++i) l = PlistCdr(l);
+  --nesting;
+  return env->PopLocalFrame(array);
 }
 
 static jobject arguments_array(JNIEnv *env, CELL *compound) {
+  if (env->PushLocalFrame(LEVEL_FRAME) < 0) return nullptr;
+  ++nesting;
   jsize n = jsize(ParityOfCompound(compound));
   jobjectArray array = object_array(env, n);
-  if (!array) return nullptr;
-  for (jsize i = 0; i < n && store(env, array, i, PargOfCompound(compound, int(i))); ++i) {
+  for (jsize i = 0; array && i < n && store(env, array, i, PargOfCompound(compound, int(i))); ++i) {
   }
-  return array;
+  --nesting;
+  return env->PopLocalFrame(array);
+}
+
+// The bytes of a proper list of text codes (letters, digits, printable characters, kana
+// and kanji) in the engine's multi-byte code, however long; null for any other list.
+static const char *list_text(CELL *list) {
+  size_t n = 0;
+  CELL *l = deref(list);
+  for (; PisList(l); l = PlistCdr(l)) {
+    CELL *c = PlistCar(l);
+    if (!is_int(*c) || int_of(*c) < 0 || int_of(*c) > 0xFFFF) return nullptr;
+    uint16_t code = uint16_t(int_of(*c));
+    if (_Pukstrtype(&code, 1) > 1) return nullptr;
+    unsigned char bytes[4];
+    int k = _Pktosjis(code, bytes);
+    char *text = text_room_for(n + size_t(k));
+    if (!text) return nullptr;
+    memcpy(text + n, bytes, size_t(k));
+    n += size_t(k);
+  }
+  if (!PisEndList(l) || n == 0) return nullptr;
+  text_buffer[n] = 0;
+  return text_buffer;
 }
 
 // A new local reference to the object form of term: Integer inside the 32-bit range,
@@ -287,7 +328,7 @@ static jobject arguments_array(JNIEnv *env, CELL *compound) {
 // Object[] for a list or the arguments of a compound, and "?" for anything else.
 static jobject prolog2java(JNIEnv *env, CELL *term) {
   CELL *t = deref(term);
-  if (cstack_exhausted()) return question_mark(env);
+  if (too_deep()) return question_mark(env);
   if (is_int(*t) && int_of(*t) >= INT32_MIN && int_of(*t) <= INT32_MAX)
     return env->NewObject(class_Integer, init_Integer, jint(int_of(*t)));
   if (is_int(*t) || PisLong(t)) {
@@ -300,7 +341,11 @@ static jobject prolog2java(JNIEnv *env, CELL *term) {
   }
   if (tag_of(*t) == T_REAL) return env->NewObject(class_Double, init_Double, PvalueOfReal(t));
   if (PisAddr(t)) return env->NewLocalRef(addr2ref(t, false));
-  if (char *text = PkanjiOfAtom(t)) return string_of(env, text);
+  if (PisList(t)) {
+    if (const char *text = list_text(t)) return string_of(env, text);
+  } else if (char *text = PkanjiOfAtom(t)) {
+    return string_of(env, text);
+  }
   // A partial list has no length: it goes on as the compound '.'(Head, Tail).
   if (PisList(t) && PlistLength(t) >= 0) return list_array(env, t, jsize(PlistLength(t)));
   if (PisCompound(t)) return arguments_array(env, t);
@@ -543,6 +588,7 @@ static bool enter(JNIEnv *env) {
   }
   running = true;
   report_frame = 0;
+  nesting = 0;
   return true;
 }
 

@@ -1132,7 +1132,9 @@ int PcallF(CELL *goal) {
   CELL *b = _cPXenter(&P, 0, as_step(psyfail));
   int r = _Psyexecp(&P, b, P.entry, f);
   if (P.bf <= b) P.bf = choice_prev(b);
-  if (r == 1 && P.frame <= f) {
+  // A failure leaves the registers where the goal's last alternative failed: they go
+  // back to the caller's as after a success that has not left F.
+  if (r == 0 || P.frame <= f) {
     P.frame = frame_parent(f);
     P.lstack = frame_end(f) + 2;  // the two cells of the meta-call's goal vector
     P.codep = frame_codep(f);
@@ -1148,7 +1150,7 @@ int _Psyexec(Q *p, unsigned n, unsigned module, PF entry_step) {
   CELL *b = _cPXenter(p, 0, as_step(psyfail));
   int r = _Psyexecp(p, b, entry_step, f);
   if (p->bf <= b) p->bf = choice_prev(b);
-  if (r == 1 && p->frame <= f) {
+  if (r == 0 || p->frame <= f) {  // as in PcallF
     p->frame = frame_parent(f);
     p->codep = frame_codep(f);
     p->lstack = f + n + FRAME_WORDS;

@@ -77,6 +77,21 @@ TEST_F(MachineTest, NestedRunYieldsOneSolutionAndUndoesAFailure) {
   EXPECT_EQ(calls, 1) << "no second solution comes back into the caller";
 }
 
+// A goal whose last alternative fails inside a clause body leaves the registers in that
+// body; the caller of the nested run goes on with its own continuation all the same.
+TEST_F(MachineTest, FailedNestedRunGoesOnWithTheCallersContinuation) {
+  load("or(X, _) :- nonvar(X), X = (_ -> _), !.\n"
+       "or(A, _) :- $, A.\n"
+       "or(_, B) :- $, B.\n"
+       "alt(X) :- or(atom(X), (X = f(Y), Y = 1)).\n"
+       "deep(X) :- alt(X), count(X).\n");
+  run("probe(alt(42), X), count(X)");
+  run("probe(deep(7), X), count(X), count(X)");
+  run("probe(alt(a), X), count(X)");
+  EXPECT_EQ(seen, "no:unbound no:unbound yes:unbound ");
+  EXPECT_EQ(calls, 4);
+}
+
 TEST_F(MachineTest, StartGoalRunsOnlyWithTheToplevelFlag) {
   load("p :- count(x).\n");
   P.toplevel = 0;

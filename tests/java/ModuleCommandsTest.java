@@ -51,6 +51,30 @@ public class ModuleCommandsTest {
              Files.readString(dir.resolve("made.txt")), "what make was given");
     Check.yes(!Files.exists(dir.resolve("pwned")), "no name runs as a command");
 
+    // A compiled module loaded into the JVM resolves the engine's names in the library.
+    Path modules = Files.createTempDirectory("orv-modules");
+    Files.copy(Path.of(System.getenv("ORV_SOURCE"), "tests/modules/m.c"), modules.resolve("m.c"));
+    Map<String, String> lib = Map.of("ORV", System.getenv("ORV"));
+    String[][] loads = {
+        {"'$cc'('m.c'), load_compiled_modules(m), kind(apple, A), A == fruit"},
+        {"'$cc'('m.c'), load_compiled_modules([m]), kind(sky, A), A == blue"},
+        {"'$cc'('m.c'), link_compiled_modules(all, [m]), load_compiled_modules(all), kind(apple, A), "
+         + "A == fruit"},
+        {"'$cc'('m.c'), load_compiled_modules(m), protect_modules(m), delete_compiled_modules([m]), "
+         + "kind(apple, A), A == fruit, unprotect_modules(m), delete_compiled_modules(m), "
+         + "setmem(21, fail), \\+ kind(apple, _)"},
+    };
+    for (String[] goal : loads) {
+      r = Check.spawn(modules, lib, "ModuleCommandsTest", goal[0]);
+      Check.eq("true\n", r.out, goal[0] + ": " + r.err);
+    }
+    Check.yes(Files.exists(modules.resolve("all.o")), "link_compiled_modules made all.o");
+    try (var files = Files.list(modules)) {
+      Check.eq(java.util.List.of(), files.map(f -> f.getFileName().toString())
+          .filter(n -> !n.equals("m.c") && !n.equals("m.o") && !n.equals("all.o")).toList(),
+          "no glue file is left behind");
+    }
+
     r = Check.spawn(dir, env, "ModuleCommandsTest", "compile('it''s $(x)', [csource])");
     // The engine's standard output and Java's are buffered apart: their order varies.
     Check.yes(r.out.contains("compiled\n") && r.out.contains("true\n"),

@@ -20,9 +20,6 @@
 #include "bu1.h"
 #include "cstack.h"
 #include "cxmain.h"
-#include "cxmain_start.h"
-#include "m0.h"
-#include "m1.h"
 #include "s.h"
 
 // ---- the cache of classes and methods ----
@@ -461,11 +458,6 @@ static bool read_target(CELL *t, jobject *object) {
   return true;
 }
 
-// The class a target names, or null (an address term) with nothing pending.
-static jclass target_class_of(JNIEnv *env, bool by_object) {
-  return by_object ? nullptr : findClass(env, target_class);
-}
-
 // Pops the call's local frame; then the noted bad reference, or the report of the Java
 // exception taken, or success.
 static int end_call(JNIEnv *env, bool exception) {
@@ -498,7 +490,7 @@ int javaMethod(CELL *target, CELL *method, CELL *result) {
   if (bad_reference || env->ExceptionCheck()) return end_call(env, met_exception(env));
   if (by_object) {
     r = env->CallStaticObjectMethod(class_Orv, instance_Orv, object, name, args);
-  } else if (jclass c = target_class_of(env, false)) {
+  } else if (jclass c = findClass(env, target_class)) {
     r = env->CallStaticObjectMethod(class_Orv, static_Orv, c, name, args);
   }
   if (!env->ExceptionCheck() && r) java2prolog(env, r, result);
@@ -517,7 +509,7 @@ int javaGetField(CELL *target, char *name, CELL *value) {
   jobject r = nullptr;
   if (by_object) {
     r = env->CallStaticObjectMethod(class_Orv, get_Orv, nullptr, object, field);
-  } else if (jclass c = target_class_of(env, false)) {
+  } else if (jclass c = findClass(env, target_class)) {
     r = env->CallStaticObjectMethod(class_Orv, get_Orv, c, nullptr, field);
   }
   if (!env->ExceptionCheck() && r) java2prolog(env, r, value);
@@ -536,7 +528,7 @@ int javaSetField(CELL *target, char *name, CELL *value) {
   if (bad_reference || env->ExceptionCheck()) return end_call(env, met_exception(env));
   if (by_object) {
     env->CallStaticVoidMethod(class_Orv, set_Orv, nullptr, object, field, v);
-  } else if (jclass c = target_class_of(env, false)) {
+  } else if (jclass c = findClass(env, target_class)) {
     env->CallStaticVoidMethod(class_Orv, set_Orv, c, nullptr, field, v);
   }
   return end_call(env, met_exception(env));
@@ -552,7 +544,7 @@ int javaConstructor(CELL *class_term, CELL *ref) {
   jobjectArray args = prolog2javaArray(env, c);
   if (bad_reference || env->ExceptionCheck()) return end_call(env, met_exception(env));
   jobject made = nullptr;
-  if (jclass cls = target_class_of(env, false))
+  if (jclass cls = findClass(env, target_class))
     made = env->CallStaticObjectMethod(class_Orv, new_Orv, cls, args);
   void *global = !env->ExceptionCheck() && made ? new_ref(env, made) : nullptr;
   if (!end_call(env, met_exception(env)) || !global) return 0;

@@ -44,10 +44,16 @@ final class Check {
   // counts as a failure.
   static Result spawn(Path dir, Map<String, String> env, String cls, String... args)
       throws Exception {
+    return spawnWith(System.getProperty("java.class.path"), dir, env, cls, args);
+  }
+
+  // The same with a class path of its own.
+  static Result spawnWith(String classpath, Path dir, Map<String, String> env, String cls,
+                          String... args) throws Exception {
     List<String> command = new ArrayList<>(List.of(
         System.getProperty("java.home") + "/bin/java", "-Xcheck:jni",
         "-Djava.library.path=" + System.getProperty("java.library.path"),
-        "-cp", System.getProperty("java.class.path"), cls));
+        "-cp", classpath, cls));
     command.addAll(List.of(args));
     ProcessBuilder b = new ProcessBuilder(command).directory(dir.toFile());
     env.forEach((k, v) -> {

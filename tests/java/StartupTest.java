@@ -37,6 +37,18 @@ public class StartupTest {
                     + Orv.exec("'$argv'(1, 'かな')"));
         break;
       }
+      case "lookup":
+        try {
+          Orv.start();
+        } catch (NoSuchMethodError e) {
+          out.println("missing " + e.getMessage());
+        }
+        try {
+          Orv.exec("true");
+        } catch (IllegalStateException e) {
+          out.println(e.getMessage());
+        }
+        break;
       case "words":
         try {
           Orv.start(words);
@@ -91,6 +103,27 @@ public class StartupTest {
       Check.eq(row[5], r.out, what + ": output");
       Check.yes(r.err.contains((String) row[6]), what + ": errors " + r.err);
     }
+
+    // A bridge class without setResult: the lookup fails and the engine stays unusable.
+    Path stub = Files.createTempDirectory("orv-stub");
+    Path source = stub.resolve("tormel/orv/Orv.java");
+    Files.createDirectories(source.getParent());
+    Files.writeString(source, "package tormel.orv;\n"
+        + "public class Orv {\n"
+        + "  static { System.loadLibrary(\"orv_java\"); }\n"
+        + "  public static native void startOrv(String[] args, Object[] proto);\n"
+        + "  public static void start(String... args) { startOrv(args, new Object[0]); }\n"
+        + "  public static native boolean exec(String goal);\n"
+        + "  public native boolean call(String name, Object[] args);\n"
+        + "  public Object result(int i) { return null; }\n"
+        + "}\n");
+    Check.yes(javax.tools.ToolProvider.getSystemJavaCompiler().run(null, null, null, "-d",
+        stub.toString(), source.toString()) == 0, "the stub bridge class compiles");
+    Map<String, String> lookupEnv = Map.of("ORVBOOT", boot.toString());
+    Check.Result lookup = Check.spawnWith(stub + ":" + System.getProperty("java.class.path"),
+        empty, lookupEnv, "StartupTest", "lookup");
+    Check.eq("missing Ltormel/orv/Orv;.setResult(ILjava/lang/Object;)V\nthe engine is not started\n",
+             lookup.out, "a missing bridge method");
 
     Map<String, String> env = Map.of("ORVBOOT", boot.toString());
     Check.Result r = Check.spawn(empty, env, "StartupTest", "sjis");

@@ -6,6 +6,7 @@ import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.nio.file.attribute.PosixFilePermissions;
+import java.util.HashMap;
 import java.util.Map;
 import tormel.orv.Orv;
 
@@ -42,11 +43,14 @@ public class ModuleCommandsTest {
     Files.setPosixFilePermissions(orvc, PosixFilePermissions.fromString("rwxr-xr-x"));
     Files.writeString(dir.resolve("Makefile"),
                       "$(file >made.txt,$(OBJ)|$(Prolog)|$(LIBS))\nall:\n\t@true\n");
-    Map<String, String> env = Map.of("ORV", dir.toString());
+    // make under make test would say which directories it enters.
+    Map<String, String> env = new HashMap<>();
+    env.put("ORV", dir.toString());
+    for (String v : new String[] {"MAKEFLAGS", "MAKELEVEL", "MFLAGS"}) env.put(v, null);
 
     Check.Result r = Check.spawn(dir, env, "ModuleCommandsTest",
         "link_standalone_loadmodule('my out', ['a b', 'it''s', 'x; touch pwned'])");
-    Check.eq("true\n", r.out, "link_standalone_loadmodule");
+    Check.eq("true\n", r.out, "link_standalone_loadmodule: " + r.err);
     Check.eq("a b.o it's.o x; touch pwned.o  |my out|\n",
              Files.readString(dir.resolve("made.txt")), "what make was given");
     Check.yes(!Files.exists(dir.resolve("pwned")), "no name runs as a command");

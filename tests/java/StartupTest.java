@@ -49,6 +49,16 @@ public class StartupTest {
           out.println(e.getMessage());
         }
         break;
+      case "calls": {
+        // A small global stack: 200000 runs fit only if each gives its cells back.
+        Orv.start("-m", "1", "-g", "30000", "-l", "20000");
+        Orv orv = new Orv();
+        boolean all = true;
+        for (int i = 0; i < 200000 && all; i++)
+          all = orv.call("=", new Object[] {1, null}) && Orv.exec("X = f(Y, [a, b, c])");
+        out.println(all + " " + orv.result(1) + " " + Orv.exec("length(L, 40000)"));
+        break;
+      }
       case "words":
         try {
           Orv.start(words);
@@ -126,7 +136,10 @@ public class StartupTest {
              lookup.out, "a missing bridge method");
 
     Map<String, String> env = Map.of("ORVBOOT", boot.toString());
-    Check.Result r = Check.spawn(empty, env, "StartupTest", "sjis");
+    Check.Result r = Check.spawn(empty, env, "StartupTest", "calls");
+    Check.eq("true 1 false\n", r.out, "200000 calls on a small global stack: " + r.err);
+
+    r = Check.spawn(empty, env, "StartupTest", "sjis");
     Check.eq("日本語のテキスト true true\n", r.out, "texts under -code sjis");
 
     r = Check.spawn(empty, env, "StartupTest", "words", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12");

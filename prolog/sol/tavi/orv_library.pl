@@ -204,10 +204,13 @@ load_names([M|Rest], Text) :-
     '$cb'(T1, T2, Text).
 
 % compile_glue(Name, Entry, Ms): /tmp/Name.c holds the function Entry, which calls each
-% module's initialiser; the C compiler makes Name.o of it.
+% module's initialiser; the C compiler makes Name.o of it. The initialisers are declared
+% first, so that a C compiler that wants a declaration before a call takes the file.
 compile_glue(Name, Entry, Ms) :-
     fname(/(/(tmp), '.'(Name, c)), CFile),
     tell(CFile),
+    write_cdecls(Ms),
+    write('void '),
     write_cname(Entry),
     write('{'),
     nl,
@@ -226,6 +229,15 @@ remove_glue(Name) :-
 write_cname(M) :-
     write(M),
     write('()').
+
+write_cdecls([]) :-
+    !.
+write_cdecls([M|Ms]) :-
+    write('void '),
+    write(M),
+    write('(void);'),
+    nl,
+    write_cdecls(Ms).
 
 write_cnames([]) :-
     !.

@@ -35,6 +35,22 @@ public class EngineTest {
     return Orv.exec("true");
   }
 
+  // A number whose text cannot be had: its conversion meets a Java exception.
+  public static class BadNumber extends Number {
+    public int intValue() { return 0; }
+    public long longValue() { return 0; }
+    public float floatValue() { return 0; }
+    public double doubleValue() { return 0; }
+    @Override
+    public String toString() {
+      throw new IllegalArgumentException("no text");
+    }
+  }
+
+  public static Object badNumber() {
+    return new BadNumber();
+  }
+
   static void run() throws Exception {
     Orv.start("==", "eins", "日本");
     Orv.start("==", "x");
@@ -187,6 +203,19 @@ public class EngineTest {
       Check.yes(e.getMessage().contains("running"), "refusal of a call back: " + e.getMessage());
     }
     Check.yes(Orv.exec("true"), "the engine goes on after a refused call back");
+
+    // A Java exception met while a conversion calls Java reaches the caller.
+    String[] converting = {"call", "javaMethod('EngineTest', badNumber, _)"};
+    for (String what : converting) {
+      try {
+        if (what.equals("call")) orv.call("=", new Object[] {new BadNumber(), null});
+        else Orv.exec(what);
+        Check.yes(false, "an exception in the conversion of " + what);
+      } catch (IllegalArgumentException e) {
+        Check.eq("no text", e.getMessage(), "the exception of " + what);
+      }
+    }
+    Check.yes(Orv.exec("true"), "the engine goes on after a failed conversion");
 
     // An array that holds itself, and a term that holds itself, convert as deep as the C
     // stack allows; the rest is left out.

@@ -66,12 +66,16 @@ not(_).
 
 % '$init'/0: run once by start-up, after the builtins and the streams are set up. The
 % first $version/2 registers the compiler module, whose protected-module table comes
-% last (a start-up without the compiler has none).
+% last (a start-up without the compiler has none). After a memory image is restored
+% the collections are the image's own.
 '$init' :-
     '$version'('1.0', _),
     setval('$ii', 0),
     setmem(21, error),
-    '$collections',
+    (   '$cisi'('$sz')
+    ->  true
+    ;   '$collections'
+    ),
     '$protected_modules'.
 
 '$protected_modules' :-

@@ -1,8 +1,9 @@
 // main.cpp: the program orvc. Reads the command line, lays out the memory block, reads
-// the boot file from the library directory into system clauses, registers the builtin
-// library, runs $init (whose $version/2 registers the compiler module _orv) and then
-// the start goal: the boot file's toplevel $root, or the goal given with -e. The exit
-// status is the start goal run's (PexecP).
+// the boot file from the library directory into system clauses and registers the builtin
+// library (or, with -f, restores a memory image in their place), runs $init (whose
+// $version/2 registers the compiler module _orv) and then the start goal: the boot
+// file's toplevel $root, or the goal given with -e. The exit status is the start goal
+// run's (PexecP).
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "bm.h"
+#include "bu1.h"
 #include "builtin.h"
 #include "compiler.h"
 #include "cxmain.h"
@@ -18,6 +20,7 @@
 #include "cxmain_start.h"
 #include "i.h"
 #include "m1.h"
+#include "mg.h"
 #include "o.h"
 #include "s.h"
 
@@ -115,10 +118,6 @@ static const char *start_program(int argc, char **argv) {
   if (!strcmp(o.goal, root_goal)) P.toplevel = 1;
   _Puinit();
   errno = 0;
-  if (o.image) {
-    fprintf(stderr, "%s: memory images are not supported yet\n", argv[0]);
-    exit(1);
-  }
   // A negative size, or stacks too small to lay out, is a usage error.
   switch (_Pplayout(o.sizes)) {
   case LayoutResult::laid_out:
@@ -129,12 +128,21 @@ static const char *start_program(int argc, char **argv) {
     fprintf(stderr, "%s: Out of memory\n", argv[0]);
     exit(1);
   }
-  _Pbminit();
   _Ppcompiler();
-  _Piinit();  // before the boot file, so that the reader can report its syntax errors
-  _Ppboot();
-  _cUinit();
-  _Pbuiltin();
+  if (o.image) {
+    // The image brings the boot file's clauses, the library and the module table with
+    // it; it must fit the block these sizes lay out.
+    _Piinit();
+    if (!_Pmrestore(o.image, true)) exit(1);
+    _cUinit();
+    _Pbuinit();
+  } else {
+    _Pbminit();
+    _Piinit();  // before the boot file, so that the reader can report its syntax errors
+    _Ppboot();
+    _cUinit();
+    _Pbuiltin();
+  }
   _Proot("$init");
   _Pmem[MEM_FRONTEND] = 0;
   _Ppsetsignals(o.goal == root_goal);

@@ -30,6 +30,7 @@
 #include "cxmain_debug.h"
 #include "cxmain_start.h"
 #include "i_builtins.h"
+#include "mg.h"
 #include "op.h"
 #include "s.h"
 #include "syn.h"
@@ -292,6 +293,9 @@ const atomtbl_row atomtbl[] = {
     {"$am", ROW_BUILTIN, nullptr, 1, reinterpret_cast<void (*)()>(_1_am)},
     {"abolish", ROW_BUILTIN, nullptr, 2, reinterpret_cast<void (*)()>(_2abolish)},
     {"gc", ROW_BUILTIN, nullptr, 0, reinterpret_cast<void (*)()>(_0gc)},
+    {"sgc", ROW_BUILTIN, nullptr, 0, reinterpret_cast<void (*)()>(_0sgc)},
+    {"$save", ROW_BUILTIN, nullptr, 2, reinterpret_cast<void (*)()>(_2_save)},
+    {"$restore", ROW_BUILTIN, nullptr, 1, reinterpret_cast<void (*)()>(_1_restore)},
     {"call", ROW_BUILTIN, nullptr, 1, reinterpret_cast<void (*)()>(_1call)},
     {"$call", ROW_BUILTIN, nullptr, 2, reinterpret_cast<void (*)()>(_2_call)},
     {"var", ROW_BUILTIN, nullptr, 1, reinterpret_cast<void (*)()>(_1var)},

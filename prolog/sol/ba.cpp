@@ -42,6 +42,11 @@ CELL *ba_push() {
 
 void ba_pop() { baval -= ENTRY_CELLS; }
 
+void _Pa_entries(CELL **first, CELL **last) {
+  *first = stack_empty + ENTRY_CELLS;
+  *last = baval;
+}
+
 CELL *ba_raise(long cls, long code) {
   baval = stack_empty;
   handler_result = _Pbureterr(cls, code);

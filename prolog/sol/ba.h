@@ -134,6 +134,9 @@ inline void set_entry_big(CELL *e, CELL *box) { e[0] = ref_to(box); }
 CELL *ba_push();
 // Drops the newest entry.
 void ba_pop();
+// The entries in use, from first to last inclusive (none when first > last), for the
+// stack collector: a big integer's box is on the global stack.
+void _Pa_entries(CELL **first, CELL **last);
 // Empties the value stack, raises (cls, code) and returns 0; a foreign handler's result
 // is kept for the top-level entry to return.
 CELL *ba_raise(long cls, long code);

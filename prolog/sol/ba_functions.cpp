@@ -283,12 +283,13 @@ static CELL *integer_power(CELL *e, int64_t n) {
     return e;
   }
   long need = n > (long(1) << 40) / bits ? long(1) << 62 : 2 * (bits * long(n) / 32 + 3);
-  while (global_free() <= need) _Pmovfl();
+  _Pmgreserve(need);  // r and base stay where they are
   CELL *r = nullptr;
   for (int bit = 63 - std::countl_zero(uint64_t(n)); bit >= 0; --bit) {
     if (r) r = Pvl_mul(r, r);
     if ((uint64_t(n) >> bit) & 1) r = r ? Pvl_mul(r, base) : base;
   }
+  _Pmgrelease();
   set_entry_big(e, r);
   return e;
 }

@@ -37,6 +37,14 @@ static std::unordered_set<const CELL *> live_descriptors;
 
 bool is_live_descriptor(const CELL *d) { return live_descriptors.count(d) != 0; }
 
+std::vector<const CELL *> live_descriptor_list() {
+  return std::vector<const CELL *>(live_descriptors.begin(), live_descriptors.end());
+}
+
+void set_live_descriptors(const std::vector<const CELL *> &descriptors) {
+  live_descriptors = std::unordered_set<const CELL *>(descriptors.begin(), descriptors.end());
+}
+
 static unsigned magnitude_for(long n) {
   for (unsigned k = 1; k < MAX_MAGNITUDE; ++k)
     if (block_capacity(k) >= n) return k;

@@ -5,6 +5,8 @@
 #ifndef ORV_BS2_H
 #define ORV_BS2_H
 
+#include <vector>
+
 #include "prolog.h"
 
 struct proprec;
@@ -137,6 +139,10 @@ inline void set_descriptor_int(CELL *d, int e, long v) { *block_entry(d, e) = ma
 
 // True when the address is a live collection descriptor.
 bool is_live_descriptor(const CELL *d);
+
+// The live descriptors, which a memory image keeps, and the set a restored image brings.
+std::vector<const CELL *> live_descriptor_list();
+void set_live_descriptors(const std::vector<const CELL *> &descriptors);
 // The cell an entry's term starts at: the entry itself for an immediate (or a vacant
 // entry), else the block it points to.
 inline CELL *entry_term(CELL *entry) { return is_ref(*entry) ? ref_target(*entry) : entry; }

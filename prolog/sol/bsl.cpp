@@ -332,9 +332,13 @@ int _2_szg(CELL *id, CELL *list) {
   CELL marker = _Pmfindas("$se"), solution = _Pmfindas("$fa");
   CELL result = make_atom(_P_nil);
   CELL *d = descriptor_of(r);
+  // The list is built from the back with its cells' addresses in hand: the collector
+  // stays off while the solutions are copied.
+  _Pmgreserve(1024);
   for (;;) {
     CELL *front = first_block(d);
     if (block_used(front) == 0) {
+      _Pmgrelease();
       _1_szc(n);
       return STATUS_FAIL;
     }
@@ -344,6 +348,7 @@ int _2_szg(CELL *id, CELL *list) {
       _1_szc(n);
       CELL *cell = _Pmgfalloc(1);
       *cell = result;
+      _Pmgrelease();
       return _Pbunify(list, cell);
     }
     if (entry_of_call(t, solution, 2, call)) {

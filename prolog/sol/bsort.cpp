@@ -35,7 +35,7 @@ static bool is_pair(const CELL *t) {
 // An argument as a term that global cells may refer to: a local unbound variable gets
 // a global one in its place.
 static CELL *global_term(CELL *t) {
-  while (global_free() <= 2) _Pmovfl();
+  _Pmgcheck(2);
   return _cUXglobalize(t);
 }
 
@@ -153,12 +153,19 @@ struct workspace {
   entry *work;
 };
 
+constexpr long ENTRY_WORDS = long(sizeof(entry) / sizeof(CELL));
+
+// The cells a workspace of n entries takes, and those that turning n unbound elements
+// into pairs takes: a sort makes room for both first and holds the collector off, since
+// its entries and workspace keep addresses of the global stack until finish.
+constexpr long workspace_cells(long n) { return 3 * n + 1 + 2 * ENTRY_WORDS * n; }
+constexpr long pair_cells(long n) { return 4 * n; }
+
 static workspace reserve(long n) {
   workspace w;
   w.n = n;
   w.result = _Pmgfalloc(3 * n + 1);
-  constexpr long cells = sizeof(entry) / sizeof(CELL);
-  w.entries = reinterpret_cast<entry *>(_Pmgfalloc(2 * cells * n));
+  w.entries = reinterpret_cast<entry *>(_Pmgfalloc(2 * ENTRY_WORDS * n));
   w.work = w.entries + n;
   return w;
 }
@@ -244,11 +251,16 @@ static bool make_pairs(CELL *list, long n) {
 static int sort_cells(CELL *list, long n, bool keys, CELL *result) {
   CELL nil = make_atom(_P_nil);
   if (n == 0) return _Pbunify(result, &nil);
-  if (keys && !make_pairs(list, n)) return fail();
+  _Pmgreserve((keys ? pair_cells(n) : 0) + workspace_cells(n));
+  if (keys && !make_pairs(list, n)) {
+    _Pmgrelease();
+    return fail();
+  }
   workspace w = reserve(n);
   gather(list, n, keys, w.entries);
   entry *sorted = merge_sort(w.entries, w.work, n, keys ? key_order : term_order);
   long m = keys ? n : merge_identical(sorted, n);
+  _Pmgrelease();
   return finish(w, sorted, m, nil, result);
 }
 
@@ -260,7 +272,7 @@ static int sort_list(CELL *list, CELL *sorted, bool keys) {
   CELL *end;
   long n = count_cells(l, &end);
   if (!is_nil(end)) return fail();
-  return sort_cells(l, n, keys, sorted);
+  return sort_cells(list, n, keys, sorted);
 }
 
 // Sorts the first count elements of list; rest is unified with what follows them.
@@ -268,22 +280,27 @@ static int sort_counted(CELL *count, CELL *list, CELL *sorted, CELL *rest, bool 
   P.status = STATUS_SUCCESS;
   CELL *c = deref(count);
   if (!is_int(*c) || int_of(*c) < 1) return fail();
-  CELL *end = skip_cells(list, int_of(*c));
-  if (!end) return fail();
-  CELL after = cell_for(end);
-  return sort_cells(list, long(int_of(*c)), keys, sorted) && _Pbunify(rest, &after);
+  if (!skip_cells(list, int_of(*c))) return fail();
+  if (!sort_cells(list, long(int_of(*c)), keys, sorted)) return 0;
+  CELL after = cell_for(skip_cells(list, int_of(*c)));  // the sort may have collected
+  return _Pbunify(rest, &after);
 }
 
 // Two elements before tail, in order; sort/2's step merges them when they are identical.
 static int sort_pair(CELL *a, CELL *b, CELL *tail, CELL *pair, bool keys) {
   P.status = STATUS_SUCCESS;
+  _Pmgreserve(6 + pair_cells(2) + workspace_cells(2));
   CELL *x = global_term(a), *y = global_term(b);
   CELL end = cell_for(global_term(tail));
-  if (keys && !(make_pair(x) && make_pair(y))) return fail();
+  if (keys && !(make_pair(x) && make_pair(y))) {
+    _Pmgrelease();
+    return fail();
+  }
   entry two[2] = {keys ? key_entry(x) : term_entry(x), keys ? key_entry(y) : term_entry(y)};
   if ((keys ? key_order : term_order)(&two[1], &two[0]) < 0) std::swap(two[0], two[1]);
   long m = !keys && _Pbc_equ(x, y) ? 1 : 2;
   workspace w = reserve(2);
+  _Pmgrelease();
   return finish(w, two, m, end, pair);
 }
 
@@ -294,9 +311,14 @@ static int merge_lists(CELL *first, CELL *second, CELL *merged, bool keys) {
   P.status = STATUS_SUCCESS;
   CELL *end1, *end2;
   long n1 = count_cells(first, &end1), n2 = count_cells(second, &end2);
-  if (keys && !(make_pairs(first, n1) && make_pairs(second, n2))) return fail();
+  _Pmgreserve((keys ? pair_cells(n1 + n2) : 0) + workspace_cells(n1 + n2));
+  if (keys && !(make_pairs(first, n1) && make_pairs(second, n2))) {
+    _Pmgrelease();
+    return fail();
+  }
   order_fn order = keys ? key_order : term_order;
   workspace w = reserve(n1 + n2);
+  _Pmgrelease();  // nothing below allocates until finish
   CELL *s1 = deref(first), *s2 = deref(second);
   long k = 0;
   while (is_list_cell(s1) && is_list_cell(s2)) {

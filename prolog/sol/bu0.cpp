@@ -28,7 +28,8 @@ int _Pbuatom(CELL *cell, CELL atom) {
 int _Pbuint(CELL *cell, int64_t n) {
   CELL *v = deref(cell);
   if (*v == T_VAR) {
-    bind(v, make_integer(n));
+    CELL value = make_integer(n);
+    bind(deref(cell), value);  // the box's allocation may have run the collector
     return 1;
   }
   if (tag_of(*v) == T_SKELVAR) return 1;
@@ -39,7 +40,8 @@ int _Pbuint(CELL *cell, int64_t n) {
 int _Pbureal(CELL *cell, double x) {
   CELL *v = deref(cell);
   if (*v == T_VAR) {
-    bind(v, ref_to(make_real(x)));
+    CELL *box = make_real(x);
+    bind(deref(cell), ref_to(box));
     return 1;
   }
   if (tag_of(*v) == T_SKELVAR) return 1;
@@ -52,7 +54,7 @@ int _Pbuaddr(CELL *cell, void *address) {
     CELL *box = _Pmgfalloc(2);
     box[0] = addr_header;
     box[1] = CELL(address);
-    bind(v, ref_to(box));
+    bind(deref(cell), ref_to(box));
     return 1;
   }
   if (tag_of(*v) == T_SKELVAR) return 1;

@@ -301,7 +301,8 @@ static bool is_anonymous(CELL c) { return tag_of(c) == T_SKELVAR; }
 static bool match_int(CELL *arg, int64_t v) {
   CELL *a = deref(arg);
   if (*a == T_VAR) {
-    bind(a, make_integer(v));
+    CELL value = make_integer(v);
+    bind(deref(arg), value);  // the box's allocation may have run the collector
     return true;
   }
   if (is_anonymous(*a)) return true;
@@ -312,7 +313,8 @@ static bool match_int(CELL *arg, int64_t v) {
 static bool match_float(CELL *arg, double v) {
   CELL *a = deref(arg);
   if (*a == T_VAR) {
-    bind(a, ref_to(make_real(v)));
+    CELL *box = make_real(v);
+    bind(deref(arg), ref_to(box));
     return true;
   }
   if (is_anonymous(*a)) return true;
@@ -320,9 +322,11 @@ static bool match_float(CELL *arg, double v) {
 }
 
 static int unify_codes(CELL *arg, const char *text) {
+  _Pmgreserve(3 * long(strlen(text)) + 2);  // the list stays put until its cell holds it
   CELL list = _Pukstols(text);
   CELL *cell = _Pmgfalloc(1);
   *cell = list;
+  _Pmgrelease();
   P.status = STATUS_SUCCESS;
   return _Pbunify(arg, cell);
 }

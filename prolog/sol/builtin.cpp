@@ -75,6 +75,8 @@ static const ATOMS catch_rows[] = {
     {0, 0, 0, nullptr, nullptr},
 };
 
+const PF builtin_steps[] = {as_step(catch_entry), as_step(throw_entry), nullptr};
+
 // ---- registration ----
 
 void _Pbuiltin() {

@@ -12,6 +12,10 @@ void _Pbuiltin(void);
 
 }  // extern "C"
 
+// The steps of catch/2 and throw/1, ended by 0: a memory image names them by their
+// place here.
+extern const PF builtin_steps[];
+
 // throw/1 from C: fails into the innermost catch whose tag matches the ball; returns
 // when there is none.
 void throw_ball(CELL *ball);

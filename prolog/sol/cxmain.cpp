@@ -64,6 +64,7 @@
 #include "i.h"
 #include "m0.h"
 #include "m1.h"
+#include "mg.h"
 #include "s.h"
 #include "syn.h"
 #include "u.h"
@@ -103,6 +104,7 @@ static int reports_running = 0;
 static CELL *undefined_goal = nullptr;
 static CELL *undefined_args = nullptr;
 static CELL *replacing_goal = nullptr;
+static bool replacing_goal_rooted = _Pmgstatic_root(&replacing_goal);
 
 // ---- frames ----
 
@@ -205,9 +207,7 @@ static CELL *push_choice(Q *p, PF retry, CELL alternative) {
   return b;
 }
 
-static void ensure_global(long n) {
-  while (P.gstack - n <= P.trail) _Pmovfl();
-}
+static void ensure_global(long n) { _Pmgcheck(n); }
 
 CELL *_cPXenter(Q *p, long n, PF retry) {
   ensure_global(n);
@@ -979,9 +979,15 @@ int _Proot(const char *text) {
   choice_prev(b) = b;
   CELL *cell = --P.lstack;
   *cell = T_VAR;
-  CELL text_cell = _Pukstols(text);
+  // The text's codes lie in a local cell while they are read, where the stack collector
+  // finds them.
+  CELL *text_cell = --P.lstack;
+  *text_cell = T_VAR;
+  *text_cell = _Pukstols(text);
   P.status = STATUS_SUCCESS;
-  if (!_2encode(&text_cell, cell)) return 0;
+  int read = _2encode(text_cell, cell);
+  P.lstack = cell;
+  if (!read) return 0;
   _Pinterpret(&P, cell);
   P.trail = choice_trail(b);
   return 1;
@@ -1000,7 +1006,13 @@ void empty_stacks() {
 int PexecP(const char *goal) {
   install_steps(&P);
   int depth = loop_depth;
-  if (setjmp(P.abortjb) == JUMP_ABORT) {
+  int jump = setjmp(P.abortjb);
+  if (jump == JUMP_RESTART) {
+    // A restored memory image: the toplevel starts again on it; a -e goal has done.
+    loop_depth = depth;
+    _Pguarded = 0;
+    if (_Pstandalone || strcmp(goal, "$root") != 0) return 0;
+  } else if (jump == JUMP_ABORT) {
     loop_depth = depth;
     // Only the toplevel starts again: a goal given with -e, "$root" among them, ends.
     if (_Pstandalone || strcmp(goal, "$root") != 0) {
@@ -1255,6 +1267,7 @@ int _Pbureterr(long cls, long code) {
     _0abort();
     exit(1);
   }
+  _Pmgreserve(1024);  // the report and the culprit's copy keep each other's addresses
   CELL *report = _Pmgfalloc(5);
   report[0] = make_functor(_Pmfindas("$er"));
   report[1] = make_arity_word(3, 0);
@@ -1267,6 +1280,7 @@ int _Pbureterr(long cls, long code) {
     if (is_callable_tag(*c) || is_int(*c) || tag_of(*c) == T_LONG || tag_of(*c) == T_REAL)
       report[4] = cell_for(_Ppcopyn(c, resolve, 4));
   }
+  _Pmgrelease();
   // A boot file without a reporter: the report fails quietly and the run goes on. An
   // error inside the report runs it again with the first pair, but a reporter that keeps
   // raising errors is given up rather than nested without end.
@@ -1287,6 +1301,7 @@ int _Pbureterr(long cls, long code) {
     undefined_goal = outer;
     undefined_args = outer_args;
   }
+  _Pmghold = 0;
   longjmp(P.errorjb, JUMP_ERROR);
 }
 
@@ -1303,8 +1318,9 @@ int _1_ercall(CELL *goal) {
   if (m != n) return 0;
   if (!is_functor(*g)) {
     // An atom may sit in a slot that later calls reuse: it gets a cell of its own.
+    CELL atom = *g;
     CELL *cell = _Pmgfalloc(1);
-    *cell = *g;
+    *cell = atom;
     g = cell;
   }
   P.goal = replacing_goal = g;

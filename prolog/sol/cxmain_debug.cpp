@@ -102,7 +102,7 @@ CELL *Denter(Q *p, proprec *proc) {
     p->tryclause = first;
     alternative = ref_to(reinterpret_cast<CELL *>(first->next));
   }
-  while (p->gstack - CHOICE_WORDS <= p->trail) _Pmovfl();
+  _Pmgcheck(CHOICE_WORDS);
   p->gstack -= CHOICE_WORDS;
   CELL *b = p->gstack;
   choice_prev(b) = p->bf;

@@ -38,6 +38,10 @@ long next_prime(long n) { return odd_prime_from(n); }
 constexpr long MAX_CELLS = long(1) << 44;
 
 static void *mapping = nullptr;  // the block with a guard page on either side
+
+// Where the block goes: far above the program, its heap and the shared libraries, and in
+// the part of the address space that the sanitizers leave to the program.
+constexpr uintptr_t BLOCK_ADDRESS = uintptr_t(0x2000) << 32;
 static size_t mapping_bytes = 0;
 
 // Under the leak checker, the heap and the atom table are scanned for pointers: heap
@@ -67,8 +71,14 @@ static CELL *reserve_block(long count) {
   mapping = nullptr;
   size_t page = size_t(sysconf(_SC_PAGESIZE));
   size_t bytes = (size_t(count) * sizeof(CELL) + page - 1) / page * page;
-  void *m = mmap(nullptr, bytes + 2 * page, PROT_NONE,
-                 MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  // A memory image holds the addresses of the block, so every process puts it at the
+  // same place when that place is free; elsewhere its images are refused on restore.
+  void *at = reinterpret_cast<char *>(BLOCK_ADDRESS) - page;
+  void *m = mmap(at, bytes + 2 * page, PROT_NONE,
+                 MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED_NOREPLACE, -1, 0);
+  if (m == MAP_FAILED)
+    m = mmap(nullptr, bytes + 2 * page, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
+             -1, 0);
   if (m == MAP_FAILED) return nullptr;
   char *b = static_cast<char *>(m) + page;
   if (mprotect(b, bytes, PROT_READ | PROT_WRITE) != 0) {

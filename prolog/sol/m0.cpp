@@ -8,11 +8,15 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 
 #include "bg1.h"
 #include "cxmain.h"
+#include "cxmain_debug.h"
 #include "i.h"
 #include "m1.h"
+#include "mg.h"
 #include "s.h"
 
 // ---- free-list nodes ----
@@ -21,6 +25,11 @@
 static CELL *&next_of(CELL *block) { return reinterpret_cast<CELL *&>(block[0]); }
 static CELL &units_of(CELL *block) { return block[1]; }
 static CELL *end_of(CELL *block) { return block + HEAP_UNIT_CELLS * units_of(block); }
+
+// Heap blocks served from C memory that are still in use.
+static long foreign_blocks = 0;
+
+long _Pmhforeign() { return foreign_blocks; }
 
 bool heap_block_is_foreign(const CELL *block) {
   return block < P.heapbase || block >= P.heapend;
@@ -38,15 +47,24 @@ void _Pmresmess(const char *text) {
 }
 
 void _Pmresovfl(const char *text) {
+  static bool reporting = false;
   char line[64];
   snprintf(line, sizeof line, "%s\n", text);
   _Pmresmess(line);
+  // The ancestors are shown once: an overflow while they are shown only aborts.
+  if (!reporting) {
+    reporting = true;
+    _0display_ancestors();
+  }
+  reporting = false;
+  _Pmghold = 0;
   _0abort();
   // A front end only requests the abort, and the caller cannot go on without the room.
   _Puabend(text);
 }
 
 void _Pmabortmess() {
+  _Pmghold = 0;
   if (resource_abort) _Pmresmess("\nAbort\n");
   else _Pimess("\nAbort\n");
   resource_abort = false;
@@ -68,6 +86,8 @@ void _Pminit(long atoms, long heap, long stack) {
   P.atomcount = 0;
   P.heapcells = heap;
   resource_abort = false;
+  const char *every = getenv("ORV_GC_EVERY");
+  _Pmgevery = every && !strcmp(every, "1");
 
   CELL *head = P.heapbase;
   CELL *end = P.heapend - 2;
@@ -115,6 +135,7 @@ CELL *_Pmhalloc(long n) {
   if (library_spill && P.heapcells < library_reserve) {
     CELL *b = static_cast<CELL *>(calloc(units, HEAP_UNIT_CELLS * sizeof(CELL)));
     if (!b) _Puabend("Heap exhausted.");
+    ++foreign_blocks;
     return b;
   }
   intptr_t misses = P.heapgcs;
@@ -134,6 +155,7 @@ CELL *_Pmhalloc(long n) {
   P.status = STATUS_ABORT;
   CELL *b = static_cast<CELL *>(calloc(units, HEAP_UNIT_CELLS * sizeof(CELL)));
   if (!b) _Puabend("Heap exhausted.");
+  ++foreign_blocks;
   return b;
 }
 
@@ -142,6 +164,7 @@ void _Pmhfree(CELL *r, long n) {
   P.heapcells += long(HEAP_UNIT_CELLS * units);
   if (heap_block_is_foreign(r)) {
     free(r);
+    --foreign_blocks;
     return;
   }
   CELL *b = P.heapfree;
@@ -165,10 +188,35 @@ void _Pmhfree(CELL *r, long n) {
 // ---- global stack ----
 
 CELL *_Pmgfalloc(long n) {
-  while (global_free() <= n) _Pmovfl();
+  _Pmgcheck(n);
   P.gstack -= n;
   return P.gstack;
 }
 
-// Without a stack collector nothing can be reclaimed: an overflow ends in an abort.
-void _Pmovfl() { _Pmresovfl("Global stack overflow."); }
+// An overflow the collector cannot cure is fatal: the next overflow after a collection
+// that left at most overflow_floor cells free aborts. Overflows that follow each other
+// within one clock second arm the handler too, but only when the collection between
+// them freed less than an eighth of the global stack: a program that makes garbage fast
+// and keeps little of it overflows often and is cured every time.
+enum class OverflowState { normal, repeated, armed };
+static OverflowState gcstate = OverflowState::normal;
+static time_t gctime = 0;
+constexpr long overflow_floor = 2000;
+
+void _Pmovfl() {
+  if (_Pmghold) _Pmresovfl("Global stack overflow.");  // addresses are held: no collection
+  time_t now = time(nullptr);
+  if (gcstate == OverflowState::normal && now == gctime) gcstate = OverflowState::repeated;
+  if (gcstate == OverflowState::armed) {
+    gcstate = OverflowState::normal;
+    _Pmresovfl("Global stack overflow.");
+  }
+  long before = global_free();
+  _0sgc();
+  long left = global_free();
+  long global_cells = long(P.gbase - P.trailbase);
+  if (left <= overflow_floor) gcstate = OverflowState::armed;
+  else if (gcstate == OverflowState::repeated)
+    gcstate = left - before < global_cells / 8 ? OverflowState::armed : OverflowState::normal;
+  gctime = time(nullptr);
+}

@@ -31,8 +31,9 @@ CELL *_Pmhalloc(long n);
 void _Pmhfree(CELL *block, long n);
 // Lowers the global-stack top by n cells and returns it; more than n cells must be free.
 CELL *_Pmgfalloc(long n);
-// Global-stack overflow: there is no stack collector, so it writes "Global stack
-// overflow." and aborts; it does not return.
+// Global-stack overflow: runs the stack collector and returns, unless the collection of
+// the previous overflow could not cure it; then it writes "Global stack overflow.",
+// shows the ancestors and aborts.
 void _Pmovfl(void);
 
 // A run out of a resource (a stack, the reader's room, the heap) never ends unseen: its
@@ -52,11 +53,39 @@ void _Pmabortmess(void);
 // Free cells between the global-stack top and the trail top.
 inline long global_free() { return long(P.gstack - P.trail); }
 
+// Collect-on-demand, a setting for test runs (ORV_GC_EVERY=1 in the environment when the
+// block is laid out): every check of the global stack collects first, so that a run
+// meets the collector wherever it may run.
+extern bool _Pmgevery;
+// Nonzero while code that keeps addresses of the global stack across its own
+// allocations runs (_Pmgreserve): nothing collects then, and an overflow is reported
+// and aborts. An error report or an abort ends every hold.
+extern int _Pmghold;
+void _Pmgevery_collect();
+
+// Makes more than n cells free on the global stack: the overflow handler runs until
+// they are.
+inline void _Pmgcheck(long n) {
+  if (_Pmgevery && !_Pmghold) [[unlikely]]
+    _Pmgevery_collect();
+  while (global_free() <= n) _Pmovfl();
+}
+
+// Makes room for n cells and holds collection off until _Pmgrelease: what the code in
+// between allocates stays where it is, so it may keep the addresses.
+inline void _Pmgreserve(long n) {
+  _Pmgcheck(n);
+  ++_Pmghold;
+}
+inline void _Pmgrelease() { --_Pmghold; }
+
 // While on, heap requests that the heap cannot meet are served from C memory without an
 // abort: start-up turns it on while it loads the built-in library.
 void _Pmhspill(bool on);
 
 // True when a block lies outside the heap (served by the C allocator after exhaustion).
 bool heap_block_is_foreign(const CELL *block);
+// The number of such blocks in use: a memory image cannot hold them.
+long _Pmhforeign();
 
 #endif

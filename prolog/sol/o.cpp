@@ -122,13 +122,17 @@ static void global_room(long n) {
   if (P.gstack - reinterpret_cast<CELL *>(_Pobase) <= n) read_overflow();
 }
 
+// The parse area lies in the gap below the global stack and its pcbs hold addresses of
+// the terms built so far, so nothing collects during a parse: room is checked against
+// the area instead.
 extern "C" CELL *_Po_galloc(long n) {
   global_room(n);
-  return _Pmgfalloc(n);
+  P.gstack -= n;
+  return P.gstack;
 }
 
 extern "C" void _Po_pinit(void) {
-  if (global_free() < 2000) _Pmovfl();
+  _Pmgcheck(2000);
   char *low = reinterpret_cast<char *>(P.trail + 3);
   char *high = reinterpret_cast<char *>(P.gstack);
   long units = (high - low) / long(2 * sizeof(pcb));

@@ -6,7 +6,7 @@ FUZZ    ?= build-fuzz
 JOBS    ?= $(shell nproc)
 PREFIX  ?= /usr/local
 
-.PHONY: all setup build run test test-asan test-release fuzz bench install clean
+.PHONY: all setup build run test test-collect test-asan test-release fuzz bench install clean
 
 all: build
 
@@ -24,14 +24,18 @@ run: build
 	ORV=$(CURDIR)/$(BUILD)/lib $(BUILD)/orvc
 
 test: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE collect_every
+
+# The machine's cases with the stack collector run at every check of the global stack.
+test-collect: build
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -L collect_every
 
 $(ASAN)/CMakeCache.txt: | setup
 	cmake -S . -B $(ASAN) -DORV_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 
 test-asan: setup $(ASAN)/CMakeCache.txt
 	cmake --build $(ASAN) -j $(JOBS)
-	ctest --test-dir $(ASAN) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(ASAN) --output-on-failure -j $(JOBS) -LE collect_every
 
 # The optimiser of a release build must not change what the tests see.
 $(RELEASE)/CMakeCache.txt: | setup
@@ -39,7 +43,7 @@ $(RELEASE)/CMakeCache.txt: | setup
 
 test-release: setup $(RELEASE)/CMakeCache.txt
 	cmake --build $(RELEASE) -j $(JOBS)
-	ctest --test-dir $(RELEASE) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(RELEASE) --output-on-failure -j $(JOBS) -LE collect_every
 
 # The reader's fuzzer, built with clang in its own directory; runs FUZZ_SECONDS on
 # FUZZ_JOBS workers. New inputs collect in $(FUZZ)/corpus, findings in $(FUZZ)/findings.

@@ -15,6 +15,7 @@
 #include "i_builtins.h"
 #include "m0.h"
 #include "m1.h"
+#include "mg.h"
 #include "u.h"
 
 // ---- renumbering state ----
@@ -77,6 +78,10 @@ static void bssconvert(CELL *t) {
 
 // ---- $crstart/0, $crread/2, $crend/0 ----
 
+// The cell $crread/2 reads into: the read allocates, so the collector keeps it up to date.
+static CELL *reading = nullptr;
+static bool reading_rooted = _Pmgstatic_root(&reading);
+
 extern "C" {
 
 int _0_crstart() {
@@ -92,9 +97,12 @@ int _0_crstart() {
 int _2_crread(CELL *term, CELL *vars) {
   P.status = STATUS_SUCCESS;
   if (!_Pbs1is) return _Pbureterr(ERR_KEY, 1);
-  CELL *fresh = _Pmgfalloc(1);
-  *fresh = T_VAR;
-  if (!_2read(fresh, vars)) return 0;
+  reading = _Pmgfalloc(1);
+  *reading = T_VAR;
+  int read = _2read(reading, vars);
+  CELL *fresh = reading;
+  reading = nullptr;
+  if (!read) return 0;
   bssconvert(fresh);
   return _Pbunify(term, fresh);
 }

@@ -87,7 +87,7 @@ void _Pminit(long atoms, long heap, long stack) {
   P.heapcells = heap;
   resource_abort = false;
   const char *every = getenv("ORV_GC_EVERY");
-  _Pmgevery = every && !strcmp(every, "1");
+  _Pmgevery = every ? atol(every) : 0;
 
   CELL *head = P.heapbase;
   CELL *end = P.heapend - 2;

@@ -53,10 +53,10 @@ void _Pmabortmess(void);
 // Free cells between the global-stack top and the trail top.
 inline long global_free() { return long(P.gstack - P.trail); }
 
-// Collect-on-demand, a setting for test runs (ORV_GC_EVERY=1 in the environment when the
-// block is laid out): every check of the global stack collects first, so that a run
-// meets the collector wherever it may run.
-extern bool _Pmgevery;
+// Collect-on-demand, a setting for test runs (ORV_GC_EVERY=N in the environment when the
+// block is laid out): every N-th check of the global stack collects first (N = 1: every
+// check), so that a run meets the collector wherever it may run.
+extern long _Pmgevery;
 // Nonzero while code that keeps addresses of the global stack across its own
 // allocations runs (_Pmgreserve): nothing collects then, and an overflow is reported
 // and aborts. An error report or an abort ends every hold.

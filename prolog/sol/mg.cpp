@@ -65,7 +65,7 @@
 #include "s.h"
 #include "u.h"
 
-bool _Pmgevery = false;
+long _Pmgevery = 0;
 int _Pmghold = 0;
 
 // ---- the part and its tables ----
@@ -322,7 +322,13 @@ long _Pmgcollect() {
   return dead;
 }
 
-void _Pmgevery_collect() { _Pmgcollect(); }
+void _Pmgevery_collect() {
+  static long checks = 0;
+  if (++checks >= _Pmgevery) {
+    checks = 0;
+    _Pmgcollect();
+  }
+}
 
 // ---- sgc/0 ----
 

@@ -73,7 +73,10 @@ inline CELL &choice_alt(CELL *b) { return b[4]; }
 // elsewhere (the heap) are always recorded.
 inline bool older_than_choice(CELL *v) {
   CELL *b = P.bf;
-  if (v >= P.trailbase || v < P.lbottom) return v >= b || v < P.lbottom;
+  // A global cell older than a nested run stays recorded when the run's goal has cut
+  // its failure choice point: the stack collector finds such bindings only on the trail.
+  if (v >= P.trailbase || v < P.lbottom)
+    return v >= b || v < P.lbottom || (P.gcfloor && v >= P.gcfloor);
   return !b || choice_retry(b) != P.bp || v >= choice_frame(b);
 }
 

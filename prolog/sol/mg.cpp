@@ -28,7 +28,9 @@
 //   local cell younger than the newest choice point's frame is removed, any other is
 //   kept, and a kept entry of a cell outside both stacks (at or above the floor, or on
 //   the heap) makes that cell a root: a binding of an older cell to a younger term is
-//   found only through its entry, so such bindings must be trailed. Entries below that
+//   found only through its entry, so such bindings must be trailed (bind records every
+//   binding of a global cell at or above gcfloor, even once the nested run's own choice
+//   point has been cut, and the run's root choice point is never cut). Entries below that
 //   mark belong to outer levels and are not touched;
 // - the arithmetic value stack's big-integer entries, and the static roots named with
 //   _Pmgstatic_root.

@@ -486,7 +486,9 @@ static bool holds_code(const proprec *r) {
 
 // ---- writing ----
 
-static bool put(FILE *f, const void *data, size_t bytes) { return fwrite(data, 1, bytes, f) == bytes; }
+static bool put(FILE *f, const void *data, size_t bytes) {
+  return bytes == 0 || fwrite(data, 1, bytes, f) == bytes;
+}
 
 // The chunks of [start, end); counts them into *chunks.
 static bool write_area(FILE *f, CELL *start, CELL *end, uint64_t *chunks) {

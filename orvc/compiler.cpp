@@ -57,6 +57,16 @@ static const Registered registered[] = {
     {"link_standalone_loadmodule", 3},
     {"delete_compiled_modules", 0},
     {"delete_compiled_modules", 1},
+    {"$p2pubname", 1},
+    {"$p2localname", 1},
+    {"pWbegin", 2},
+    {"pWend", 3},
+    {"pWfent", 0},
+    {"pWfuncName", 1},
+    {"pWfuncName", 2},
+    {"$p2Pcall1", 1},
+    {"pWline", 0},
+    {"pWcexpr", 1},
 };
 
 // ---- reading a source ----

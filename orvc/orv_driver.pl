@@ -1,7 +1,7 @@
 % orv_driver.pl: compile/1,2. A run resets the compiler's values and stores, abolishes
 % every unprotected module, reads the file through the reconsult driver into pass 0,
 % then for each module that holds a predicate: pass V (mode analysis, clause analysis,
-% last-call marking), pass 2, the C compiler and the module's abolition. Messages go to
+% last-call marking), pass 2 (orv_pass2.pl), the C compiler and the module's abolition. Messages go to
 % user output and, with the option log, into M.log.
 
 % ---- commands ----
@@ -164,6 +164,3 @@ p0moduelNonEmpty :-
 % '$pVanalyse'(Head): clause analysis, which leaves determinism codes in '$pVneck' for
 % pass 2; until pass 2 exists it leaves none, which is always safe.
 '$pVanalyse'(_).
-
-% '$p2pass'(M): pass 2, which writes M.h and M.c; nothing is written yet.
-'$p2pass'(_).

@@ -15,15 +15,15 @@
 
 // ---- the value stack ----
 
-// The empty position is t[16], where nothing is written; entries follow three cells
+// The empty position is vstack[16], where nothing is written; entries follow three cells
 // apart from t[19] on, as many as fit the temporaries.
 constexpr long STACK_BASE = 16;
 constexpr long STACK_ENTRIES =
     (long(sizeof(Q::t) / sizeof(CELL)) - STACK_BASE - ENTRY_CELLS) / ENTRY_CELLS;
 static_assert(STACK_ENTRIES == 36, "the value stack holds 36 entries");
 
-static CELL *const stack_empty = &P.t[STACK_BASE];
-static CELL *const stack_last = &P.t[STACK_BASE + STACK_ENTRIES * ENTRY_CELLS];
+static CELL *const stack_empty = &P.vstack[STACK_BASE];
+static CELL *const stack_last = &P.vstack[STACK_BASE + STACK_ENTRIES * ENTRY_CELLS];
 static CELL *baval = stack_empty;
 
 // Nesting of function applications in the evaluation under way: each one costs C stack,

@@ -1,6 +1,6 @@
 // ba.h: arithmetic evaluation: is/2, the comparisons, the integer and float evaluation
 // services, the add/subtract fast paths of compiled code and the evaluable functions.
-// Values live on a value stack of three-cell entries in P.t from t[16] on; every
+// Values live on a value stack of three-cell entries in P.vstack from vstack[16] on; every
 // top-level evaluation starts and ends with that stack empty.
 #ifndef ORV_BA_H
 #define ORV_BA_H

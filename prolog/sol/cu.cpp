@@ -256,6 +256,26 @@ int _cUXfor(CELL *cell, intptr_t start, intptr_t limit) {
   return 1;
 }
 
+// ---- generated clauses ----
+
+void _cPXmargin(Q *p, long n) {
+  while (p->gstack - n <= p->trail) _Pmovfl();
+}
+
+// A slot that holds a reference chain is made to refer to the end of it (or to hold the
+// immediate found there); an unbound slot stays as it is.
+void _cUXderefslot(CELL *slot) {
+  CELL *t = deref(slot);
+  if (t != slot) *slot = cell_for(t);
+}
+
+CELL *_cUXarg(CELL *cell, long i) { return deref(cell) + 1 + i; }
+
+int _cUXiscompound(CELL *cell, const CELL *header, long arity) {
+  CELL *t = deref(cell);
+  return *t == *header && arity_of_word(t[1]) == unsigned(arity);
+}
+
 // ---- switches and fact tables ----
 
 CELL _cUXswitch(CELL *term, int k, const CELL *table, int n) {

@@ -1,7 +1,7 @@
 /* cz.h: what the C-calls-Prolog functions of generated C-interface code use on top of
    prolog.h. Such a function begins with _cZenterFromC(), which makes the register block
-   p and the frame cf; _cPenv(A) reserves A unbound argument cells below cf (argument 1
-   the lowest), which the function's statements fill; _cZcallFromC(F, A) runs the
+   p and the frame cf; _cPenv(A) (prolog.h) reserves A unbound argument cells below cf
+   (argument 1 the lowest), which the function's statements fill; _cZcallFromC(F, A) runs the
    predicate whose C name is F (name and arity looked up at run time, so interpreted
    predicates are found too) on those cells once, keeping the bindings of its first
    solution; _cZexitToC() gives the local stack back and returns 1 when the predicate
@@ -15,8 +15,6 @@
 extern "C" {
 #endif
 
-/* Marks n cells below cf unbound and makes them the local-stack top. */
-void _Pczenv(CELL *cf, int n);
 /* Runs the predicate of C name cname with arity arguments at args; 1 or 0, and 0 when
    no predicate has that C name. */
 int _Pczcall(const char *cname, int arity, CELL *args);
@@ -30,7 +28,6 @@ int _Pczcall(const char *cname, int arity, CELL *args);
   CELL *cf = P.lstack;  \
   int _cZresult = 0;    \
   (void)p
-#define _cPenv(n) _Pczenv(cf, (n))
 #define _cZcallFromC(F, A) (_cZresult = _Pczcall(#F, (A), cf - (A)))
 #define _cZexitToC() \
   P.lstack = cf;     \

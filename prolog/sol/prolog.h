@@ -124,7 +124,8 @@ struct Q {
   CELL _A_nil;           /* the atom [] */
   CELL _A_dot;           /* compound header of ./2 */
   CELL _A_comma;         /* compound header of ','/2 */
-  CELL t[128];           /* clause temporaries; arithmetic value stack from t[16] on */
+  CELL *t[128];          /* temporaries of compiled clauses: addresses of terms */
+  CELL vstack[128];      /* arithmetic value stack, from vstack[16] on */
   CELL *memstart;        /* first cell of the memory block */
   CELL *memend;          /* last cell of the memory block */
   CELL *heapbase;        /* start of the heap (= gbase) */
@@ -271,6 +272,12 @@ CELL *_cUXlist(CELL *cell, CELL *head, CELL *tail);
 CELL *_cUfunc1(const CELL *header, CELL *a1);
 CELL *_cUfunc2(const CELL *header, CELL *a1, CELL *a2);
 CELL *_cUfunc3(const CELL *header, CELL *a1, CELL *a2, CELL *a3);
+#ifndef __cplusplus
+/* Generated code names the header by its place in K. */
+#define _cUfunc1(h, a1) (_cUfunc1)((const CELL *)(h), (a1))
+#define _cUfunc2(h, a1, a2) (_cUfunc2)((const CELL *)(h), (a1), (a2))
+#define _cUfunc3(h, a1, a2, a3) (_cUfunc3)((const CELL *)(h), (a1), (a2), (a3))
+#endif
 
 /* cell = value + 1, cell = value - 1 for an integer value; 0 for any other value. */
 int _cUXadd1(CELL *cell, CELL *value);
@@ -386,6 +393,142 @@ CELL *Plistn(int n);  /* n unbound elements */
    else the address of a heap block holding the term. */
 CELL PcopyTerm(CELL *t);
 int PfreeTerm(CELL handle);
+
+/* ---- generated modules ---- */
+
+/* Routines behind the names below; generated code reaches them only through those. */
+void _cPXmargin(Q *p, long n);             /* makes n global cells free beyond the top */
+void _Pcut0(Q *p, CELL *f);                /* cut, skipping cut-transparent frames */
+void _Pcut1(Q *p, CELL *f);                /* cut of an if-then's condition */
+void _Pczenv(CELL *cf, int n);             /* n unbound cells below cf; the local top */
+CELL *_cUXarg(CELL *cell, long i);         /* argument i of the compound the cell holds */
+void _cUXderefslot(CELL *slot);            /* shortens the slot's reference chain */
+int _cUXiscompound(CELL *cell, const CELL *header, long arity);
+
+#ifndef __cplusplus
+/* The text of a generated module. Operands are addresses of cells: a frame slot
+   (cf + 4 on for arguments, cf - 1 down for clause locals), a temporary p->t[n] or _1,
+   a constant cell K + i of the module's table or one of the constant cells below.
+   Every routine dereferences what it is given, so the state letter that chose a name
+   only spares work. A label L is the step to go to when a test fails: the retry step
+   qN of the next clause, or p->fail. Statements are written as name(args); */
+
+/* The global-stack top: the register, or the function's local g while a structure is
+   built (the generated text switches it with #undef and #define). */
+#define G p->gstack
+
+/* The module's initialiser, named after the module: registers K and A. The functions
+   of a module all declare the same locals, and the retry step that ends the module is
+   named by no other, so unused ones are not reported. */
+#define _cUmodule_pragmas                                  \
+  _Pragma("GCC diagnostic ignored \"-Wunused-variable\"") \
+  _Pragma("GCC diagnostic ignored \"-Wunused-function\"") \
+  _Pragma("GCC diagnostic ignored \"-Wunused-label\"")
+#define _cUmodent(M) \
+  void M(void) { _cUmodule((CELL *)K, A, #M); } _cUmodule_pragmas extern int _cUmodent_end
+/* The same for a module whose name is no C identifier: C is its initialiser's name. */
+#define _cUmodentn(C, M) \
+  void C(void) { _cUmodule((CELL *)K, A, M); } _cUmodule_pragmas extern int _cUmodent_end
+/* The builtin library registers under the name public. */
+#define _cUmodentp(F) \
+  void F(void) { _cUmodule((CELL *)K, A, "public"); } _cUmodule_pragmas extern int _cUmodent_end
+
+/* The predefined constant cells. */
+#define _A_zero (&P._A_zero)
+#define _A_one (&P._A_one)
+#define _A_nil (&P._A_nil)
+#define _A_dot (&P._A_dot)
+#define _A_comma (&P._A_comma)
+
+/* ---- function starts and ends ---- */
+
+/* Entry of a predicate with a choice point whose retry step is L, keeping S global
+   cells free; L0 is where a self-recursive last call starts the predicate again. */
+#define _cPenter(A, S, L) \
+  L0:                     \
+  _cPXenter(p, (S), (PF)(L))
+/* Entry of a deterministic predicate: no choice point, the same margin. */
+#define _cPenterd(A, S) \
+  L0:                   \
+  _cPXmargin(p, (S))
+/* A retry step: back to the newest choice point, whose frame is the clause's. */
+#define _cPredo(p) (cf = _cPXredo(p))
+/* A retry step of a deterministic predicate: it has no choice point to go back to. */
+#define _cPredod(p) ((void)(p))
+/* The next clause's retry step becomes the choice point's. */
+#define _cPbp(L) (p->bf[3] = (CELL)(PF)(L))
+/* The interrupt check of the option interrupt: pending requests are served at the next
+   call the engine makes, so compiled code has nothing to do here. */
+#define _cPintrpt() ((void)0)
+/* The clause's n local variables below the frame, unbound; and given back. */
+#define _cPenv(n) _Pczenv(cf, (n))
+#define _cPpopenv() (p->lstack = cf)
+/* The clause has succeeded: the continuation of the call. */
+#define _cPexit(A) return p->cont
+#define _cPexitd(A) return p->cont
+/* Failure: the retry step of the newest choice point. */
+#define _cPfail() return p->fail
+/* Cuts to the clause's frame; _cPcut0 passes a cut-transparent frame to its parent. */
+#define _cPcut(p, f) _Pcut((p), (f))
+#define _cPcut0(p, f) _Pcut0((p), (f))
+#define _cPcut1(p, f) _Pcut1((p), (f))
+
+/* ---- operands ---- */
+
+/* A variable reached through its slot. */
+#define _cUref(s) (s)
+/* A fresh variable's slot, made unbound at its first use. */
+#define _cUundef(s) (*(s) = T_VAR, (s))
+/* A new unbound global cell. */
+#define _cU_push() (*--G = T_VAR, G)
+/* Argument i of the compound that the variable at s holds. */
+#define _cUarg(s, i) _cUXarg((s), (i))
+/* Dereferences the variable at s in place (the second operand names the same slot). */
+#define _cUderefr(d, s) _cUXderefslot(d)
+#define _cUderefrx(d, s) _cUXderefslot(d)
+
+/* ---- unification and tests: each goes to L when it fails ---- */
+
+/* The matrix routines, named by the states of their operands (fresh, initialised,
+   dereferenced, output, any, bound); the second operand of _cUva, _cUpx, _cUua and
+   _cUpa is an atom or small-integer cell. */
+#define _cUvv(a, b, L) if (!_cUXpp((a), (b))) return (PF)(L)
+#define _cUvw(a, b, L) if (!_cUXpp((a), (b))) return (PF)(L)
+#define _cUvx(a, b, L) if (!_cUXpp((a), (b))) return (PF)(L)
+#define _cUvu(a, b, L) if (!_cUXpp((a), (b))) return (PF)(L)
+#define _cUvp(a, b, L) if (!_cUXpp((a), (b))) return (PF)(L)
+#define _cUpp(a, b, L) if (!_cUXpp((a), (CELL *)(b))) return (PF)(L)
+#define _cUup(a, b, L) if (!_cUXpp((a), (b))) return (PF)(L)
+#define _cUut(a, b, L) if (!_cUXpp((a), (b))) return (PF)(L)
+#define _cUva(a, b, L) if (!_cUXpx((a), (const CELL *)(b))) return (PF)(L)
+#define _cUpx(a, b, L) if (!_cUXpx((a), (const CELL *)(b))) return (PF)(L)
+#define _cUua(a, b, L) if (!_cUXpx((a), (const CELL *)(b))) return (PF)(L)
+#define _cUpa(a, b, L) if (!_cUXpx((a), (const CELL *)(b))) return (PF)(L)
+/* Identity and non-identity (==/2, \==/2). */
+#define _cUeq(a, b, L) if (!_cUXeq((a), (b))) return (PF)(L)
+#define _cUneq(a, b, L) if (_cUXeq((a), (b))) return (PF)(L)
+/* The variable is the atom at n; is a compound of the name at n and arity a. */
+#define _cUisatom(x, n, L) if (_cUXderef(x).value != *(const CELL *)(n)) return (PF)(L)
+#define _cUiscompound(x, n, a, L) \
+  if (!_cUXiscompound((x), (const CELL *)(n), (a))) return (PF)(L)
+/* The variable is the list [h|t], made when it is unbound. */
+#define _cUlist(x, h, t, L) if (!_cUXlist((x), (h), (t))) return (PF)(L)
+/* Opens the block that runs when the variable is bound. */
+#define _cUifnotundef(x) if (_cUXderef(x).tag != T_VAR)
+
+/* ---- building structures at G ---- */
+
+/* Header cell and arity word of the structure G points at. */
+#define _cUcassign(n, a) (G[0] = *(const CELL *)(n), G[1] = (CELL)(a))
+/* Cell k of the structure: an anonymous variable, an immediate constant, or the term
+   at x (a fresh variable is bound to the cell, any other is referred to or copied). */
+#define _cU_assign(k) (G[k] = T_VAR)
+#define _cUaassign(x, k) (G[k] = *(const CELL *)(x))
+#define _cUassign(x, k) _cUXassign((CELL)(x), G + (k))
+#define _cUvassign(x, k) _cUXassign((CELL)(x), G + (k))
+#define _cUuassign(x, k) _cUXassign((CELL)(x), G + (k))
+#define _cUyassign(x, k) _cUXassign((CELL)(x), G + (k))
+#endif /* !__cplusplus */
 
 #ifdef __cplusplus
 }  /* extern "C" */

@@ -1,4 +1,5 @@
-% A module without predicates, then one with.
+% A module without predicates, then one with a public predicate.
 :- module(nothing).
 :- module(something).
+:- public q/1.
 q(1).

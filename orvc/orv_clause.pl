@@ -1,0 +1,973 @@
+% orv_clause.pl: the code of one clause. The head becomes one equation per argument in
+% front of the body; the normaliser splits off the leading tests as the head part and
+% flattens nested terms into temporaries; the head part is matched in two passes (input
+% arguments against constants and structures first); the body is compiled goal by goal,
+% its final call as a jump, a last call or a plain call. Unifications go through the
+% state matrix. The operand tests decide how a term appears in the generated C.
+
+% ---- head ----
+
+'$p2headGoals'(_, true) :-
+    getval('$pMpIndexingLevel', 2),
+    !.
+'$p2headGoals'(H, G) :-
+    functor(H, _, N),
+    '$p2argGoals'(N, H, G).
+
+'$p2argGoals'(0, _, true) :-
+    !.
+'$p2argGoals'(N, H, (R, '$Var'(N) = A)) :-
+    arg(N, H, A),
+    M is N - 1,
+    '$p2argGoals'(M, H, R).
+
+'$p2head'(G) :-
+    '$p2headPass1'(G),
+    '$p2outputLast'(G, G2),
+    '$p2headPass2'(G2).
+
+'$p2headPass1'(G) :-
+    G == true,
+    !.
+'$p2headPass1'((A, B)) :-
+    !,
+    '$p2headPass1'(A),
+    '$p2headPass1'(B).
+'$p2headPass1'('$Var'(V) = T) :-
+    '$p2inputArg'(V, T),
+    !,
+    '$p2matchArg'(V, T),
+    pWline.
+'$p2headPass1'('$Tmp'(N) = T) :-
+    !,
+    '$pMuBuild'(T, N),
+    '$paVmarkTerm'(T).
+'$p2headPass1'(_).
+
+'$p2outputLast'((E, B), (B2, E)) :-
+    nonvar(E),
+    E = ('$Var'(V) = _),
+    '$paVargMode'(V, 0, _, -),
+    !,
+    '$p2outputLast'(B, B2).
+'$p2outputLast'((A, B), (A, B2)) :-
+    !,
+    '$p2outputLast'(B, B2).
+'$p2outputLast'(G, G).
+
+'$p2headPass2'(G) :-
+    G == true,
+    !.
+'$p2headPass2'((A, B)) :-
+    !,
+    '$p2headPass2'(A),
+    '$p2headPass2'(B).
+'$p2headPass2'('$Var'(V) = T) :-
+    '$p2inputArg'(V, T),
+    !,
+    '$p2matchRest'(V, T),
+    write(';'),
+    nl.
+'$p2headPass2'('$Tmp'(_) = _) :-
+    !.
+'$p2headPass2'(G) :-
+    '$p2inline'(G).
+
+'$p2inputArg'(V, _) :-
+    '$paVargMode'(V, 0, _, M),
+    member(M, [?, -]),
+    !,
+    fail.
+'$p2inputArg'(_, T) :-
+    atomic(T),
+    !.
+'$p2inputArg'(_, T) :-
+    nonvar(T),
+    functor(T, F, _),
+    F \== '$Var',
+    F \== '$Tmp'.
+
+'$p2inputSub'(V, J, _) :-
+    '$paVargMode'(V, J, _, M),
+    member(M, [?, -]),
+    !,
+    fail.
+'$p2inputSub'(_, _, X) :-
+    '$p2operandTerm'(X).
+
+'$p2matchArg'(V, T) :-
+    atomic(T),
+    !,
+    '$p2unify'('$Var'(V), T).
+'$p2matchArg'(V, T) :-
+    '$paVheadModes'(V),
+    !,
+    '$p2unify'('$Var'(V), T).
+'$p2matchArg'(V, T) :-
+    '$paVuMark'(T, V, T2),
+    !,
+    '$p2matchArg'(V, T2).
+'$p2matchArg'(V, T) :-
+    '$pMuDeref'(V),
+    functor(T, _, N),
+    '$p2cutRef'(L),
+    '$pMuTypeTest'(V, T, N, L),
+    '$p2matchInputs'(0, N, T, V).
+
+'$p2matchRest'(_, T) :-
+    atomic(T),
+    !.
+'$p2matchRest'(V, _) :-
+    '$paVheadModes'(V),
+    !.
+'$p2matchRest'(V, T) :-
+    functor(T, _, N),
+    '$p2matchOthers'(0, N, T, V).
+
+'$p2matchInputs'(N, N, _, _) :-
+    !.
+'$p2matchInputs'(I, N, T, V) :-
+    J is I + 1,
+    arg(J, T, X),
+    '$p2matchInput'(X, V, J),
+    '$p2matchInputs'(J, N, T, V).
+
+'$p2matchInput'(X, V, J) :-
+    '$p2inputSub'(V, J, X),
+    !,
+    '$p2unifyArgs'(X, V, J).
+'$p2matchInput'(_, _, _).
+
+'$p2matchOthers'(N, N, _, _) :-
+    !.
+'$p2matchOthers'(I, N, T, V) :-
+    J is I + 1,
+    arg(J, T, X),
+    '$p2matchOther'(X, V, J),
+    '$p2matchOthers'(J, N, T, V).
+
+'$p2matchOther'(X, V, J) :-
+    '$p2inputSub'(V, J, X),
+    !.
+'$p2matchOther'(X, V, J) :-
+    '$p2unifyArgs'(X, V, J).
+
+'$p2inline'(G) :-
+    var(G),
+    !,
+    '$p2emit'(G),
+    pWline.
+'$p2inline'((A, B)) :-
+    !,
+    '$p2inline'(A),
+    '$p2inline'(B).
+'$p2inline'(true) :-
+    !.
+'$p2inline'(G) :-
+    '$p2emit'(G),
+    pWline.
+
+'$p2emit'(G) :-
+    '$p2goal'(G),
+    fail.
+'$p2emit'(_).
+
+% ---- body ----
+
+'$p2flatten'((A, B), F) :-
+    !,
+    '$p2flatten'(A, FA),
+    '$p2flatten'(B, FB),
+    '$p2conjAppend'(FA, FB, F).
+'$p2flatten'(G, G).
+
+'$p2conjAppend'(X, Y, Y) :-
+    X == true,
+    !.
+'$p2conjAppend'(X, Y, X) :-
+    Y == true,
+    !.
+'$p2conjAppend'((A, B), Y, (A, Z)) :-
+    !,
+    '$p2conjAppend'(B, Y, Z).
+'$p2conjAppend'(X, Y, (X, Y)).
+
+'$p2lastCall'((_, (C, R)), _, LC) :-
+    C == !,
+    !,
+    '$p2lastCall'(R, yes, LC).
+'$p2lastCall'((A, B), Last, LC) :-
+    '$pVtailGoal'(A, Last, yes),
+    !,
+    '$p2lastCall'(B, yes, LC).
+'$p2lastCall'((_, B), _, LC) :-
+    !,
+    '$p2lastCall'(B, no, LC).
+'$p2lastCall'(G, Last, tro) :-
+    nonvar(G),
+    '$pVselfCall'(G),
+    '$p2troAllowed'(Last),
+    !.
+'$p2lastCall'(G, Last, lco) :-
+    '$p2lcoAllowed'(Last),
+    nonvar(G),
+    '$pVdeclared'(G),
+    !.
+'$p2lastCall'(_, _, nolco).
+
+'$p2troAllowed'(yes) :-
+    !.
+'$p2troAllowed'(_) :-
+    getval('$pVhead', H),
+    '$cbget'('$pVtail', 0, H, yes).
+
+'$p2lcoAllowed'(yes) :-
+    '$pVoptOn'(small),
+    !.
+'$p2lcoAllowed'(_) :-
+    getval('$pVhead', H),
+    '$cbget'('$pVtail', 0, H, yes).
+
+'$p2body'((A, B), Last, LC) :-
+    '$pVcontrolGoal'(A),
+    !,
+    '$p2emit'(A),
+    '$pVtailGoal'(A, Last, L2),
+    '$p2body'(B, L2, LC).
+'$p2body'((X, C), _, _) :-
+    C == !,
+    '$paVnotInOr',
+    !,
+    '$pMpcp'(-3),
+    '$pMpgsSync',
+    '$p2goal'(X).
+'$p2body'((X, (C, F)), _, _) :-
+    C == !,
+    F == fail,
+    !,
+    '$pMpcp'(-4),
+    '$pMpgsSync',
+    '$p2goal'(X).
+'$p2body'((X, F), _, _) :-
+    F == fail,
+    !,
+    '$pMpcp'(-2),
+    '$pMpgsSync',
+    '$p2goal'(X).
+'$p2body'((A, B), Last, LC) :-
+    !,
+    '$p2incr'('$p2Pccount', N),
+    '$pMpcp'(N),
+    '$p2emit'(A),
+    '$pVtailGoal'(A, Last, L2),
+    '$p2endBlock'(N),
+    '$p2body'(B, L2, LC).
+'$p2body'(G, Last, LC) :-
+    '$p2lastGoal'(G, Last, LC).
+
+'$p2lastGoal'(G, _, _) :-
+    G == true,
+    !,
+    '$pMpexit'.
+'$p2lastGoal'(G, _, _) :-
+    '$pVcontrolGoal'(G),
+    !,
+    '$p2goal'(G),
+    '$pMpexit'.
+% A self-recursive last call (class tro) is made as a plain call until the arguments
+% can be written back into the clause's own slots.
+'$p2lastGoal'(G, _, _) :-
+    '$p2metaCall'(G),
+    !,
+    '$pMpcp'(-1),
+    '$p2goal'(G).
+'$p2lastGoal'(G, _, lco) :-
+    !,
+    '$pEnote'('Last call optimized.'),
+    setval('$p2Plastgoal', yes),
+    '$p2goal'(G).
+'$p2lastGoal'(G, _, _) :-
+    '$pMpcp'(-1),
+    '$p2goal'(G).
+
+% ---- goals ----
+
+'$p2goal'(G) :-
+    '$p2isVarOperand'(G),
+    '$pMpgsSync',
+    '$p2call'(G),
+    !,
+    setval('$p2Ptype', inbody).
+'$p2goal'(fail) :-
+    !,
+    write('_cPfail();'),
+    nl.
+'$p2goal'(true) :-
+    !.
+'$p2goal'(X = Y) :-
+    !,
+    '$p2unify'(X, Y).
+'$p2goal'(!) :-
+    !,
+    '$pMpcut',
+    write(';'),
+    nl.
+'$p2goal'(G) :-
+    '$p2arithGoal'(G, F),
+    '$pMpgsSync',
+    arg(1, G, A),
+    arg(2, G, B),
+    '$p2cutRef'(L),
+    '$pMuArith'(F, A, B, L),
+    !.
+'$p2goal'(X == Y) :-
+    !,
+    '$p2cutRef'(L),
+    pWcexpr('_cUeq'(X, Y, '$Lab'(L))),
+    write(';'),
+    nl.
+'$p2goal'(X \== Y) :-
+    !,
+    '$p2cutRef'(L),
+    pWcexpr('_cUneq'(X, Y, '$Lab'(L))),
+    write(';'),
+    nl.
+'$p2goal'(X /== Y) :-
+    !,
+    '$p2cutRef'(L),
+    pWcexpr('_cUneq'(X, Y, '$Lab'(L))),
+    write(';'),
+    nl.
+'$p2goal'(\+ X) :-
+    !,
+    '$pMpgsSync',
+    '$p2not'(X).
+'$p2goal'('$Scut') :-
+    !,
+    pWcexpr('_cPcut1(p,cf)'),
+    write(';'),
+    nl.
+'$p2goal'(G) :-
+    '$paVtmpCount'(S),
+    '$pMpgsSync',
+    '$p2call'(G),
+    !,
+    setval('$p2Ptype', inbody),
+    '$paVsetTmpCount'(S).
+
+'$p2metaCall'(G) :-
+    nonvar(G),
+    G = call(_),
+    !.
+'$p2metaCall'(G) :-
+    '$p2isVarOperand'(G).
+
+'$p2call'(G) :-
+    '$p2isVarOperand'(G),
+    !,
+    '$p2exec'(G).
+'$p2call'(call(X)) :-
+    !,
+    '$p2exec'(X).
+'$p2call'(G) :-
+    '$pEcallType'(G, T),
+    functor(G, N, A),
+    functor(G2, N, A),
+    '$p2callArgs'(G, 0, A, G2),
+    '$p2cutRef'(L),
+    '$pMpcall'(G2, L, T),
+    '$paVmarkTerm'(G).
+
+'$p2exec'(G) :-
+    nonvar(G),
+    G = '$Var'(_),
+    !,
+    '$pMpgsSync',
+    pWcexpr('_cPexec'(G)),
+    write(';'),
+    nl.
+'$p2exec'(G) :-
+    nonvar(G),
+    G = '$Tmp'(_),
+    !,
+    '$pMpgsSync',
+    pWcexpr('_cPexec'(G)),
+    write(';'),
+    nl.
+'$p2exec'(G) :-
+    '$paVnewTmp'(T),
+    '$p2unify'(T, G),
+    '$pMpexec'(T).
+
+'$p2callArgs'(_, N, N, _) :-
+    !.
+'$p2callArgs'(G, I, N, G2) :-
+    J is I + 1,
+    arg(J, G, X),
+    '$p2unifyTmp'(X, T),
+    arg(J, G2, T),
+    '$p2callArgs'(G, J, N, G2).
+
+'$p2not'(X) :-
+    '$pMpif',
+    '$p2notGoals'(X),
+    '$p2cutRef'(L),
+    '$pMpreturn'(L).
+
+'$p2notGoals'((A, B)) :-
+    !,
+    '$p2notGoals'(A),
+    '$pMpand',
+    '$p2notGoals'(B).
+'$p2notGoals'(X) :-
+    functor(X, N, A),
+    functor(X2, N, A),
+    '$p2callArgs'(X, 0, A, X2),
+    '$pMpbuiltinTest'(X2).
+
+'$p2Pcall1'(G) :-
+    functor(G, N, A),
+    pWfuncName(N, A),
+    pWlpar,
+    '$p2Pcall1Args'(G, 0, A),
+    pWrpar.
+
+'$p2Pcall1Args'(_, N, N) :-
+    !.
+'$p2Pcall1Args'(G, I, N) :-
+    J is I + 1,
+    arg(J, G, X),
+    pWrvalue(X),
+    '$p2Pcall1Sep'(J, N),
+    '$p2Pcall1Args'(G, J, N).
+
+'$p2Pcall1Sep'(J, N) :-
+    J =\= N,
+    !,
+    pWcomma.
+'$p2Pcall1Sep'(_, _).
+
+% ---- body normalisation ----
+
+'$p2normBody'(B, G1, G2) :-
+    nonvar(B),
+    '$p2split'(_, B, Guard, Rest),
+    '$p2normConj'(Rest, G2),
+    '$p2normConj'(Guard, G1).
+
+'$p2split'(F, B, true, B) :-
+    nonvar(F),
+    !.
+'$p2split'(F, B, (GP, GQ), (RP, RQ)) :-
+    nonvar(B),
+    B = (P, Q),
+    !,
+    '$p2split'(F, P, GP, RP),
+    '$p2split'(F, Q, GQ, RQ).
+'$p2split'(_, B, B, true) :-
+    '$p2testGoal'(B),
+    !.
+'$p2split'(no, B, true, B).
+
+'$p2testGoal'(G) :-
+    G == true,
+    !.
+'$p2testGoal'(G) :-
+    nonvar(G),
+    functor(G, F, 1),
+    member(F, [var, nonvar, atom, atomic, integer, float]),
+    !.
+'$p2testGoal'(G) :-
+    nonvar(G),
+    functor(G, F, 2),
+    '$p2testOp'(F).
+
+'$p2testOp'(F) :-
+    member(F, [=, ==, \==, /==]),
+    !.
+'$p2testOp'(F) :-
+    F \== is,
+    member(F, [is, =:=, =\=, =/=, <, >, =<, >=]).
+
+'$p2arithGoal'(G, F) :-
+    nonvar(G),
+    functor(G, F, 2),
+    member(F, [is, =:=, =\=, =/=, <, >, =<, >=]),
+    !.
+
+'$p2normConj'(B, (RP, RQ)) :-
+    nonvar(B),
+    B = (P, Q),
+    !,
+    '$p2normConj'(P, RP),
+    '$p2normConj'(Q, RQ).
+'$p2normConj'(B, (RC, ('$Scut', RT))) :-
+    nonvar(B),
+    B = (C -> T),
+    !,
+    '$p2normConj'(C, RC),
+    '$p2normThen'(T, RT).
+'$p2normConj'(B, R) :-
+    nonvar(B),
+    B = not(G),
+    !,
+    '$p2normGoal'(G, N),
+    '$p2negate'(N, R).
+'$p2normConj'(B, R) :-
+    nonvar(B),
+    B = (\+ G),
+    !,
+    '$p2normGoal'(G, N),
+    '$p2negate'(N, R).
+'$p2normConj'(B, R) :-
+    !,
+    '$p2normGoal'(B, R),
+    !.
+
+'$p2normThen'(T, (RP, RQ)) :-
+    nonvar(T),
+    T = (P, Q),
+    !,
+    '$p2normThen'(P, RP),
+    '$p2normThen'(Q, RQ).
+'$p2normThen'(T, R) :-
+    '$p2normGoal'(T, R).
+
+'$p2negate'((Y, X), (Y, \+ X)) :-
+    !.
+'$p2negate'(N, \+ N).
+
+'$p2normGoal'(G, R) :-
+    nonvar(G),
+    G = (A = B),
+    !,
+    '$p2normUnify'(A, B, R).
+'$p2normGoal'(G, G) :-
+    '$p2arithGoal'(G, _),
+    !.
+'$p2normGoal'(G, R) :-
+    nonvar(G),
+    '$pVsimpleGoal'(G),
+    !,
+    '$p2normGoal'(call(G), R).
+'$p2normGoal'(G, G) :-
+    '$p2simpleArgs'(G),
+    !.
+'$p2normGoal'(G, (Pre, G2)) :-
+    '$pVcontrolGoal'(G),
+    functor(G, N, A),
+    A > 0,
+    !,
+    functor(G2, N, A),
+    '$p2flatArgs'(A, A, G, G2, Pre).
+'$p2normGoal'(G, (Pre, G2)) :-
+    !,
+    functor(G, N, A),
+    A > 0,
+    !,
+    functor(G2, N, A),
+    '$p2goalArgs'(A, A, G, G2, Pre).
+
+'$p2flatArgs'(0, _, _, _, true) :-
+    !.
+'$p2flatArgs'(I, M, G, G2, Pre) :-
+    arg(I, G, X),
+    '$p2simpleOperand'(X),
+    !,
+    arg(I, G2, X),
+    I1 is I - 1,
+    '$p2flatArgs'(I1, M, G, G2, Pre).
+'$p2flatArgs'(I, M, G, G2, (P1, P2)) :-
+    !,
+    arg(I, G, X),
+    arg(I, G2, T),
+    '$paVnewTmp'(T),
+    '$p2bindVar'(T, X, P1),
+    I1 is I - 1,
+    '$p2flatArgs'(I1, M, G, G2, P2).
+
+'$p2goalArgs'(0, _, _, _, true) :-
+    !.
+'$p2goalArgs'(I, M, G, G2, Pre) :-
+    arg(I, G, X),
+    '$p2simpleArgs'(X),
+    !,
+    arg(I, G2, X),
+    I1 is I - 1,
+    '$p2goalArgs'(I1, M, G, G2, Pre).
+'$p2goalArgs'(I, M, G, G2, (P1, P2)) :-
+    !,
+    arg(I, G, X),
+    arg(I, G2, T),
+    '$paVnewTmp'(T),
+    '$p2bindVar'(T, X, P1),
+    I1 is I - 1,
+    '$p2goalArgs'(I1, M, G, G2, P2).
+
+'$p2simpleArgs'(G) :-
+    '$p2immediate'(G),
+    !.
+'$p2simpleArgs'(G) :-
+    !,
+    functor(G, _, N),
+    '$p2simpleArgList'(N, G).
+
+'$p2simpleArgList'(0, _) :-
+    !.
+'$p2simpleArgList'(I, G) :-
+    arg(I, G, X),
+    '$p2simpleOperand'(X),
+    I1 is I - 1,
+    '$p2simpleArgList'(I1, G).
+
+'$p2normUnify'(A, _, true) :-
+    var(A),
+    !.
+'$p2normUnify'(_, B, true) :-
+    var(B),
+    !.
+'$p2normUnify'(A, B, true) :-
+    A = B,
+    !.
+'$p2normUnify'(A, B, R) :-
+    '$p2isVarOperand'(A),
+    !,
+    '$p2bindVar'(A, B, R).
+'$p2normUnify'(A, B, R) :-
+    '$p2isVarOperand'(B),
+    !,
+    '$p2bindVar'(B, A, R).
+'$p2normUnify'(A, B, R) :-
+    \+ atomic(A),
+    functor(A, F, N),
+    functor(B, F, N),
+    '$p2normArgs'(A, B, N, R),
+    !.
+'$p2normUnify'(A, B, fail) :-
+    !,
+    '$pEmessage'(1, 'replaced by fail:', A = B).
+
+'$p2normArgs'(_, _, 0, true) :-
+    !.
+'$p2normArgs'(A, B, I, (R1, R2)) :-
+    !,
+    arg(I, A, X),
+    arg(I, B, Y),
+    '$p2normUnify'(X, Y, R1),
+    I1 is I - 1,
+    '$p2normArgs'(A, B, I1, R2).
+
+'$p2bindVar'(V, _, true) :-
+    var(V),
+    !.
+'$p2bindVar'(V, T, (V = T)) :-
+    '$p2operandTerm'(T),
+    !.
+'$p2bindVar'(V, T, (Pre, (V = T2))) :-
+    nonvar(T),
+    functor(T, N, A),
+    A > 0,
+    !,
+    functor(T2, N, A),
+    '$p2flatArgs'(A, A, T, T2, Pre).
+'$p2bindVar'(V, T, (V = T)).
+
+% ---- unification ----
+
+'$p2unify'(X, Y) :-
+    X == Y,
+    !.
+'$p2unify'(X, _) :-
+    var(X),
+    !.
+'$p2unify'(_, Y) :-
+    var(Y),
+    !.
+'$p2unify'('$Var'(A), '$Var'(B)) :-
+    '$paVget'(A, SA),
+    '$paVget'(B, SB),
+    '$p2umatrix'(SA, SB, R, N1, N2),
+    !,
+    '$pMuPreUnify'(A, R),
+    '$p2cutRef'(L),
+    S =.. [R, '$Var'(A), '$Var'(B), '$Lab'(L)],
+    pWcexpr(S),
+    pWline,
+    '$paVput'(N1),
+    '$paVput'(N2).
+'$p2unify'('$Var'(A), '$Var'(B)) :-
+    '$paVget'(A, SA),
+    '$paVget'(B, SB),
+    '$p2umatrix'(SB, SA, _, _, _),
+    !,
+    '$p2unify'('$Var'(B), '$Var'(A)).
+'$p2unify'('$Var'(A), '$Var'(B)) :-
+    !,
+    '$pEmessage'(3, 'No matrix entry', (A, B)).
+'$p2unify'('$Var'(A), Y) :-
+    !,
+    '$p2unifyVar'(A, Y).
+'$p2unify'(X, '$Var'(B)) :-
+    !,
+    '$p2unifyVar'(B, X).
+'$p2unify'('$Tmp'(T), Y) :-
+    !,
+    '$p2assignTmp'(T, Y).
+
+'$p2assignTmp'(T, Y) :-
+    \+ '$p2simpleOperand'(Y),
+    '$paVuMark'(Y, _, Y2),
+    !,
+    '$p2assignTmp'(T, Y2).
+'$p2assignTmp'(T, Y) :-
+    '$p2simpleOperand'(Y),
+    !,
+    pWopnd('$Tmp'(T)),
+    pWassignOp,
+    pWrvalue(Y),
+    pWline.
+'$p2assignTmp'(T, Y) :-
+    '$pMuBuild'(Y, T).
+
+'$p2unifyVar'(A, Y) :-
+    '$p2kConst'(Y),
+    !,
+    '$p2unifyTerm'(A, Y).
+'$p2unifyVar'(A, Y) :-
+    \+ '$p2simpleOperand'(Y),
+    '$paVuMark'(Y, A, V),
+    !,
+    '$p2unify'('$Var'(A), V).
+'$p2unifyVar'(A, Y) :-
+    nonvar(Y),
+    Y = [H|T],
+    '$pMuListCost'(A, Y),
+    !,
+    '$p2cutRef'(L),
+    '$p2unifyTmp'(H, H2),
+    '$p2unifyTmp'(T, T2),
+    '$pMuUnifyList'(A, H2, T2, L),
+    '$paVmarkTerm'(T),
+    '$paVmarkTerm'(H),
+    '$paVmarkTerm'('$Var'(A)).
+'$p2unifyVar'(A, Y) :-
+    '$paVisUVW'(A),
+    !,
+    '$p2unifyTerm'(A, Y).
+'$p2unifyVar'(A, Y) :-
+    '$paVstate'(A, t),
+    !,
+    '$p2unifyBound'(A, Y).
+'$p2unifyVar'(A, Y) :-
+    '$pVoptOn'(small),
+    !,
+    '$p2cutRef'(L),
+    '$pMuUnifyNew'(A, Y, L),
+    '$paVmarkTerm'(Y),
+    '$paVmarkTerm'('$Var'(A)).
+'$p2unifyVar'(A, Y) :-
+    '$pMuDeref'(A),
+    '$paVsave'(I),
+    '$pMuIfNotUndef'(A),
+    '$paVput'(p(A)),
+    '$p2unifyBound'(A, Y),
+    pWelse,
+    '$paVswap'(I),
+    '$paVput'(u(A)),
+    '$p2unifyTerm'(A, Y),
+    pWendBlock,
+    '$paVput'(p(A)),
+    '$paVmerge'(I),
+    '$cbfree'(I, 0),
+    '$cfree'(I).
+
+'$p2unifyBound'(A, Y) :-
+    '$p2kConst'(Y),
+    !,
+    '$p2unifyTerm'(A, Y).
+'$p2unifyBound'(A, Y) :-
+    !,
+    '$pMuDeref'(A),
+    functor(Y, F, N),
+    '$p2cutRef'(L),
+    '$pMuTypeTest'(A, F, N, L),
+    '$p2unifyBoundArgs'(1, N, Y, A).
+
+'$p2unifyBoundArgs'(I, N, _, _) :-
+    I > N,
+    !.
+'$p2unifyBoundArgs'(I, N, Y, A) :-
+    arg(I, Y, X),
+    '$p2unifyArgs'(X, A, I),
+    I1 is I + 1,
+    '$p2unifyBoundArgs'(I1, N, Y, A).
+
+'$p2unifyArgs'(X, _, _) :-
+    var(X),
+    !.
+'$p2unifyArgs'('$Var'(B), A, I) :-
+    !,
+    '$paVget'(B, SB),
+    '$paVargMode'(A, I, SI, _),
+    '$p2umatrix'(SB, SI, R, N1, _),
+    '$p2cutRef'(L),
+    '$pMuPreUnify'(B, R),
+    '$pMuUnifyArg'(B, R, A, I, L),
+    '$paVput'(N1).
+'$p2unifyArgs'(X, A, I) :-
+    !,
+    '$p2cutRef'(L),
+    '$pMuUnifyArgConst'(X, A, I, L).
+
+'$p2unifyTerm'(A, Y) :-
+    '$p2constState'(Y, S),
+    !,
+    '$paVget'(A, SA),
+    '$p2umatrix'(SA, S, R, N1, _),
+    '$p2cutRef'(L),
+    '$pMuPreUnify'(A, R),
+    '$pMuUnifyRef'(A, Y, R, L),
+    '$paVput'(N1).
+'$p2unifyTerm'(A, Y) :-
+    '$pMuListCost'(A, Y),
+    !,
+    '$p2unifyVar'(A, Y).
+'$p2unifyTerm'(A, Y) :-
+    !,
+    '$paVget'(A, SA),
+    '$p2umatrix'(SA, q(_), R, N1, _),
+    '$p2cutRef'(L),
+    '$pMuPreUnify'(A, R),
+    '$pMuUnifyBuilt'(A, Y, R, L),
+    '$paVput'(N1).
+
+'$p2constState'(Y, a(_)) :-
+    '$p2immediate'(Y),
+    !.
+'$p2constState'(Y, d(_)) :-
+    '$p2operandTerm'(Y).
+
+'$p2unifyTmp'(T, T) :-
+    '$p2simpleOperand'(T),
+    !.
+'$p2unifyTmp'(T, Op) :-
+    nonvar(T),
+    '$paVuMark'(T, _, Op),
+    !.
+'$p2unifyTmp'(T, Op) :-
+    !,
+    '$paVnewTmp'(Op),
+    '$p2unify'(Op, T).
+
+% ---- operands ----
+
+% The immediate range is that of the cells' 56-bit payloads, kept symmetric: the least
+% payload is no immediate, as an integer's negation must stay one.
+'$p2immediate'(X) :-
+    atom(X),
+    !.
+'$p2immediate'(X) :-
+    var(X),
+    !.
+'$p2immediate'(X) :-
+    integer(X),
+    X >= -36028797018963967,
+    X =< 36028797018963967.
+
+'$p2isVarOperand'(X) :-
+    var(X),
+    !.
+'$p2isVarOperand'('$Var'(_)) :-
+    !.
+'$p2isVarOperand'('$Tmp'(_)).
+
+'$p2simpleOperand'(X) :-
+    '$p2immediate'(X),
+    !.
+'$p2simpleOperand'('$Var'(_)) :-
+    !.
+'$p2simpleOperand'('$Tmp'(_)) :-
+    !.
+'$p2simpleOperand'(X) :-
+    '$p2operandTerm'(X).
+
+'$p2operandTerm'(X) :-
+    atomic(X),
+    !.
+'$p2operandTerm'(X) :-
+    X = '$Var'(_),
+    !,
+    fail.
+'$p2operandTerm'(X) :-
+    X = '$Tmp'(_),
+    !,
+    fail.
+'$p2operandTerm'(X) :-
+    functor(X, _, N),
+    '$p2operandArgs'(N, X).
+
+'$p2operandArgs'(0, _) :-
+    !.
+'$p2operandArgs'(I, X) :-
+    arg(I, X, Y),
+    '$p2operandTerm'(Y),
+    I1 is I - 1,
+    '$p2operandArgs'(I1, X).
+
+'$p2kConst'(X) :-
+    atomic(X),
+    !.
+'$p2kConst'(X) :-
+    var(X),
+    !,
+    fail.
+'$p2kConst'('$Var'(_)) :-
+    !,
+    fail.
+'$p2kConst'('$Tmp'(_)) :-
+    !,
+    fail.
+'$p2kConst'(X) :-
+    functor(X, _, N),
+    '$p2kFlat'(N, X),
+    !,
+    fail.
+'$p2kConst'(X) :-
+    '$p2operandTerm'(X).
+
+'$p2kFlat'(0, _) :-
+    !.
+'$p2kFlat'(I, X) :-
+    arg(I, X, Y),
+    '$p2flatArg'(Y),
+    I1 is I - 1,
+    '$p2kFlat'(I1, X).
+
+'$p2flatArg'(Y) :-
+    atomic(Y),
+    !.
+'$p2flatArg'(Y) :-
+    var(Y),
+    !.
+'$p2flatArg'('$Var'(_)) :-
+    !.
+'$p2flatArg'('$Tmp'(_)).
+
+'$p2ground'(X) :-
+    atomic(X),
+    !.
+'$p2ground'(X) :-
+    var(X),
+    !,
+    fail.
+'$p2ground'(X) :-
+    functor(X, _, N),
+    '$p2groundArgs'(N, X).
+
+'$p2groundArgs'(0, _) :-
+    !.
+'$p2groundArgs'(I, X) :-
+    arg(I, X, Y),
+    '$p2ground'(Y),
+    I1 is I - 1,
+    '$p2groundArgs'(I1, X).

@@ -1,0 +1,750 @@
+% orv_emit.pl: the text of the generated C. Emitters describe what they want as
+% statement terms (a routine's name over operand terms) and the writer prints them;
+% a constant operand has its cells appended to the header's table K on the way. The
+% control emitters write function starts, cuts, calls, continuations and exits, and keep
+% the cache of the global-stack top in the function's local g. The unification emitters
+% write dereferences, tests, unifications and the building of structures.
+
+% ---- writer ----
+
+pWline :-
+    write(';'),
+    nl.
+
+pWcexpr(E) :-
+    atomic(E),
+    !,
+    write(E).
+pWcexpr(E) :-
+    functor(E, F, N),
+    write(F),
+    write('('),
+    pWcargs(0, N, E),
+    write(')').
+
+pWcargs(N, N, _) :-
+    !.
+pWcargs(I, N, E) :-
+    I1 is I + 1,
+    arg(I1, E, A),
+    pWopnd(A),
+    pWcsep(I1, N),
+    pWcargs(I1, N, E).
+
+pWcsep(I, N) :-
+    I =:= N,
+    !.
+pWcsep(_, _) :-
+    write(',').
+
+pWopnd(X) :-
+    nonvar(X),
+    X = '$Var'(N),
+    '$paVisVWX'(N),
+    !,
+    pWslot(N, S),
+    write(S).
+pWopnd(X) :-
+    nonvar(X),
+    X = '$Var'(N),
+    !,
+    pWslot(N, S),
+    write('_cUref('),
+    write(S),
+    write(')').
+pWopnd(X) :-
+    X == '$Tmp'(0),
+    !,
+    write('_1').
+pWopnd(X) :-
+    nonvar(X),
+    X = '$Tmp'(N),
+    !,
+    write(p),
+    write('->'),
+    write(t),
+    write('['),
+    write(N),
+    write(']').
+pWopnd(X) :-
+    X == '$Lab'(-1),
+    !,
+    write('p->fail').
+pWopnd(X) :-
+    nonvar(X),
+    X = '$Lab'(N),
+    !,
+    M is N + 1,
+    write(q),
+    write(M).
+pWopnd(X) :-
+    nonvar(X),
+    X = '$Ref'(T),
+    !,
+    pWkterm(T, R),
+    write(R).
+pWopnd(X) :-
+    nonvar(X),
+    X = '$Func'(P),
+    !,
+    '$putcname'(P).
+pWopnd(X) :-
+    nonvar(X),
+    X = '$Name'(A),
+    !,
+    pWname(A, S),
+    write(S).
+pWopnd(X) :-
+    nonvar(X),
+    X = '$Rval'(Y),
+    !,
+    pWrvalue(Y).
+pWopnd(X) :-
+    nonvar(X),
+    X = '$Lval'(N),
+    !,
+    pWslot(N, S),
+    write('_cUref('),
+    write(S),
+    write(')').
+pWopnd(X) :-
+    nonvar(X),
+    X = '$Ival'(N),
+    !,
+    pWslot(N, S),
+    write(S).
+pWopnd(X) :-
+    nonvar(X),
+    X = '$Exec'(G),
+    !,
+    call(G).
+pWopnd(X) :-
+    nonvar(X),
+    X = '$Const'(C),
+    !,
+    write(C).
+pWopnd(X) :-
+    nonvar(X),
+    X = '$Cexpr'(E),
+    !,
+    pWcexpr(E).
+pWopnd(X) :-
+    X == '$Gstack'(0),
+    !,
+    write('(G)').
+pWopnd(X) :-
+    nonvar(X),
+    X = '$Gstack'(N),
+    !,
+    M is N + 2,
+    write('(G-='),
+    write(M),
+    write(')').
+pWopnd(X) :-
+    X == '$Lstack'(0),
+    !.
+pWopnd(X) :-
+    nonvar(X),
+    X = '$Lstack'(N),
+    !,
+    write('(p->lstack-='),
+    write(N),
+    write(')').
+pWopnd(X) :-
+    pWopnd('$Ref'(X)).
+
+pWslot(N, cf - M) :-
+    N > '$paVarity',
+    !,
+    M is N - '$paVarity'.
+pWslot(N, cf + M) :-
+    M is N + 3.
+
+pWrvalue(X) :-
+    var(X),
+    !,
+    pWcexpr('_cU_push()').
+pWrvalue('$Var'(N)) :-
+    '$paVstate'(N, v),
+    !,
+    pWcexpr('_cUundef'('$Ival'(N))),
+    '$paVput'(w(N)).
+pWrvalue('$Var'(N)) :-
+    !,
+    pWopnd('$Var'(N)).
+pWrvalue('$Deref'(N)) :-
+    !,
+    pWopnd('$Var'(N)).
+pWrvalue('$Tmp'(N)) :-
+    !,
+    pWopnd('$Tmp'(N)).
+pWrvalue(X) :-
+    '$p2simpleOperand'(X),
+    !,
+    pWopnd('$Ref'(X)).
+pWrvalue(X) :-
+    '$pEmessage'(3, 'rvalue error', X).
+
+pWkterm(T, R) :-
+    atomic(T),
+    '$p2immediate'(T),
+    pWname(T, R),
+    !.
+pWkterm(T, 'K' + I) :-
+    getval('$pWchead', H),
+    tell(H),
+    '$broutterm'(T, I),
+    getval('$pWcsrc', C),
+    tell(C).
+
+pWname(A, S) :-
+    '$p2cellName'(A, S),
+    !.
+pWname(A, 'K' + I) :-
+    getval('$pWchead', H),
+    tell(H),
+    '$broutatom'(A, I),
+    getval('$pWcsrc', C),
+    tell(C).
+
+'$p2cellName'(C, '_A_nil') :-
+    C == [],
+    !.
+'$p2cellName'(C, '_A_dot') :-
+    nonvar(C),
+    functor(C, '.', 2),
+    !.
+'$p2cellName'(C, '_A_comma') :-
+    nonvar(C),
+    functor(C, ',', 2),
+    !.
+'$p2cellName'(C, '_A_zero') :-
+    C == 0,
+    !.
+'$p2cellName'(C, '_A_one') :-
+    C == 1.
+
+pWkindex(X) :-
+    getval('$pWchead', H),
+    tell(H),
+    '$broutindex'(X),
+    getval('$pWcsrc', C),
+    tell(C).
+
+pWtabu(L) :-
+    write('_cUtabu() = {'),
+    pWtabuList(L),
+    write('}'),
+    write(';'),
+    nl.
+
+pWtabuList([]) :-
+    write('0').
+pWtabuList([H|T]) :-
+    write(H),
+    write(','),
+    pWtabuList(T).
+
+pWcallExpr(N, As) :-
+    length(As, A),
+    pWfuncName(N, A),
+    pWlpar,
+    pWargs(As),
+    pWrpar.
+
+pWargs([X]) :-
+    !,
+    pWopnd(X).
+pWargs([X|T]) :-
+    T \== [],
+    pWopnd(X),
+    pWcomma,
+    pWargs(T).
+
+pWcp(-4) :-
+    !,
+    write('_cPcp(p->cutfail);'),
+    nl.
+pWcp(-3) :-
+    !,
+    write('_cPcp(p->cut);'),
+    nl.
+pWcp(-2) :-
+    !,
+    write('_cPcp(p->fail);'),
+    nl.
+pWcp(-1) :-
+    !,
+    write('_cPcp(p->cont);'),
+    nl.
+pWcp(C) :-
+    V is C,
+    write('_cPcp(p'),
+    write(V),
+    write(');'),
+    nl.
+
+pWlpar :-
+    write('(').
+pWrpar :-
+    write(')').
+pWcomma :-
+    write(',').
+pWassignOp :-
+    write(' = ').
+pWsemi :-
+    write('; ').
+pWelse :-
+    write('} else {'),
+    nl.
+pWendBlock :-
+    write('}'),
+    nl.
+pWendBody :-
+    write('}'),
+    nl.
+
+% ---- control statements ----
+
+'$pMpenter'(H, Ar, L) :-
+    functor(H, N, A),
+    setval('$pMpfunc', N / A),
+    '$psize'(H, S),
+    '$pMpenterStmt'(Ar, S, L),
+    '$pMpintrpt'.
+
+'$pMpenterStmt'(A, S, _) :-
+    '$pVheadDet',
+    !,
+    pWcexpr('_cPenterd'('$Const'(A), '$Const'(S))),
+    pWline.
+'$pMpenterStmt'(A, S, L) :-
+    pWcexpr('_cPenter'('$Const'(A), '$Const'(S), '$Lab'(L))),
+    pWline.
+
+'$pMpintrpt' :-
+    '$pVoptOn'(interrupt),
+    !,
+    pWcexpr('_cPintrpt()'),
+    pWline.
+'$pMpintrpt'.
+
+% '$pMporMark': the frame of a generated disjunction is made transparent to cut.
+'$pMporMark' :-
+    getval('$paVinOr', yes),
+    !,
+    pWcexpr('*(CELL*)cf |= 0x00100000; ').
+'$pMporMark'.
+
+'$pMpcut' :-
+    '$paVsetCut',
+    '$pVheadDet',
+    getval('$p2Ptype', inhead),
+    !.
+'$pMpcut' :-
+    getval('$paVinOr', no),
+    !,
+    pWcexpr('_cPcut(p,cf)').
+'$pMpcut' :-
+    pWcexpr('_cPcut0(p,cf)').
+
+'$pMpcutIssue' :-
+    '$pVheadDet',
+    !.
+'$pMpcutIssue' :-
+    setval('$paVCutissued', ture),
+    pWcexpr('_cPcut(p,cf)').
+
+'$pMpif' :-
+    write('if(').
+
+'$pMpand' :-
+    write(' && ').
+
+'$pMpbuiltinTest'(G) :-
+    '$pMpgsSync',
+    '$pMpcallB'(G).
+
+'$pMpreturn'(L) :-
+    pWcexpr(') return '),
+    pWopnd('$Lab'(L)),
+    pWline.
+
+'$pMpexec'(X) :-
+    '$pMpgsSync',
+    pWcexpr('_cPexec'(X)),
+    pWline.
+
+'$pMpcall'(G, L, system) :-
+    !,
+    '$pMpgsSync',
+    pWcexpr('_cPbuiltin'('$Exec'('$pMpcallB'(G)), '$Lab'(L))),
+    pWline.
+'$pMpcall'(G, _, local) :-
+    !,
+    '$pMpgsSync',
+    functor(G, _, A),
+    pWopnd('$Lstack'(A)),
+    pWline,
+    '$pMpparms'(G, A),
+    '$pMpcallStmt'(G, A),
+    pWline.
+'$pMpcall'(G, _, extern) :-
+    '$pMpgsSync',
+    functor(G, _, A),
+    pWopnd('$Lstack'(A)),
+    pWline,
+    '$pMpparms'(G, A),
+    pWcexpr('_cPextcall'('$Func'(G), '$Const'(A))),
+    pWline.
+
+'$pMpparms'(_, 0) :-
+    !,
+    nl.
+'$pMpparms'(G, I) :-
+    arg(I, G, X),
+    I1 is I - 1,
+    pWcexpr('_cPparm'('$Const'(I1), '$Rval'(X))),
+    pWsemi,
+    '$pMpparms'(G, I1).
+
+'$pMpcallStmt'(G, A) :-
+    getval('$p2Plastgoal', yes),
+    !,
+    pWcexpr('_cPlastcall'('$Func'(G), '$Const'(A))).
+'$pMpcallStmt'(G, A) :-
+    pWcexpr('_cPcall'('$Func'(G), '$Const'(A))).
+
+% '$pMpcallB'(Goal): a C builtin called in line: its C name over its arguments'
+% rvalues.
+'$pMpcallB'(G) :-
+    '$p2Pcall1'(G).
+
+'$pMpcp'(C) :-
+    pWcp(C).
+
+'$pMpcontFunc'(N) :-
+    setval('$pMpfunc', cp(N)),
+    '$pWpHead'(N).
+
+'$pMpredoFunc'(N, _) :-
+    setval('$pMpfunc', bp(N)),
+    '$pVheadDet',
+    !,
+    '$pWqdHead'(N).
+'$pMpredoFunc'(N, X) :-
+    pWqHead(N, X).
+
+'$pMpenv'(0) :-
+    !.
+'$pMpenv'(N) :-
+    write('_cPenv('),
+    write(N),
+    write(');'),
+    nl.
+
+'$pMppopenv'(0) :-
+    !.
+'$pMppopenv'(_) :-
+    write('_cPpopenv();'),
+    nl.
+
+'$pMpexit' :-
+    ( '$pVheadDet' ; getval('$paVCutissued', ture) ),
+    '$pVheadTailYes',
+    !,
+    V is '$paVarity',
+    pWcexpr('_cPexitd'('$Const'(V))),
+    pWline.
+'$pMpexit' :-
+    V is '$paVarity',
+    pWcexpr('_cPexit'('$Const'(V))),
+    pWline.
+
+'$pMpgsCache'(inact) :-
+    getval('$pMpgsMode', act),
+    !.
+'$pMpgsCache'(act) :-
+    setval('$pMpgsMode', act),
+    write('g = G;'),
+    nl,
+    write('#undef G'),
+    nl,
+    write('#define G g'),
+    nl.
+
+'$pMpgsUncache'(inact) :-
+    !.
+'$pMpgsUncache'(act) :-
+    setval('$pMpgsMode', inact),
+    write('#undef G'),
+    nl,
+    write('#define G p->gstack'),
+    nl,
+    write('G = g;'),
+    nl.
+
+'$pMpgsSync' :-
+    getval('$pMpgsMode', M),
+    '$pMpgsUncache'(M).
+
+'$pMpgsCached'(M) :-
+    getval('$pMpgsMode', M).
+
+% ---- unification and construction ----
+
+'$pMuDeref'(N) :-
+    '$paVderefNeeded'(N),
+    !,
+    '$pMuDerefStmt'(N).
+'$pMuDeref'(_).
+
+'$pMuDerefStmt'(N) :-
+    '$paVisVWX'(N),
+    !,
+    pWcexpr('_cUderefrx'('$Lval'(N), '$Ival'(N))),
+    pWline.
+'$pMuDerefStmt'(N) :-
+    pWcexpr('_cUderefr'('$Lval'(N), '$Lval'(N))),
+    pWline.
+
+'$pMuPreUnify'(_, R) :-
+    R == '_cUpp',
+    !,
+    '$pMpgsSync'.
+'$pMuPreUnify'(_, R) :-
+    R == '_cUpx',
+    !,
+    '$pMpgsSync'.
+'$pMuPreUnify'(_, R) :-
+    R == '_cUut',
+    '$pMpgsSync',
+    fail.
+'$pMuPreUnify'(N, _) :-
+    !,
+    '$pMuDeref'(N).
+
+'$pMuIfNotUndef'(N) :-
+    pWcexpr('_cUifnotundef'('$Var'(N))),
+    write('{'),
+    nl.
+
+'$pMuTypeTest'(N, T, 0, L) :-
+    !,
+    pWcexpr('_cUisatom'('$Var'(N), '$Name'(T), '$Lab'(L))),
+    pWline.
+'$pMuTypeTest'(N, T, A, L) :-
+    pWcexpr('_cUiscompound'('$Var'(N), '$Name'(T), '$Const'(A), '$Lab'(L))),
+    pWline.
+
+'$pMuUnifyRef'(N, T, R, L) :-
+    S =.. [R, '$Var'(N), '$Ref'(T), '$Lab'(L)],
+    pWcexpr(S),
+    pWline.
+
+'$pMuUnifyNew'(N, T, L) :-
+    '$pMuUnifyBuilt'(N, T, '_cUpp', L).
+
+'$pMuUnifyBuilt'(N, T, R, L) :-
+    '$pMuBuildTop'(T),
+    S =.. [R, '$Var'(N), '$Gstack'(0), '$Lab'(L)],
+    pWcexpr(S),
+    pWline.
+
+'$pMuUnifyArg'(N, R, V, I, L) :-
+    S =.. [R, '$Var'(N), '$Cexpr'('_cUarg'('$Lval'(V), '$Const'(I))), '$Lab'(L)],
+    pWcexpr(S),
+    pWline.
+
+'$pMuUnifyArgConst'(T, V, I, L) :-
+    E = '$Cexpr'('_cUarg'('$Lval'(V), '$Const'(I))),
+    '$pMuArgConstStmt'(T, E, L, S),
+    pWcexpr(S),
+    pWline.
+
+'$pMuArgConstStmt'(T, E, L, '_cUpp'(E, T, '$Lab'(L))) :-
+    nonvar(T),
+    T = '$Tmp'(_),
+    !.
+'$pMuArgConstStmt'(T, E, L, S) :-
+    '$pMuConstRoutine'(T, S),
+    arg(1, S, E),
+    arg(2, S, '$Ref'(T)),
+    arg(3, S, '$Lab'(L)).
+
+'$pMuConstRoutine'(T, '_cUpx'(_, _, _)) :-
+    '$p2immediate'(T),
+    !.
+'$pMuConstRoutine'(_, '_cUpp'(_, _, _)).
+
+'$pMuUnifyList'(N, H, T, L) :-
+    '$pMpgsSync',
+    pWcexpr('_cUlist'('$Rval'('$Var'(N)), '$Rval'(H), '$Rval'(T), '$Lab'(L))),
+    pWline.
+
+'$pMuListCost'(N, Y) :-
+    nonvar(Y),
+    Y = [H|T],
+    '$pMuCostSmall'(C1),
+    '$pMuCostElem'(N, T, C2),
+    '$pMuCostElem'(N, H, C3),
+    C1 + C2 + C3 >= 3.
+
+'$pMuCostSmall'(2) :-
+    '$pVoptOn'(small),
+    !.
+'$pMuCostSmall'(0).
+
+'$pMuCostElem'(N, E, C) :-
+    nonvar(E),
+    E = '$Var'(M),
+    !,
+    '$pMuCostVar'(N, M, C).
+'$pMuCostElem'(_, _, 0).
+
+'$pMuCostVar'(N, M, 0) :-
+    '$paVstate'(N, t),
+    '$paVstate'(M, u),
+    !.
+'$pMuCostVar'(_, M, 1) :-
+    '$paVstate'(M, S),
+    member(S, [w, u, p]),
+    !.
+'$pMuCostVar'(_, _, 0).
+
+'$pMuCountVars'(0, _, C, C) :-
+    !.
+'$pMuCountVars'(I, T, C0, C) :-
+    arg(I, T, X),
+    '$pMuCountVar'(X, D),
+    C1 is C0 + D,
+    I1 is I - 1,
+    '$pMuCountVars'(I1, T, C1, C).
+
+'$pMuCountVar'(X, 1) :-
+    nonvar(X),
+    X = '$Var'(M),
+    '$paVstate'(M, S),
+    member(S, [w, u, p]),
+    !.
+'$pMuCountVar'(_, 0).
+
+'$pMuBuild'(T, K) :-
+    '$pMuSmallBuild'(T),
+    !,
+    pWopnd('$Tmp'(K)),
+    pWassignOp,
+    '$pMuFuncCall'(T).
+'$pMuBuild'(T, K) :-
+    !,
+    functor(T, _, A),
+    '$pMpgsCache'(G),
+    pWopnd('$Tmp'(K)),
+    pWassignOp,
+    pWopnd('$Gstack'(A)),
+    pWline,
+    '$pMuBuildArgs'(A, A, T),
+    pWcexpr('_cUcassign'('$Name'(T), '$Const'(A))),
+    pWline,
+    '$pMpgsUncache'(G).
+
+'$pMuBuildTop'(T) :-
+    '$pMuSmallBuild'(T),
+    !,
+    '$pMuFuncCall'(T).
+'$pMuBuildTop'(T) :-
+    !,
+    functor(T, _, A),
+    '$pMpgsCache'(G),
+    pWopnd('$Gstack'(A)),
+    pWline,
+    '$pMuBuildArgs'(A, A, T),
+    pWcexpr('_cUcassign'('$Name'(T), '$Const'(A))),
+    pWline,
+    '$pMpgsUncache'(G).
+
+'$pMuSmallBuild'(T) :-
+    '$pMpgsCached'(inact),
+    '$pVoptOn'(small),
+    functor(T, _, A),
+    A =< 3,
+    '$pMuCountVars'(A, T, 0, C),
+    C >= 2.
+
+'$pMuFuncCall'(T) :-
+    functor(T, _, 3),
+    !,
+    arg(1, T, A1),
+    arg(2, T, A2),
+    arg(3, T, A3),
+    pWcexpr('_cUfunc3'('$Name'(T), '$Rval'(A1), '$Rval'(A2), '$Rval'(A3))),
+    pWline.
+'$pMuFuncCall'(T) :-
+    functor(T, _, 2),
+    !,
+    arg(1, T, A1),
+    arg(2, T, A2),
+    pWcexpr('_cUfunc2'('$Name'(T), '$Rval'(A1), '$Rval'(A2))),
+    pWline.
+'$pMuFuncCall'(T) :-
+    functor(T, _, 1),
+    arg(1, T, A1),
+    pWcexpr('_cUfunc1'('$Name'(T), '$Rval'(A1))),
+    pWline.
+
+'$pMuBuildArgs'(0, _, _) :-
+    !.
+'$pMuBuildArgs'(I, A, T) :-
+    arg(I, T, E),
+    Off is I + 1,
+    '$pMuStoreArg'(E, Off),
+    pWline,
+    I1 is I - 1,
+    '$pMuBuildArgs'(I1, A, T).
+
+'$pMuStoreArg'(E, Off) :-
+    var(E),
+    !,
+    pWcexpr('_cU_assign'('$Const'(Off))).
+'$pMuStoreArg'('$Var'(N), Off) :-
+    !,
+    '$paVstate'(N, S),
+    '$pMuStoreVar'(S, N, Off).
+'$pMuStoreArg'(E, Off) :-
+    E = '$Tmp'(_),
+    !,
+    pWcexpr('_cUassign'(E, '$Const'(Off))).
+'$pMuStoreArg'(E, Off) :-
+    '$p2immediate'(E),
+    !,
+    pWcexpr('_cUaassign'('$Ref'(E), '$Const'(Off))).
+'$pMuStoreArg'(E, Off) :-
+    '$p2operandTerm'(E),
+    !,
+    pWcexpr('_cUassign'('$Ref'(E), '$Const'(Off))).
+'$pMuStoreArg'(E, _) :-
+    '$pEfatal'(pMu, E).
+
+'$pMuStoreVar'(v, N, Off) :-
+    !,
+    pWcexpr('_cUvassign'('$Var'(N), '$Const'(Off))),
+    '$cbput'('$paV', 0, N, q(N)).
+'$pMuStoreVar'(w, N, Off) :-
+    !,
+    pWcexpr('_cUuassign'('$Var'(N), '$Const'(Off))).
+'$pMuStoreVar'(x, N, Off) :-
+    !,
+    pWcexpr('_cUyassign'('$Var'(N), '$Const'(Off))),
+    '$cbput'('$paV', 0, N, q(N)).
+'$pMuStoreVar'(u, N, Off) :-
+    !,
+    pWcexpr('_cUuassign'('$Var'(N), '$Const'(Off))),
+    '$cbput'('$paV', 0, N, q(N)).
+'$pMuStoreVar'(p, N, Off) :-
+    !,
+    pWcexpr('_cUuassign'('$Var'(N), '$Const'(Off))).
+'$pMuStoreVar'(t, N, Off) :-
+    !,
+    pWcexpr('_cUuassign'('$Var'(N), '$Const'(Off))).
+'$pMuStoreVar'(_, N, Off) :-
+    pWcexpr('_cUassign'('$Var'(N), '$Const'(Off))).

@@ -1,0 +1,496 @@
+% orv_pass2.pl: pass 2, which writes a module as M.h and M.c: the module driver, the
+% framing of both files and of every generated function, the pass's state carried in
+% global values from predicate to predicate and clause to clause, and the compilation of
+% a predicate clause by clause. The loops are failure-driven, so only the text written
+% and the global values outlive a clause.
+
+% ---- module driver ----
+
+'$p2pass'(M) :-
+    close,
+    '$p2initModule',
+    '$p2publics'(Ps),
+    pWbegin(M, Ps),
+    module(M),
+    '$pVpredicate'(H),
+    predicate(H, M, K, C, Mo, _),
+    '$p2visibility'(K, V),
+    functor(H, _, A),
+    '$pVselectPred'(H),
+    '$p2logPred'(Mo, V),
+    '$p2Rreduce'(H),
+    '$p2predicate'(H, A, C, Mo, V),
+    fail.
+'$p2pass'(_) :-
+    '$p2closeModule',
+    NP is '$p2Pccount',
+    NQ is '$p2Pfcount',
+    '$p2locals'(Ls),
+    pWend(Ls, NP, NQ),
+    module(public).
+
+'$p2publics'(L) :-
+    bagof(H, '$p2pubname'(H), L),
+    !.
+'$p2publics'([]) :-
+    module(C),
+    '$pEmessage'(2, 'No public name in module ', C).
+
+'$p2locals'(L) :-
+    bagof(H, '$p2localname'(H), L),
+    !.
+'$p2locals'([]).
+
+'$p2pubname'(H) :-
+    '$pVoptOn'(allpublic),
+    !,
+    '$pVpredicate'(H),
+    functor(H, N, _),
+    name(N, [C|_]),
+    C =\= 95,
+    public(H).
+'$p2pubname'(H) :-
+    '$pVpredicate'(H),
+    '$pred'(H, _, public, _, _, _).
+
+'$p2localname'(H) :-
+    '$pVoptOn'(allpublic),
+    !,
+    '$pVpredicate'(H),
+    functor(H, N, _),
+    name(N, [95|_]).
+'$p2localname'(H) :-
+    '$pVpredicate'(H),
+    '$pred'(H, _, local, _, _, _).
+
+'$p2visibility'(K, (public)) :-
+    K == (public),
+    !.
+'$p2visibility'(K, (public)) :-
+    K == builtin,
+    !.
+'$p2visibility'(K, K).
+
+'$p2logPred'(Mo, V) :-
+    getval('$pVopt', O),
+    display('  ('),
+    display(O),
+    display(')  '),
+    ttyput(9),
+    '$p2logVis'(V),
+    ttytab(2),
+    display(Mo),
+    ttynl,
+    '$p2logDet'.
+
+'$p2logVis'(V) :-
+    V == (public),
+    !,
+    display((public)).
+'$p2logVis'(_) :-
+    display('      ').
+
+'$p2logDet' :-
+    '$pVheadDet',
+    !,
+    ttyput(9),
+    display('Deterministic code.'),
+    ttynl.
+'$p2logDet'.
+
+% ---- the steps that come later: no reduction, no table, no index ----
+
+'$p2Rreduce'(_).
+
+'$pTtabulate'(_) :-
+    setval('$pTplevel', 0).
+
+'$pTpcode'(_, _, _).
+
+'$pMpindex'(_, _) :-
+    setval('$pMpIndexingLevel', 0).
+
+'$pMpindexLevelIs'(L) :-
+    getval('$pMpIndexingLevel', L).
+
+% ---- file framing ----
+
+% pWbegin(M, Publics): the files are opened as ./M.h and ./M.c, so that no module name
+% reaches outside the current directory; the source includes the header by its name.
+pWbegin(M, Ps) :-
+    '$pVfileName'(M, ".c", C),
+    '$pVfileName'(M, ".h", H),
+    setval('$pWcsrc', C),
+    setval('$pWchead', H),
+    '$pWtell'(H),
+    '$brinit',
+    write('#include "prolog.h"'),
+    nl,
+    '$pWpubDecls'(Ps),
+    '$pWtell'(C),
+    name(M, Cs),
+    '$ca'(Cs, ".h", Hs),
+    name(HN, Hs),
+    '$pWwriteList'(['#include\t"', HN, '"']),
+    nl,
+    '$pWentry'(M).
+
+'$pWtell'(F) :-
+    tell(F),
+    !.
+'$pWtell'(F) :-
+    disp_error(F),
+    disp_error(': output file open error'),
+    abort.
+
+'$pWpubDecls'([]).
+'$pWpubDecls'([P|Ps]) :-
+    '$pWtailFlag'(P, F),
+    '$brsetpub'(P, _, F),
+    write('PF '),
+    pWfuncName(P),
+    write('();'),
+    nl,
+    '$pWpubDecls'(Ps).
+
+'$pWtailFlag'(P, 1) :-
+    '$pVtailYes'(P),
+    !.
+'$pWtailFlag'(_, 0).
+
+'$pWwriteList'([]).
+'$pWwriteList'([X|Xs]) :-
+    write(X),
+    '$pWwriteList'(Xs).
+
+% '$pWentry'(M): the initialiser line; a module whose name is no C identifier gets the
+% C name of the atom as its initialiser's name, which the loader looks for.
+'$pWentry'(M) :-
+    M == builtin,
+    !,
+    pWcexpr('_cUmodentp'('$Const'('_Pbuiltin'))),
+    write(';'),
+    nl.
+'$pWentry'(M) :-
+    '$pWidentifier'(M),
+    !,
+    pWcexpr('_cUmodent'('$Const'(M))),
+    write(';'),
+    nl.
+'$pWentry'(M) :-
+    write('_cUmodentn('),
+    '$putcname'(M),
+    write(',"'),
+    name(M, Cs),
+    '$pWcString'(Cs),
+    write('");'),
+    nl.
+
+'$pWidentifier'(M) :-
+    name(M, [C|Cs]),
+    \+ '$pWdigit'(C),
+    '$pWidentChars'([C|Cs]).
+
+'$pWidentChars'([]).
+'$pWidentChars'([C|Cs]) :-
+    '$pWidentChar'(C),
+    '$pWidentChars'(Cs).
+
+'$pWidentChar'(95) :-
+    !.
+'$pWidentChar'(C) :-
+    '$pWdigit'(C),
+    !.
+'$pWidentChar'(C) :-
+    C >= 97,
+    C =< 122,
+    !.
+'$pWidentChar'(C) :-
+    C >= 65,
+    C =< 90.
+
+'$pWdigit'(C) :-
+    C >= 48,
+    C =< 57.
+
+% '$pWcString'(Codes): the text inside a C string: a quote or backslash escaped, and a
+% character outside printable ASCII as an octal escape of each of its bytes.
+'$pWcString'([]).
+'$pWcString'([C|Cs]) :-
+    '$pWcChar'(C),
+    '$pWcString'(Cs).
+
+'$pWcChar'(C) :-
+    ( C =:= 34 ; C =:= 92 ),
+    !,
+    put(92),
+    put(C).
+'$pWcChar'(C) :-
+    C >= 32,
+    C =< 126,
+    !,
+    put(C).
+'$pWcChar'(C) :-
+    C > 255,
+    !,
+    H is C >> 8,
+    L is C /\ 255,
+    '$pWoctal'(H),
+    '$pWoctal'(L).
+'$pWcChar'(C) :-
+    '$pWoctal'(C).
+
+'$pWoctal'(C) :-
+    A is C >> 6,
+    B is (C >> 3) /\ 7,
+    D is C /\ 7,
+    put(92),
+    write(A),
+    write(B),
+    write(D).
+
+pWend(Ls, NP, NQ) :-
+    getval('$pWchead', H),
+    tell(H),
+    '$broutsym',
+    '$pWextDecls'(Ls),
+    '$pWfuncList'(NP, p),
+    '$pWfuncList'(NQ, q),
+    told,
+    getval('$pWcsrc', C),
+    tell(C),
+    told.
+
+'$pWextDecls'([]).
+'$pWextDecls'([E|Es]) :-
+    write('static PF '),
+    '$putcname'(E),
+    write('();'),
+    nl,
+    '$pWextDecls'(Es).
+
+'$pWfuncList'(N, _) :-
+    N =< 0,
+    !.
+'$pWfuncList'(N, X) :-
+    write('static PF '),
+    '$pWfuncItems'(1, N, X).
+
+'$pWfuncItems'(I, N, X) :-
+    I =:= N,
+    !,
+    write(X),
+    write(I),
+    write('();'),
+    nl.
+'$pWfuncItems'(I, N, X) :-
+    write(X),
+    write(I),
+    write('(),'),
+    I1 is I + 1,
+    '$pWfuncItems'(I1, N, X).
+
+pWpredHead(H, V) :-
+    functor(H, N, A),
+    '$pWstatic'(V),
+    write('PF '),
+    pWfuncName(N, A),
+    pWfent.
+
+'$pWstatic'(V) :-
+    V == (public),
+    !.
+'$pWstatic'(_) :-
+    write('static ').
+
+'$pWpHead'(N) :-
+    write('static PF p'),
+    write(N),
+    pWfent.
+
+pWqHead(N, L) :-
+    setval('$p2Pqcount', N),
+    write('static PF q'),
+    write(N),
+    pWfent,
+    write('_cPredo(p);'),
+    nl,
+    '$pWqTail'(L).
+
+'$pWqTail'(L) :-
+    L == -1,
+    !.
+'$pWqTail'(L) :-
+    pWcexpr('_cPbp'('$Lab'(L))),
+    write(';'),
+    nl.
+
+'$pWqdHead'(N) :-
+    setval('$p2Pqcount', N),
+    write('static PF q'),
+    write(N),
+    pWfent,
+    write('_cPredod(p);'),
+    nl.
+
+% pWfent: the parameters and locals of every generated function; cf, _1 and g hold
+% cell addresses.
+pWfent :-
+    write('(p,cf) '),
+    write('register Q *p; '),
+    write('register CELL *cf;'),
+    write('{CELL *_1,*g;'),
+    nl.
+
+pWfuncName(T) :-
+    '$putcname'(T).
+
+pWfuncName(N, A) :-
+    functor(T, N, A),
+    '$putcname'(T).
+
+pWclose :-
+    write('}'),
+    nl.
+
+% ---- pass-2 state ----
+
+'$p2initModule' :-
+    setval('$pMpIndexingLevel', 0),
+    setval('$p2Pfcount', 0),
+    setval('$p2Pqcount', 0),
+    setval('$p2Pccount', 0).
+
+'$p2initClause' :-
+    setval('$p2Pcount', 0),
+    setval('$p2Plastclause', no),
+    setval('$p2Plastgoal', no).
+
+% '$p2cutRef'(L): the failure label here: the next clause's retry step while the head
+% of a clause that is not the last is compiled before any cut; else the newest choice
+% point.
+'$p2cutRef'(-1) :-
+    getval('$p2Ptype', inbody),
+    !.
+'$p2cutRef'(-1) :-
+    getval('$p2Plastclause', yes),
+    !.
+'$p2cutRef'(-1) :-
+    getval('$paVCutissued', ture),
+    !.
+'$p2cutRef'(L) :-
+    L is '$p2Pfcount'.
+
+'$p2incr'(N, V) :-
+    V is N + 1,
+    setval(N, V).
+
+'$p2endBlock'(N) :-
+    '$pMpgsSync',
+    write('}'),
+    nl,
+    '$pMpcontFunc'(N).
+
+% ---- predicates and clauses ----
+
+'$p2predicate'(H, A, C, Mo, V) :-
+    setval('$pEmess', []),
+    setval('$p2Ptype', init),
+    '$paVclearCut',
+    '$p2initClause',
+    '$paVsetMode'(Mo),
+    '$paVnewStore',
+    pWpredHead(H, V),
+    '$p2cutRef'(L),
+    '$paVsetInOr'(H),
+    '$pMpenter'(H, A, L),
+    '$pMporMark',
+    '$pTtabulate'(H),
+    '$pMpindex'(H, C),
+    '$pMpindexLevelIs'(2),
+    !,
+    pWclose.
+'$p2predicate'(H, A, C, _, _) :-
+    '$pMpindexLevelIs'(1),
+    !,
+    '$pTpcode'(H, A, C),
+    pWclose.
+'$p2predicate'(H, _, C, _, _) :-
+    '$p2clause'(H, C),
+    fail.
+'$p2predicate'(_, _, _, _, _).
+
+'$p2clause'(H, Count) :-
+    '$h0'(H, P0),
+    '$hn'(P0, P),
+    '$c0'(H, B, P, Ns),
+    setval('$p2Plastgoal', no),
+    functor(H, _, A),
+    '$p2incr'('$p2Pcount', C),
+    '$paVinit'(H, B, Ns),
+    '$paVtInit'(A),
+    '$paVvarCount'(VC),
+    NV is VC - A,
+    setval('$p2Pnv', NV),
+    setval('$p2Ptype', inhead),
+    '$p2lastFlag'(Count, H, Last),
+    '$p2clauseEntry'(C, NV),
+    '$p2clauseCut'(Count),
+    '$p2headGoals'(H, HG),
+    '$p2normBody'((HG, B), HP, BP),
+    '$p2head'(HP),
+    '$p2flatten'(BP, Gs),
+    '$p2lastCall'(Gs, Last, LC),
+    '$p2body'(Gs, Last, LC),
+    '$pMpgsSync',
+    pWendBody.
+
+'$p2lastFlag'(Count, _, yes) :-
+    Count =:= '$p2Pcount',
+    !,
+    setval('$p2Plastclause', yes).
+'$p2lastFlag'(_, H, yes) :-
+    functor(H, N, A),
+    '$cbget'('$pVneck', 0, N / A, X),
+    integer(X),
+    X >= 1,
+    !.
+'$p2lastFlag'(_, _, no).
+
+'$p2clauseEntry'(1, NV) :-
+    !,
+    '$pMpenv'(NV).
+'$p2clauseEntry'(_, NV) :-
+    !,
+    X is '$p2Pfcount' + 1,
+    setval('$p2Pfcount', X),
+    '$p2cutRef'(L),
+    '$pMpredoFunc'(X, L),
+    '$pMpenv'(NV).
+
+'$p2clauseCut'(1) :-
+    !.
+'$p2clauseCut'(Count) :-
+    Count =\= '$p2Pcount',
+    \+ '$pVheadDet',
+    !.
+'$p2clauseCut'(_) :-
+    !,
+    '$pMpcutIssue',
+    write(';'),
+    nl.
+
+'$p2closeModule' :-
+    '$p2Pqcount' > '$p2Pfcount',
+    !.
+% The closing retry step fails, so that a step that names it never runs off the end
+% of a function.
+'$p2closeModule' :-
+    !,
+    X is '$p2Pfcount' + 1,
+    setval('$p2Pfcount', X),
+    pWqHead(X, -1),
+    write('_cPfail();'),
+    nl,
+    write('}'),
+    nl.

@@ -1,4 +1,4 @@
-% A module whose directive writes its C files, as pass 2 will.
+% A module of one public predicate, whose C files pass 2 writes.
 :- module(cs).
+:- public p/1.
 p(1).
-:- tell('cs.c'), write(x), nl, told, tell('cs.h'), told.

@@ -187,9 +187,11 @@ static void fill_arg(CELL *slot, CELL *arg, const CELL *term) {
   }
 }
 
-static CELL *push_compound(CELL header, unsigned n) {
+// The name may be given as a compound header or as the atom cell of the name (the form
+// in which generated code keeps a functor's name in its constant table).
+static CELL *push_compound(CELL name, unsigned n) {
   CELL *f = P.gstack -= 2 + n;
-  f[0] = header;
+  f[0] = make_functor(upayload(name));
   f[1] = make_arity_word(n, 0);
   return f;
 }
@@ -271,9 +273,10 @@ void _cUXderefslot(CELL *slot) {
 
 CELL *_cUXarg(CELL *cell, long i) { return deref(cell) + 1 + i; }
 
-int _cUXiscompound(CELL *cell, const CELL *header, long arity) {
+int _cUXiscompound(CELL *cell, const CELL *name, long arity) {
   CELL *t = deref(cell);
-  return *t == *header && arity_of_word(t[1]) == unsigned(arity);
+  return is_functor(*t) && upayload(*t) == upayload(*name) &&
+         arity_of_word(t[1]) == unsigned(arity);
 }
 
 // ---- switches and fact tables ----

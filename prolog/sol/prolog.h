@@ -266,9 +266,9 @@ int _cUXeq(CELL *a, CELL *b);
    unbound one is bound to a new list. Returns the list compound, or 0. */
 CELL *_cUXlist(CELL *cell, CELL *head, CELL *tail);
 
-/* A new compound on the global stack with the name of the header cell at header and 1
-   to 3 arguments taken from the cells at a1..a3. No global-stack check (the caller's
-   margin covers it). */
+/* A new compound on the global stack with the name of the cell at header (a compound
+   header or the atom of its name) and 1 to 3 arguments taken from the cells at a1..a3.
+   No global-stack check (the caller's margin covers it). */
 CELL *_cUfunc1(const CELL *header, CELL *a1);
 CELL *_cUfunc2(const CELL *header, CELL *a1, CELL *a2);
 CELL *_cUfunc3(const CELL *header, CELL *a1, CELL *a2, CELL *a3);
@@ -403,7 +403,7 @@ void _Pcut1(Q *p, CELL *f);                /* cut of an if-then's condition */
 void _Pczenv(CELL *cf, int n);             /* n unbound cells below cf; the local top */
 CELL *_cUXarg(CELL *cell, long i);         /* argument i of the compound the cell holds */
 void _cUXderefslot(CELL *slot);            /* shortens the slot's reference chain */
-int _cUXiscompound(CELL *cell, const CELL *header, long arity);
+int _cUXiscompound(CELL *cell, const CELL *name, long arity); /* name: atom or header */
 
 #ifndef __cplusplus
 /* The text of a generated module. Operands are addresses of cells: a frame slot
@@ -518,8 +518,9 @@ int _cUXiscompound(CELL *cell, const CELL *header, long arity);
 
 /* ---- building structures at G ---- */
 
-/* Header cell and arity word of the structure G points at. */
-#define _cUcassign(n, a) (G[0] = *(const CELL *)(n), G[1] = (CELL)(a))
+/* Header cell and arity word of the structure G points at; n is the cell of its name. */
+#define _cUcassign(n, a) \
+  (G[0] = (*(const CELL *)(n) & ~(CELL)0xFF) | T_FUNCTOR, G[1] = (CELL)(a))
 /* Cell k of the structure: an anonymous variable, an immediate constant, or the term
    at x (a fresh variable is bound to the cell, any other is referred to or copied). */
 #define _cU_assign(k) (G[k] = T_VAR)

@@ -1,10 +1,11 @@
 % Fact-only predicates of every kind of constant, compiled and consulted by
 % same_answers.pl: atoms, integers at the edges of the immediate range and beyond,
 % floats, code lists, nested structures, lists, and variables repeated and shared in
-% heads.
+% heads, and arguments declared bound (+) or unbound (-) on entry.
 :- module(facts).
 :- public atoms/1, ints/1, bigs/1, floats/1, codes/1, nest/1, lists/1, rep/2, shared/2,
-   deep/3, anon/2, mixed/2, unit/0.
+   deep/3, anon/2, mixed/2, unit/0, key/2, out/2.
+:- mode key(+, ?), out(?, -).
 atoms(a).
 atoms([]).
 atoms('hello world').
@@ -53,3 +54,12 @@ mixed(one, 1).
 mixed(f(1), [1]).
 mixed(2.0, two).
 unit.
+key(a, 1).
+key(f(x, Y), Y).
+key(f(g(1), z), 2).
+key([1|T], T).
+key(2.5, float).
+key(36028797018963968, big).
+out(a, 1).
+out(b, f(X, X)).
+out(c, [_|_]).

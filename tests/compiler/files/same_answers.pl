@@ -36,6 +36,18 @@ query(mixed(_, _)).
 query(mixed(1, _)).
 query(mixed(f(_), _)).
 query(unit).
+query(key(a, _)).
+query(key(b, _)).
+query(key(f(x, 3), _)).
+query(key(f(_, _), _)).
+query(key(f(g(1), _), _)).
+query(key([1, 2], _)).
+query(key([2], _)).
+query(key(2.5, _)).
+query(key(36028797018963968, _)).
+query(key(36028797018963967, _)).
+query(out(_, _)).
+query(out(b, _)).
 
 answers(L) :-
     findall(Q - A, (query(Q), findall(Q, Q, A)), L).

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "bg0.h"
+#include "bg2.h"
 #include "bm.h"
 #include "cxmain.h"
 #include "cxmain_start.h"
@@ -22,6 +23,7 @@ extern const char *const orv_compiler_sources[];
 extern const char *const orv_compiler_names[];
 
 static int orv_module = -1;
+static bool session_toplevel = false;
 
 // ---- the registered predicates ----
 
@@ -137,8 +139,16 @@ static void register_compiler() {
   for (const Registered &r : registered)
     _Pmprocdef(_Pmfindas(r.name), r.arity)->flags |= PF_PUBLIC;
   P.curmod = module;
+  auto status = P.status;
+  CELL name = make_atom(_Pmfindas("$pEsession"));
+  CELL value = make_atom(_Pmfindas(session_toplevel ? "toplevel" : "goal"));
+  _2setval(&name, &value);
+  P.status = status;
   read_sources(orv_compiler_start_sources, orv_compiler_start_names);
   _Ppautoload = read_rest;
 }
 
-void _Ppcompiler() { _Ppversion_hook = register_compiler; }
+void _Ppcompiler(bool toplevel) {
+  session_toplevel = toplevel;
+  _Ppversion_hook = register_compiler;
+}

@@ -3,7 +3,10 @@
 #define ORV_COMPILER_H
 
 // Makes the first call of $version/2 register _orv: its table of registered predicates
-// and its start-up predicates at once, the rest when a call first needs it.
-void _Ppcompiler();
+// and its start-up predicates at once, the rest when a call first needs it. toplevel
+// tells whether the start goal is the toplevel, which the global value $pEsession of
+// _orv then holds as toplevel or goal: a compile that a severe message ends goes back
+// to the toplevel, while under another start goal the process ends.
+void _Ppcompiler(bool toplevel);
 
 #endif

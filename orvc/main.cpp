@@ -128,7 +128,7 @@ static const char *start_program(int argc, char **argv) {
     fprintf(stderr, "%s: Out of memory\n", argv[0]);
     exit(1);
   }
-  _Ppcompiler();
+  _Ppcompiler(o.goal == root_goal);
   if (o.image) {
     // The image brings the boot file's clauses, the library and the module table with
     // it; it must fit the block these sizes lay out.

@@ -27,11 +27,23 @@ compile(F) :-
 % ---- one run ----
 
 % '$pcompile'(File): the interrupt goal that was set before the run is set again when
-% the run ends, so a run at the toplevel leaves ^C to the toplevel afterwards.
+% the run ends, so a run at the toplevel leaves ^C to the toplevel afterwards. A severe
+% compiler message at the toplevel stops the run ('$pEend'): the run then fails.
 '$pcompile'(F) :-
     '$psavedInterrupt'(I),
-    '$pcompileRun'(F),
-    setmem(51, I).
+    setval('$pEstopped', no),
+    catch('$pEstop', '$pcompileRun'(F)),
+    setmem(51, I),
+    '$pcompileEnd'.
+
+'$pcompileEnd' :-
+    getval('$pEstopped', no),
+    !.
+'$pcompileEnd' :-
+    setmem(28, true),
+    nolog,
+    module(public),
+    fail.
 
 '$psavedInterrupt'(I) :-
     getmem(51, I),

@@ -1,6 +1,7 @@
 % orv_messages.pl: the compiler's messages on user output (and so in a module's log):
 % leveled messages with a culprit, notes and fatal errors. A message is not shown twice
-% in a row; levels 2 and 3 and a fatal error end the process with that status.
+% in a row; levels 2 and 3 and a fatal error end the compile run (the process, unless
+% the start goal is the toplevel) with that status.
 
 % '$pEmessage'(Level, Text, Culprit): a tab, the level's prefix, the text, a blank and
 % the culprit with its variables (and pass 2's operands) shown fresh.
@@ -27,11 +28,23 @@
 '$pEprefix'(2, '[E] ').
 '$pEprefix'(3, '[S] ').
 
-% '$pEhalt'(Level): levels 2 and 3 end the process with that status.
+% '$pEhalt'(Level): levels 2 and 3 end the compile run.
 '$pEhalt'(L) :-
     L =< 1,
     !.
 '$pEhalt'(L) :-
+    '$pEend'(L).
+
+% '$pEend'(Status): the compile run ends: the incomplete files of the module being
+% written are removed; at the toplevel the run stops and compile/1 fails, so the session
+% goes on; under any other start goal the process ends with the status.
+'$pEend'(_) :-
+    '$pWremoveOutput',
+    getval('$pEsession', toplevel),
+    !,
+    setval('$pEstopped', yes),
+    throw('$pEstop').
+'$pEend'(L) :-
     call(halt(L)).
 
 % '$pEnote'(Text): a note line, not repeated.
@@ -44,7 +57,7 @@
     ttynl,
     setval('$pEmess', T).
 
-% '$pEfatal'(X, Y): an internal error of the compiler; ends the process with status 4.
+% '$pEfatal'(X, Y): an internal error of the compiler; ends the run with status 4.
 '$pEfatal'(X, Y) :-
     display('Fatal error'),
     ttynl,
@@ -52,7 +65,7 @@
     display(':'),
     display(Y),
     ttynl,
-    call(halt(4)).
+    '$pEend'(4).
 
 % '$pEculprit'(C, Shown): C with fresh variables for its variables and operands.
 '$pEculprit'(C, C) :-

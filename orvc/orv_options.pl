@@ -26,7 +26,8 @@ pset :-
     setval('$pmVdbs', pmVdb(_, _)),
     setval('$pmVdef', 0),
     setval('$pmVref', 1),
-    setval('$pEmess', []).
+    setval('$pEmess', []),
+    setval('$pWopen', no).
 
 '$pVhide' :-
     '$ml'(c_compile, 1),

@@ -122,6 +122,7 @@ pWbegin(M, Ps) :-
     '$pVfileName'(M, ".h", H),
     setval('$pWcsrc', C),
     setval('$pWchead', H),
+    setval('$pWopen', yes),
     '$pWtell'(H),
     '$brinit',
     write('#include "prolog.h"'),
@@ -135,13 +136,33 @@ pWbegin(M, Ps) :-
     nl,
     '$pWentry'(M).
 
+% '$pWtell'(File): a file that cannot be opened ends the run as a severe message does.
 '$pWtell'(F) :-
     tell(F),
     !.
 '$pWtell'(F) :-
     disp_error(F),
     disp_error(': output file open error'),
-    abort.
+    disp_error('\n'),
+    '$pEend'(2).
+
+% '$pWremoveOutput': the files of the module being written, closed and removed.
+'$pWremoveOutput' :-
+    getval('$pWopen', yes),
+    !,
+    setval('$pWopen', no),
+    getval('$pWchead', H),
+    getval('$pWcsrc', C),
+    '$pWremove'(H),
+    '$pWremove'(C).
+'$pWremoveOutput'.
+
+'$pWremove'(F) :-
+    tell(F),
+    told,
+    rename(F, []),
+    !.
+'$pWremove'(_).
 
 '$pWpubDecls'([]).
 '$pWpubDecls'([P|Ps]) :-
@@ -259,7 +280,8 @@ pWend(Ls, NP, NQ) :-
     told,
     getval('$pWcsrc', C),
     tell(C),
-    told.
+    told,
+    setval('$pWopen', no).
 
 '$pWextDecls'([]).
 '$pWextDecls'([E|Es]) :-

@@ -16,10 +16,10 @@
 // ---- the value stack ----
 
 // The empty position is vstack[16], where nothing is written; entries follow three cells
-// apart from t[19] on, as many as fit the temporaries.
+// apart from vstack[19] on, as many as fit.
 constexpr long STACK_BASE = 16;
 constexpr long STACK_ENTRIES =
-    (long(sizeof(Q::t) / sizeof(CELL)) - STACK_BASE - ENTRY_CELLS) / ENTRY_CELLS;
+    (long(sizeof(Q::vstack) / sizeof(CELL)) - STACK_BASE - ENTRY_CELLS) / ENTRY_CELLS;
 static_assert(STACK_ENTRIES == 36, "the value stack holds 36 entries");
 
 static CELL *const stack_empty = &P.vstack[STACK_BASE];

@@ -404,6 +404,8 @@ void _Pczenv(CELL *cf, int n);             /* n unbound cells below cf; the loca
 CELL *_cUXarg(CELL *cell, long i);         /* argument i of the compound the cell holds */
 void _cUXderefslot(CELL *slot);            /* shortens the slot's reference chain */
 int _cUXiscompound(CELL *cell, const CELL *name, long arity); /* name: atom or header */
+PF _cPXexec(CELL *goal, long module);      /* the step that calls the goal term */
+PF _cPXextcall(Q *p, const char *cname, unsigned n); /* calls the pushed n arguments */
 
 #ifndef __cplusplus
 /* The text of a generated module. Operands are addresses of cells: a frame slot
@@ -424,14 +426,15 @@ int _cUXiscompound(CELL *cell, const CELL *name, long arity); /* name: atom or h
   _Pragma("GCC diagnostic ignored \"-Wunused-variable\"") \
   _Pragma("GCC diagnostic ignored \"-Wunused-function\"") \
   _Pragma("GCC diagnostic ignored \"-Wunused-label\"")
-#define _cUmodent(M) \
-  void M(void) { _cUmodule((CELL *)K, A, #M); } _cUmodule_pragmas extern int _cUmodent_end
-/* The same for a module whose name is no C identifier: C is its initialiser's name. */
-#define _cUmodentn(C, M) \
-  void C(void) { _cUmodule((CELL *)K, A, M); } _cUmodule_pragmas extern int _cUmodent_end
+#define _cUmodent(M) _cUmodentn(M, #M)
+/* The same for a module whose name is no C identifier: C is its initialiser's name. The
+   module's number is kept for the frames of its calls. */
+#define _cUmodentn(C, M)                                             \
+  static int _cUmodno;                                               \
+  void C(void) { _cUmodno = _cUmodule((CELL *)K, A, M); } _cUmodule_pragmas \
+  extern int _cUmodent_end
 /* The builtin library registers under the name public. */
-#define _cUmodentp(F) \
-  void F(void) { _cUmodule((CELL *)K, A, "public"); } _cUmodule_pragmas extern int _cUmodent_end
+#define _cUmodentp(F) _cUmodentn(F, "public")
 
 /* The predefined constant cells. */
 #define _A_zero (&P._A_zero)
@@ -472,6 +475,30 @@ int _cUXiscompound(CELL *cell, const CELL *name, long arity); /* name: atom or h
 #define _cPcut(p, f) _Pcut((p), (f))
 #define _cPcut0(p, f) _Pcut0((p), (f))
 #define _cPcut1(p, f) _Pcut1((p), (f))
+
+/* ---- calls ---- */
+
+/* The continuation of the next call: a continuation step pN, or an engine step. */
+#define _cPcp(C) (p->next = (PF)(C))
+/* Argument slot i of the next call (pushed at lstack) takes the term at x. */
+#define _cPparm(i, x) _cUXassign((CELL)(x), p->lstack + (i))
+/* A call of a predicate of the module: a frame over the n pushed arguments, then its
+   entry step. */
+#define _cPcall(F, n)                       \
+  _cPXcall(p, cf, (n), (unsigned)_cUmodno); \
+  return (PF)(F)
+/* The clause's last call: the frame of the clause is given up for the callee's when no
+   choice point lives on it (and it is not transparent to cut); otherwise the callee
+   continues with the clause's own continuation. */
+#define _cPlastcall(F, n)                                          \
+  if (cf < (CELL *)p->bf[1] && !(*cf & 0x00100000)) p->lastcall = 1; \
+  else p->next = p->cont;                                           \
+  _cPcall(F, n)
+/* A call of a predicate of another module, found by its C name when the call is made:
+   no C symbol of another object is named. */
+#define _cPextcall(F, n) return _cPXextcall(p, #F, (n))
+/* A meta-call of the goal term at x. */
+#define _cPexec(x) return _cPXexec((x), 0)
 
 /* ---- operands ---- */
 

@@ -498,7 +498,7 @@ PF _cPXextcall(Q *p, const char *cname, unsigned n); /* calls the pushed n argum
    no C symbol of another object is named. */
 #define _cPextcall(F, n) return _cPXextcall(p, #F, (n))
 /* A meta-call of the goal term at x. */
-#define _cPexec(x) return _cPXexec((x), 0)
+#define _cPexec(x) return _cPXexec((CELL *)(x), 0)
 
 /* ---- operands ---- */
 
@@ -519,27 +519,28 @@ PF _cPXextcall(Q *p, const char *cname, unsigned n); /* calls the pushed n argum
 /* The matrix routines, named by the states of their operands (fresh, initialised,
    dereferenced, output, any, bound); the second operand of _cUva, _cUpx, _cUua and
    _cUpa is an atom or small-integer cell. */
-#define _cUvv(a, b, L) if (!_cUXpp((a), (b))) return (PF)(L)
-#define _cUvw(a, b, L) if (!_cUXpp((a), (b))) return (PF)(L)
-#define _cUvx(a, b, L) if (!_cUXpp((a), (b))) return (PF)(L)
-#define _cUvu(a, b, L) if (!_cUXpp((a), (b))) return (PF)(L)
-#define _cUvp(a, b, L) if (!_cUXpp((a), (b))) return (PF)(L)
-#define _cUpp(a, b, L) if (!_cUXpp((a), (CELL *)(b))) return (PF)(L)
-#define _cUup(a, b, L) if (!_cUXpp((a), (b))) return (PF)(L)
-#define _cUut(a, b, L) if (!_cUXpp((a), (b))) return (PF)(L)
-#define _cUva(a, b, L) if (!_cUXpx((a), (const CELL *)(b))) return (PF)(L)
-#define _cUpx(a, b, L) if (!_cUXpx((a), (const CELL *)(b))) return (PF)(L)
-#define _cUua(a, b, L) if (!_cUXpx((a), (const CELL *)(b))) return (PF)(L)
-#define _cUpa(a, b, L) if (!_cUXpx((a), (const CELL *)(b))) return (PF)(L)
+#define _cUvv(a, b, L) if (!_cUXpp((CELL *)(a), (CELL *)(b))) return (PF)(L)
+#define _cUvw(a, b, L) if (!_cUXpp((CELL *)(a), (CELL *)(b))) return (PF)(L)
+#define _cUvx(a, b, L) if (!_cUXpp((CELL *)(a), (CELL *)(b))) return (PF)(L)
+#define _cUvu(a, b, L) if (!_cUXpp((CELL *)(a), (CELL *)(b))) return (PF)(L)
+#define _cUvp(a, b, L) if (!_cUXpp((CELL *)(a), (CELL *)(b))) return (PF)(L)
+#define _cUpp(a, b, L) if (!_cUXpp((CELL *)(a), (CELL *)(b))) return (PF)(L)
+#define _cUup(a, b, L) if (!_cUXpp((CELL *)(a), (CELL *)(b))) return (PF)(L)
+#define _cUut(a, b, L) if (!_cUXpp((CELL *)(a), (CELL *)(b))) return (PF)(L)
+#define _cUva(a, b, L) if (!_cUXpx((CELL *)(a), (const CELL *)(b))) return (PF)(L)
+#define _cUpx(a, b, L) if (!_cUXpx((CELL *)(a), (const CELL *)(b))) return (PF)(L)
+#define _cUua(a, b, L) if (!_cUXpx((CELL *)(a), (const CELL *)(b))) return (PF)(L)
+#define _cUpa(a, b, L) if (!_cUXpx((CELL *)(a), (const CELL *)(b))) return (PF)(L)
 /* Identity and non-identity (==/2, \==/2). */
-#define _cUeq(a, b, L) if (!_cUXeq((a), (b))) return (PF)(L)
-#define _cUneq(a, b, L) if (_cUXeq((a), (b))) return (PF)(L)
+#define _cUeq(a, b, L) if (!_cUXeq((CELL *)(a), (CELL *)(b))) return (PF)(L)
+#define _cUneq(a, b, L) if (_cUXeq((CELL *)(a), (CELL *)(b))) return (PF)(L)
 /* The variable is the atom at n; is a compound of the name at n and arity a. */
 #define _cUisatom(x, n, L) if (_cUXderef(x).value != *(const CELL *)(n)) return (PF)(L)
 #define _cUiscompound(x, n, a, L) \
   if (!_cUXiscompound((x), (const CELL *)(n), (a))) return (PF)(L)
 /* The variable is the list [h|t], made when it is unbound. */
-#define _cUlist(x, h, t, L) if (!_cUXlist((x), (h), (t))) return (PF)(L)
+#define _cUlist(x, h, t, L) \
+  if (!_cUXlist((CELL *)(x), (CELL *)(h), (CELL *)(t))) return (PF)(L)
 /* Opens the block that runs when the variable is bound. */
 #define _cUifnotundef(x) if (_cUXderef(x).tag != T_VAR)
 

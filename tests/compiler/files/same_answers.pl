@@ -82,15 +82,20 @@ name_list([A|As], N, N2) :-
     name_list(As, N1, N2).
 
 same_answers :-
+    same_answers([], show).
+
+% same_answers(Options, Show): the same with the compile options; the compiled answers
+% are shown when Show is show.
+same_answers(O, S) :-
     consult(facts),
     answers(I),
     predicate(atoms(_), M1, K1, _, _, _),
     write(M1 - K1), nl,
-    compile(facts),
+    compile(facts, O),
     load_compiled_modules(facts),
     answers(C),
     predicate(atoms(_), M2, K2, _, _, _),
     write(M2 - K2), nl,
-    show(C),
+    ( S == show -> show(C) ; true ),
     ( variant(C, I) -> write(same) ; write(different), nl, show(I) ),
     nl.

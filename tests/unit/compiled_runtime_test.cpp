@@ -1,6 +1,7 @@
 // compiled_runtime_test.cpp: registration of compiled modules and the runtime routines
-// that their steps call: constants, unification, construction, counters, switches and
-// fact tables, at the edges of the 56-bit immediate and the 64-bit box.
+// that their steps call: constants, unification, construction, counters, switches, fact
+// tables and the tests of generated heads, at the edges of the 56-bit immediate and the
+// 64-bit box.
 #include <csetjmp>
 #include <cstdint>
 #include <cstdlib>
@@ -638,6 +639,45 @@ TEST_F(CompiledRuntimeTest, CompoundsShareOneCellForARepeatedLocalVariable) {
   CELL *two = _cUfunc2(&header, one, cell_of(ref_to(one)));
   EXPECT_EQ(two[2], ref_to(one));
   EXPECT_EQ(two[3], ref_to(one));
+}
+
+TEST_F(CompiledRuntimeTest, CompoundsTakeTheirNameFromAnAtomCell) {
+  CELL name = atom("h");
+  CELL *f = _cUfunc1(&name, cell_of(make_int(1)));
+  EXPECT_EQ(f[0], make_functor(_Pmfindas("h")));
+}
+
+// ---- generated clauses ----
+
+TEST_F(CompiledRuntimeTest, CompoundTestsByNameAndArity) {
+  CELL *t = compound("f", {atom("a"), atom("b")});
+  CELL *slot = local_cells(1);
+  *slot = ref_to(t);
+  CELL name = atom("f"), header = make_functor(_Pmfindas("f")), other = atom("g");
+  struct Case {
+    CELL *name;
+    long arity;
+    int result;
+  } cases[] = {{&name, 2, 1}, {&header, 2, 1}, {&name, 1, 0}, {&other, 2, 0}};
+  for (const Case &c : cases) EXPECT_EQ(_cUXiscompound(slot, c.name, c.arity), c.result);
+  EXPECT_EQ(_cUXiscompound(cell_of(atom("f")), &name, 0), 0);
+  EXPECT_EQ(_cUXiscompound(fresh(), &name, 2), 0);
+  EXPECT_EQ(*_cUXarg(slot, 2), atom("b"));
+}
+
+TEST_F(CompiledRuntimeTest, SlotDereferenceShortensChainsOnly) {
+  CELL *cells = local_cells(3);
+  CELL *g = fresh();
+  cells[1] = ref_to(g);
+  cells[0] = ref_to(cells + 1);
+  _cUXderefslot(cells);
+  EXPECT_EQ(cells[0], ref_to(g));  // an unbound end is referred to
+  cells[2] = T_VAR;
+  _cUXderefslot(cells + 2);
+  EXPECT_EQ(cells[2], T_VAR);  // an unbound slot does not come to refer to itself
+  *g = make_int(5);
+  _cUXderefslot(cells);
+  EXPECT_EQ(cells[0], make_int(5));
 }
 
 }  // namespace

@@ -116,10 +116,10 @@
 % ---- file framing ----
 
 % pWbegin(M, Publics): the files are opened as ./M.h and ./M.c, so that no module name
-% reaches outside the current directory; the source includes the header by its name.
+% reaches outside the current directory (a name with a "/" has no files); the source
+% includes the header by its name.
 pWbegin(M, Ps) :-
-    '$pVfileName'(M, ".c", C),
-    '$pVfileName'(M, ".h", H),
+    '$pWfiles'(M, C, H),
     setval('$pWcsrc', C),
     setval('$pWchead', H),
     setval('$pWopen', yes),
@@ -136,11 +136,21 @@ pWbegin(M, Ps) :-
     nl,
     '$pWentry'(M).
 
+'$pWfiles'(M, C, H) :-
+    '$pVfileName'(M, ".c", C),
+    '$pVfileName'(M, ".h", H),
+    !.
+'$pWfiles'(M, _, _) :-
+    '$pWopenError'(M).
+
 % '$pWtell'(File): a file that cannot be opened ends the run as a severe message does.
 '$pWtell'(F) :-
     tell(F),
     !.
 '$pWtell'(F) :-
+    '$pWopenError'(F).
+
+'$pWopenError'(F) :-
     disp_error(F),
     disp_error(': output file open error'),
     disp_error('\n'),

@@ -406,6 +406,7 @@ void _cUXderefslot(CELL *slot);            /* shortens the slot's reference chai
 int _cUXiscompound(CELL *cell, const CELL *name, long arity); /* name: atom or header */
 PF _cPXexec(CELL *goal, long module);      /* the step that calls the goal term */
 PF _cPXextcall(Q *p, const char *cname, unsigned n); /* calls the pushed n arguments */
+void _Ppendexec(void);                     /* serves the pending signals and actions */
 
 #ifndef __cplusplus
 /* The text of a generated module. Operands are addresses of cells: a frame slot
@@ -429,10 +430,10 @@ PF _cPXextcall(Q *p, const char *cname, unsigned n); /* calls the pushed n argum
 #define _cUmodent(M) _cUmodentn(M, #M)
 /* The same for a module whose name is no C identifier: C is its initialiser's name. The
    module's number is kept for the frames of its calls. */
-#define _cUmodentn(C, M)                                             \
-  static int _cUmodno;                                               \
-  void C(void) { _cUmodno = _cUmodule((CELL *)K, A, M); } _cUmodule_pragmas \
-  extern int _cUmodent_end
+#define _cUmodentn(C, M)                                  \
+  static int _cUmodno;                                    \
+  void C(void) { _cUmodno = _cUmodule((CELL *)K, A, M); } \
+  _cUmodule_pragmas extern int _cUmodent_end
 /* The builtin library registers under the name public. */
 #define _cUmodentp(F) _cUmodentn(F, "public")
 
@@ -460,9 +461,9 @@ PF _cPXextcall(Q *p, const char *cname, unsigned n); /* calls the pushed n argum
 #define _cPredod(p) ((void)(p))
 /* The next clause's retry step becomes the choice point's. */
 #define _cPbp(L) (p->bf[3] = (CELL)(PF)(L))
-/* The interrupt check of the option interrupt: pending requests are served at the next
-   call the engine makes, so compiled code has nothing to do here. */
-#define _cPintrpt() ((void)0)
+/* The interrupt check of the option interrupt: a pending signal or action is served. */
+#define _cPintrpt() \
+  if (p->pending) _Ppendexec()
 /* The clause's n local variables below the frame, unbound; and given back. */
 #define _cPenv(n) _Pczenv(cf, (n))
 #define _cPpopenv() (p->lstack = cf)

@@ -661,10 +661,14 @@ static pcb *_Po_term(uint32_t stopset) {
 
 // ---- building the term ----
 
+// A value beyond the immediate range takes a one-word box from the parse area, since
+// the general allocator may collect, which must not happen during a parse.
 static CELL integer_cell(int64_t v) {
   if (fits_small(intptr_t(v))) return make_int(intptr_t(v));
-  global_room(2);
-  return make_integer(v);
+  CELL *box = _Po_galloc(2);
+  box[0] = make_long_header(0);
+  box[1] = CELL(v);
+  return ref_to(box);
 }
 
 // The code list of a string, 3 cells per code and one for the end.

@@ -285,6 +285,35 @@ static proprec *select_procedure(atomrec *rec, unsigned arity, unsigned m) {
   return candidate;
 }
 
+// The lookups of select_procedure, cached by name, arity, frame module and current
+// module; an entry holds the procedure generation it was made in (m1.h) and is valid only
+// while that is the current one. Records lie in the heap, which no stack collection
+// moves.
+struct Resolved {
+  uint64_t generation;
+  CELL atom;
+  uint32_t arity_module;
+  uint32_t current;
+  proprec *proc;
+};
+constexpr unsigned RESOLVED_BITS = 10;
+static Resolved resolved[1u << RESOLVED_BITS];
+
+static proprec *resolve(CELL atom, unsigned arity, unsigned m) {
+  uint32_t arity_module = (arity << 12) | m;
+  uint32_t current = uint32_t(P.curmod);
+  uint64_t mix = (atom ^ (uint64_t(arity_module) << 20) ^ (uint64_t(current) << 40)) *
+                 0x9E3779B97F4A7C15u;
+  Resolved &e = resolved[mix >> (64 - RESOLVED_BITS)];
+  if (e.generation == proc_generation && e.atom == atom && e.arity_module == arity_module &&
+      e.current == current)
+    return e.proc;
+  atomrec *rec = atom_record(atom);
+  proprec *proc = rec ? select_procedure(rec, arity, m) : nullptr;
+  if (proc) e = Resolved{proc_generation, atom, arity_module, current, proc};
+  return proc;
+}
+
 // The codes of an undefined call (error class ERR_UNDEFINED).
 enum UndefinedCode : long {
   UNDEF_INVALID_GOAL = 0,  // not callable, or a C builtin of more than 16 arguments
@@ -350,8 +379,7 @@ static PF goal_in_place(Q *p, CELL *g) {
   bool unify = atom == _P_equal;
   if (p->debugon || p->pending || on_stack(g) || !(unify || may_be_arithmetic(atom)))
     return nullptr;
-  atomrec *rec = atom_record(atom);
-  proprec *proc = rec ? select_procedure(rec, 2, frame_module(p->frame)) : nullptr;
+  proprec *proc = resolve(atom, 2, frame_module(p->frame));
   int r = -1;
   if (!unify) r = arithmetic_in_place(g, p->frame, proc);
   else if (proc && unifies_its_arguments(proc)) r = unify_in_frame(p, g);
@@ -408,8 +436,7 @@ static PF prepare_goal(Q *p, CELL *g) {
 // 0 when it is called as usual (under the debugger, or with an action pending).
 static PF cut_in_place(Q *p) {
   if (p->debugon || p->pending) return nullptr;
-  atomrec *rec = atom_record(_P_cut);
-  proprec *proc = rec ? select_procedure(rec, 0, frame_module(p->frame)) : nullptr;
+  proprec *proc = resolve(_P_cut, 0, frame_module(p->frame));
   if (!proc || prop_kind(proc) != K_BUILTIN || proc->value != reinterpret_cast<void *>(_Ppcut))
     return nullptr;
   _Pcut0(p, p->frame);
@@ -577,12 +604,9 @@ static PF entry(Q *p, CELL *) {
     return retry_of_newest(p);
   }
   unsigned n = is_functor(g) ? arity_of_word(p->goal[1]) : 0;
-  atomrec *rec = atom_record(atom_of(g));
-  proprec *proc = rec ? select_procedure(rec, n, frame_module(p->frame)) : nullptr;
-  if (!proc && _Ppautoload && _Ppautoload(atom_of(g), n)) {
-    rec = atom_record(atom_of(g));
-    proc = rec ? select_procedure(rec, n, frame_module(p->frame)) : nullptr;
-  }
+  proprec *proc = resolve(atom_of(g), n, frame_module(p->frame));
+  if (!proc && _Ppautoload && _Ppautoload(atom_of(g), n))
+    proc = resolve(atom_of(g), n, frame_module(p->frame));
   if (!proc) {
     pundef(UNDEF_NOT_FOUND);
     return retry_of_newest(p);
@@ -872,13 +896,13 @@ static PF escape(Q *p, CELL *) { longjmp(p->escapejb, JUMP_ESCAPE); }
 
 // ---- meta-calls ----
 
-// The procedure of call/1 in module 0, looked up once per memory block.
+// The procedure of call/1 in module 0, looked up again in each procedure generation.
 static proprec *call_proc() {
   static proprec *proc = nullptr;
-  static CELL *block = nullptr;
-  if (block != P.memstart) {
+  static uint64_t generation = 0;
+  if (generation != proc_generation) {
     proc = _Pmprocof(_Pmfindas("call"), 1, 0);
-    block = P.memstart;
+    generation = proc_generation;
   }
   return proc;
 }

@@ -290,28 +290,28 @@ static proprec *select_procedure(atomrec *rec, unsigned arity, unsigned m) {
 // while that is the current one. Records lie in the heap, which no stack collection
 // moves.
 struct Resolved {
-  uint64_t generation;
   CELL atom;
-  uint32_t arity_module;
-  uint32_t current;
+  uint64_t rest;  // arity, frame module and current module
+  uint64_t generation;
   proprec *proc;
 };
 constexpr unsigned RESOLVED_BITS = 10;
 static Resolved resolved[1u << RESOLVED_BITS];
 
-static proprec *resolve(CELL atom, unsigned arity, unsigned m) {
-  uint32_t arity_module = (arity << 12) | m;
-  uint32_t current = uint32_t(P.curmod);
-  uint64_t mix = (atom ^ (uint64_t(arity_module) << 20) ^ (uint64_t(current) << 40)) *
-                 0x9E3779B97F4A7C15u;
-  Resolved &e = resolved[mix >> (64 - RESOLVED_BITS)];
-  if (e.generation == proc_generation && e.atom == atom && e.arity_module == arity_module &&
-      e.current == current)
-    return e.proc;
+[[gnu::noinline]] static proprec *resolve_anew(Resolved &e, CELL atom, unsigned arity,
+                                               unsigned m, uint64_t rest) {
   atomrec *rec = atom_record(atom);
   proprec *proc = rec ? select_procedure(rec, arity, m) : nullptr;
-  if (proc) e = Resolved{proc_generation, atom, arity_module, current, proc};
+  if (proc) e = Resolved{atom, rest, proc_generation, proc};
   return proc;
+}
+
+static inline proprec *resolve(CELL atom, unsigned arity, unsigned m) {
+  uint64_t rest = (uint64_t(arity) << 32) | (uint64_t(m) << 16) | uint16_t(P.curmod);
+  Resolved &e = resolved[(uint32_t(atom) * 0x9E3779B1u + arity) >> (32 - RESOLVED_BITS)];
+  if (e.atom == atom && e.rest == rest && e.generation == proc_generation) [[likely]]
+    return e.proc;
+  return resolve_anew(e, atom, arity, m, rest);
 }
 
 // The codes of an undefined call (error class ERR_UNDEFINED).
@@ -519,7 +519,6 @@ static uint32_t call_key(CELL *f) {
 static PF preselect(Q *p, proprec *proc) {
   horn *first = p->tryclause;
   if (!first->next) return try_clause(p, p->frame);
-  ensure_global(CHOICE_WORDS);
   uint32_t modes = proc->flags & 0x0FFFFFFF;
   intptr_t h = modes ? _Pbgmhash(modes, proc->arity, frame_args(p->frame)) : 0;
   if (h == 0) {
@@ -527,8 +526,10 @@ static PF preselect(Q *p, proprec *proc) {
     horn *c = matching(first, key);
     if (!c) return bp(p, p->frame);
     p->tryclause = c;
-    if (horn *later = matching(c->next, key))
+    if (horn *later = matching(c->next, key)) {
+      ensure_global(CHOICE_WORDS);
       push_choice(p, p->bp, ref_to(reinterpret_cast<CELL *>(later)));
+    }
     return try_clause(p, p->frame);
   }
   horn *c = first;
@@ -537,7 +538,10 @@ static PF preselect(Q *p, proprec *proc) {
   p->tryclause = c;
   horn *later = c->next;
   while (later && later->hash != h) later = later->next;
-  if (later) push_choice(p, p->bp, ref_to(reinterpret_cast<CELL *>(later)));
+  if (later) {
+    ensure_global(CHOICE_WORDS);
+    push_choice(p, p->bp, ref_to(reinterpret_cast<CELL *>(later)));
+  }
   return try_clause(p, p->frame);
 }
 
@@ -677,14 +681,15 @@ static inline int simple_head_argument(CELL *a, CELL *h, CELL *f) {
 // when its arguments are frame variables, atoms and small integers; 0 for any other, which
 // _Pcopy copies. A clause variable still unbound takes the new cell untrailed, as it was
 // made after the newest choice point; another unbound variable is treated as _Pcopy
-// treats it.
+// treats it. The global stack holds the whole head already (try_clause made room).
 static CELL *copy_flat(CELL *s, CELL *f) {
   unsigned n = arity_of_word(s[1]);
   for (unsigned j = 0; j < n; ++j) {
     unsigned t = tag_of(s[2 + j]);
     if (t != T_FRAMEVAR && t != T_ATOM && t != T_INT) return nullptr;
   }
-  CELL *copy = _Pmgfalloc(long(n) + 2);
+  P.gstack -= long(n) + 2;
+  CELL *copy = P.gstack;
   copy[0] = s[0];
   copy[1] = s[1];
   for (unsigned j = 0; j < n; ++j) {

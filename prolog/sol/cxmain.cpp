@@ -394,6 +394,46 @@ static CELL *goal_at_codep(Q *p) {
   return g;
 }
 
+// A copy on the global stack of the stored compound s of a clause of frame f, when its
+// arguments are frame variables, atoms and small integers; 0 for any other, which _Pcopy
+// copies. In a head (in_head), a clause variable still unbound takes the new cell
+// untrailed, as it was made after the newest choice point; any other unbound variable is
+// treated as _Pcopy treats it. The global stack has room for the whole stored term that
+// holds s already (try_clause and prepare_goal make it).
+template <bool in_head> static CELL *copy_flat(CELL *s, CELL *f) {
+  unsigned n = arity_of_word(s[1]);
+  for (unsigned j = 0; j < n; ++j) {
+    unsigned t = tag_of(s[2 + j]);
+    if (t != T_FRAMEVAR && t != T_ATOM && t != T_INT) return nullptr;
+  }
+  P.gstack -= long(n) + 2;
+  CELL *copy = P.gstack;
+  copy[0] = s[0];
+  copy[1] = s[1];
+  for (unsigned j = 0; j < n; ++j) {
+    CELL w = s[2 + j];
+    CELL *into = copy + 2 + j;
+    if (tag_of(w) != T_FRAMEVAR) {
+      *into = w;
+      continue;
+    }
+    CELL *cell = framevar_cell(f, w);
+    CELL *v = deref(cell);
+    if (*v != T_VAR) {
+      *into = cell_for(v);
+    } else if (in_head && v == cell) {
+      *into = T_VAR;
+      *v = ref_to(into);
+    } else if (v > into) {
+      *into = ref_to(v);
+    } else {
+      *into = T_VAR;
+      bind(v, ref_to(into));
+    }
+  }
+  return copy;
+}
+
 // Prepares the goal g (the one at codep) for entry: reserves its argument slots below
 // lstack (the lowest cell in use) and fills them with references; arguments of a stored
 // goal are copied to the global stack first, and a frame variable is resolved against
@@ -420,7 +460,8 @@ static PF prepare_goal(Q *p, CELL *g) {
     } else if (on_stack(a)) {
       slot[i] = ref_to(a);
     } else if (is_structure(c)) {
-      slot[i] = ref_to(_Pcopy(a, p->frame));
+      CELL *copy = is_functor(c) ? copy_flat<false>(a, p->frame) : nullptr;
+      slot[i] = ref_to(copy ? copy : _Pcopy(a, p->frame));
     } else if (tag_of(c) == T_SKELVAR || c == T_VAR) {
       CELL *v = --p->gstack;
       *v = T_VAR;
@@ -677,45 +718,6 @@ static inline int simple_head_argument(CELL *a, CELL *h, CELL *f) {
   return 1;
 }
 
-// A copy on the global stack of the stored compound s of the head tried for frame f,
-// when its arguments are frame variables, atoms and small integers; 0 for any other, which
-// _Pcopy copies. A clause variable still unbound takes the new cell untrailed, as it was
-// made after the newest choice point; another unbound variable is treated as _Pcopy
-// treats it. The global stack holds the whole head already (try_clause made room).
-static CELL *copy_flat(CELL *s, CELL *f) {
-  unsigned n = arity_of_word(s[1]);
-  for (unsigned j = 0; j < n; ++j) {
-    unsigned t = tag_of(s[2 + j]);
-    if (t != T_FRAMEVAR && t != T_ATOM && t != T_INT) return nullptr;
-  }
-  P.gstack -= long(n) + 2;
-  CELL *copy = P.gstack;
-  copy[0] = s[0];
-  copy[1] = s[1];
-  for (unsigned j = 0; j < n; ++j) {
-    CELL w = s[2 + j];
-    CELL *into = copy + 2 + j;
-    if (tag_of(w) != T_FRAMEVAR) {
-      *into = w;
-      continue;
-    }
-    CELL *cell = framevar_cell(f, w);
-    CELL *v = deref(cell);
-    if (*v != T_VAR) {
-      *into = cell_for(v);
-    } else if (v == cell) {
-      *into = T_VAR;
-      *v = ref_to(into);
-    } else if (v > into) {
-      *into = ref_to(v);
-    } else {
-      *into = T_VAR;
-      bind(v, ref_to(into));
-    }
-  }
-  return copy;
-}
-
 // Unifies the call's argument slot a with the stored head argument h. A compound of the
 // head meets an unbound argument with a copy of itself, or a compound of the same name
 // and arity argument by argument; the rest goes to the unifier.
@@ -726,7 +728,7 @@ static inline bool head_argument(CELL *a, CELL *h, CELL *f) {
   if (!is_functor(*s)) return _Ppunify0(a, h, f);
   CELL *t = deref(a);
   if (*t == T_VAR) {
-    CELL *copy = copy_flat(s, f);
+    CELL *copy = copy_flat<true>(s, f);
     bind(t, ref_to(copy ? copy : _Pcopy(s, f)));
     return true;
   }

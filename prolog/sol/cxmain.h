@@ -84,7 +84,7 @@ inline CELL &choice_alt(CELL *b) { return b[4]; }
 
 // Binds the variable cell v to value, recording v on the trail when it is older than the
 // newest choice point.
-inline void bind(CELL *v, CELL value) {
+[[gnu::always_inline]] inline void bind(CELL *v, CELL value) {
   *v = value;
   if (older_than_choice(v)) *P.trail++ = ref_to(v);
 }

@@ -85,7 +85,7 @@ static PF cp(Q *p, CELL *cf);
 static PF ret(Q *p, CELL *cf);
 static PF escape(Q *p, CELL *cf);
 static PF psytrap(Q *p, CELL *cf);
-static PF pcall(Q *p, CELL *cf);
+[[gnu::always_inline]] static inline PF pcall(Q *p, CELL *cf);
 
 // encode/2 (term text); its own header comes with the term-text builtins.
 extern "C" int _2encode(CELL *text, CELL *term);
@@ -108,6 +108,10 @@ static bool replacing_goal_rooted = _Pmgstatic_root(&replacing_goal);
 
 // ---- frames ----
 
+// The pieces of the call path (pcall, prepare_goal, penter, drop_frame, push_frame,
+// preselect, call_key) are forced inline: a call then goes from its goal to the clause's
+// head in the two steps entry and try_clause, with no function called in between.
+
 // The last call: drops the frame cf before the callee's frame is pushed, keeping the n
 // outgoing arguments at lstack alive by moving what lies in the given-back region to
 // the global stack. The arguments then take the place of cf's last cells, so cf's own
@@ -118,7 +122,7 @@ struct DroppedFrame {
   CELL *codep;
 };
 
-static DroppedFrame drop_frame(Q *p, CELL *cf, unsigned n) {
+[[gnu::always_inline]] static inline DroppedFrame drop_frame(Q *p, CELL *cf, unsigned n) {
   DroppedFrame d{frame_parent(cf), frame_cont(cf), frame_codep(cf)};
   CELL *end = frame_end(cf);
   CELL *args = p->lstack;
@@ -147,8 +151,9 @@ static DroppedFrame drop_frame(Q *p, CELL *cf, unsigned n) {
   return d;
 }
 
-static CELL *push_frame(Q *p, unsigned n, unsigned module, unsigned tag, PF continuation,
-                        CELL *saved_codep) {
+[[gnu::always_inline]] static inline CELL *push_frame(Q *p, unsigned n, unsigned module,
+                                                      unsigned tag, PF continuation,
+                                                      CELL *saved_codep) {
   p->lstack -= FRAME_WORDS;
   CELL *f = p->lstack;
   f[0] = make_frame_header(n, 0, tag);
@@ -174,7 +179,7 @@ CELL *_cPXcall(Q *p, CELL *cf, unsigned n, unsigned module) {
 }
 
 // The interpreter's call of an interpreted or system procedure.
-static CELL *penter(Q *p, proprec *proc) {
+[[gnu::always_inline]] static inline CELL *penter(Q *p, proprec *proc) {
   CELL *f = p->frame;
   if (p->lastcall && frame_tag(f) == FRAME_INTERP) {
     DroppedFrame d = drop_frame(p, f, proc->arity);
@@ -438,7 +443,7 @@ template <bool in_head> static CELL *copy_flat(CELL *s, CELL *f) {
 // lstack (the lowest cell in use) and fills them with references; arguments of a stored
 // goal are copied to the global stack first, and a frame variable is resolved against
 // frame.
-static PF prepare_goal(Q *p, CELL *g) {
+[[gnu::always_inline]] static inline PF prepare_goal(Q *p, CELL *g) {
   if (is_functor(*g) && !on_stack(g)) {
     long size = size_of_word(g[1]);
     if (size == 0) size = _Puevalsize(g);
@@ -486,7 +491,7 @@ static PF cut_in_place(Q *p) {
 
 // The step that calls the goal at codep: the cut, =/2, and is/2 and the comparisons on
 // small integers, run here in place; any other goal goes to entry.
-static PF pcall(Q *p, CELL *) {
+[[gnu::always_inline]] static inline PF pcall(Q *p, CELL *) {
   CELL *g = goal_at_codep(p);
   if (is_functor(*g) && arity_of_word(g[1]) == 2) {
     if (PF step = goal_in_place(p, g)) return step;
@@ -550,14 +555,14 @@ static horn *matching(horn *c, uint32_t key) {
 }
 
 // The first-argument key of the call of frame f (0 for a call without arguments).
-static uint32_t call_key(CELL *f) {
+[[gnu::always_inline]] static inline uint32_t call_key(CELL *f) {
   return frame_argc(f) ? first_arg_key(deref(frame_args(f))) : 0;
 }
 
 // First-argument preselection and the choice point of an interpreted procedure: by the
 // mode hash when the procedure has mode codes and the call can be hashed, else by the
 // first argument's key. The choice point is pushed only when a later clause may match.
-static PF preselect(Q *p, proprec *proc) {
+[[gnu::always_inline]] static inline PF preselect(Q *p, proprec *proc) {
   horn *first = p->tryclause;
   if (!first->next) return try_clause(p, p->frame);
   uint32_t modes = proc->flags & 0x0FFFFFFF;

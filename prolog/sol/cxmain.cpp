@@ -23,6 +23,8 @@
 //   _cUXfor write untrailed.
 // - lbase is lstack when the loop began: a frame or choice point at or above it belongs
 //   to an outer run, and reaching one by return or by backtracking ends the loop.
+// - A procedure record that a call resolved to is kept (resolve) only with the procedure
+//   generation of m1.h it was found in, and used only while that generation is current.
 //
 // How the registers move:
 // - A call: pcall lowers lstack by the goal's arity and fills the slots; penter or

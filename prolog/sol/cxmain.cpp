@@ -214,7 +214,12 @@ static CELL *push_choice(Q *p, PF retry, CELL alternative) {
   return b;
 }
 
-static void ensure_global(long n) { _Pmgcheck(n); }
+// The check of the global stack, its common case (room, no collection on demand) inline.
+[[gnu::always_inline]] static inline void ensure_global(long n) {
+  if (global_free() > n && !_Pmgevery) [[likely]]
+    return;
+  _Pmgcheck(n);
+}
 
 CELL *_cPXenter(Q *p, long n, PF retry) {
   ensure_global(n);

@@ -137,7 +137,7 @@ static void register_compiler() {
   if (orv_module < 0) return;
   P.curmod = orv_module;
   for (const Registered &r : registered)
-    _Pmprocdef(_Pmfindas(r.name), r.arity)->flags |= PF_PUBLIC;
+    set_prop_public(_Pmprocdef(_Pmfindas(r.name), r.arity), true);
   P.curmod = module;
   auto status = P.status;
   CELL name = make_atom(_Pmfindas("$pEsession"));

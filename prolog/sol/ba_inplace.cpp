@@ -1,7 +1,7 @@
 // ba_inplace.cpp: arithmetic on stored terms in place. The procedures and the evaluable
-// functions it stands for are looked up once per memory block; a function whose record
-// no longer holds its builtin body, or a term outside the small-integer cases, goes to
-// the general evaluator, which gives the same value or raises the error.
+// functions it stands for are looked up once per procedure generation (m1.h); a function
+// whose record no longer holds its builtin body, or a term outside the small-integer
+// cases, goes to the general evaluator, which gives the same value or raises the error.
 #include "ba_inplace.h"
 
 #include "ba.h"
@@ -15,7 +15,7 @@ namespace {
 enum Op { OP_ADD, OP_SUB, OP_MUL, OP_NEG, OP_MOD, OP_IDIV, OP_DIV, OP_COUNT };
 
 struct Lookups {
-  CELL *block = nullptr;
+  uint64_t generation = 0;
   CELL is, lt, gt, le, ge, eq, ne;  // atom numbers of is/2 and the comparisons
   CELL mod, idiv, div;
   const proprec *function[OP_COUNT];
@@ -24,7 +24,7 @@ struct Lookups {
 Lookups known;
 
 const Lookups &lookups() {
-  if (known.block != P.memstart) {
+  if (known.generation != proc_generation) {
     known.is = _Pmfindas("is");
     known.lt = _Pmfindas("<");
     known.gt = _Pmfindas(">");
@@ -42,7 +42,7 @@ const Lookups &lookups() {
     known.function[OP_MOD] = _Pmfuncof(known.mod, 2);
     known.function[OP_IDIV] = _Pmfuncof(known.idiv, 2);
     known.function[OP_DIV] = _Pmfuncof(known.div, 2);
-    known.block = P.memstart;
+    known.generation = proc_generation;
   }
   return known;
 }

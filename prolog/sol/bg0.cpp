@@ -654,7 +654,8 @@ int _1_am(CELL *module) {
     for (proprec *r = rec->props; r; r = r->next) {
       if (prop_module(r) != unsigned(number)) continue;
       _Pabolish(r);
-      r->flags &= ~(PF_PUBLIC | MODE_BITS);
+      r->flags &= ~MODE_BITS;
+      set_prop_public(r, false);
     }
   }
   return 1;

@@ -96,7 +96,7 @@ int _2_mp(CELL *name, CELL *arity) {
     r = _Pmprocdef(atom, n);
     set_prop_kind(r, K_INTERPRETED);
   }
-  r->flags |= PF_PUBLIC;
+  set_prop_public(r, true);
   return 1;
 }
 
@@ -106,7 +106,7 @@ int _2_ml(CELL *name, CELL *arity) {
   CELL atom;
   unsigned n;
   if (!procedure_spec(name, arity, atom, n)) return _Pbureterr(ERR_ARGUMENT, 1);
-  if (proprec *r = _Pmprocref(atom, n)) r->flags &= ~PF_PUBLIC;
+  if (proprec *r = _Pmprocref(atom, n)) set_prop_public(r, false);
   return 1;
 }
 

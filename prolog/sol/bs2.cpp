@@ -343,11 +343,11 @@ static proprec *new_instance(CELL *obj, CELL *cls, CELL *init) {
   if (*o == T_VAR) {
     r = bsunewatom(o);
     if (!r) return nullptr;
-    r->flags |= PF_PUBLIC;
+    set_prop_public(r, true);
   } else if (is_atom(*o)) {
     r = _Pmxdef(atom_of(*o), K_INSTANCE);
     if (r->value) return _Pbsuerr("instance"), nullptr;
-    r->flags &= ~PF_PUBLIC;
+    set_prop_public(r, false);
   } else {
     return _Pbureterr(ERR_ARGUMENT, 1), nullptr;
   }

@@ -44,8 +44,7 @@ static void register_predicate(const ATOMS *row, int m) {
   unsigned kind = m != 0          ? K_COMPILED
                   : row->flag == 1 ? K_PUBLIC_COMPILED5
                                    : K_PUBLIC_COMPILED6;
-  r->kindmod = uint16_t((kind << 12) | (unsigned(m) & 0xFFF));
-  r->flags |= PF_PUBLIC;
+  set_binding(r, kind, unsigned(m), true);
   r->value = reinterpret_cast<void *>(row->value);
 }
 

@@ -23,6 +23,8 @@
 //   _cUXfor write untrailed.
 // - lbase is lstack when the loop began: a frame or choice point at or above it belongs
 //   to an outer run, and reaching one by return or by backtracking ends the loop.
+// - A procedure record that a call resolved to is kept (resolve) only with the procedure
+//   generation of m1.h it was found in, and used only while that generation is current.
 //
 // How the registers move:
 // - A call: pcall lowers lstack by the goal's arity and fills the slots; penter or
@@ -85,7 +87,7 @@ static PF cp(Q *p, CELL *cf);
 static PF ret(Q *p, CELL *cf);
 static PF escape(Q *p, CELL *cf);
 static PF psytrap(Q *p, CELL *cf);
-static PF pcall(Q *p, CELL *cf);
+[[gnu::always_inline]] static inline PF pcall(Q *p, CELL *cf);
 
 // encode/2 (term text); its own header comes with the term-text builtins.
 extern "C" int _2encode(CELL *text, CELL *term);
@@ -108,6 +110,10 @@ static bool replacing_goal_rooted = _Pmgstatic_root(&replacing_goal);
 
 // ---- frames ----
 
+// The pieces of the call path (pcall, prepare_goal, penter, drop_frame, push_frame,
+// preselect, call_key) are forced inline: a call then goes from its goal to the clause's
+// head in the two steps entry and try_clause, with no function called in between.
+
 // The last call: drops the frame cf before the callee's frame is pushed, keeping the n
 // outgoing arguments at lstack alive by moving what lies in the given-back region to
 // the global stack. The arguments then take the place of cf's last cells, so cf's own
@@ -118,7 +124,7 @@ struct DroppedFrame {
   CELL *codep;
 };
 
-static DroppedFrame drop_frame(Q *p, CELL *cf, unsigned n) {
+[[gnu::always_inline]] static inline DroppedFrame drop_frame(Q *p, CELL *cf, unsigned n) {
   DroppedFrame d{frame_parent(cf), frame_cont(cf), frame_codep(cf)};
   CELL *end = frame_end(cf);
   CELL *args = p->lstack;
@@ -147,8 +153,9 @@ static DroppedFrame drop_frame(Q *p, CELL *cf, unsigned n) {
   return d;
 }
 
-static CELL *push_frame(Q *p, unsigned n, unsigned module, unsigned tag, PF continuation,
-                        CELL *saved_codep) {
+[[gnu::always_inline]] static inline CELL *push_frame(Q *p, unsigned n, unsigned module,
+                                                      unsigned tag, PF continuation,
+                                                      CELL *saved_codep) {
   p->lstack -= FRAME_WORDS;
   CELL *f = p->lstack;
   f[0] = make_frame_header(n, 0, tag);
@@ -174,7 +181,7 @@ CELL *_cPXcall(Q *p, CELL *cf, unsigned n, unsigned module) {
 }
 
 // The interpreter's call of an interpreted or system procedure.
-static CELL *penter(Q *p, proprec *proc) {
+[[gnu::always_inline]] static inline CELL *penter(Q *p, proprec *proc) {
   CELL *f = p->frame;
   if (p->lastcall && frame_tag(f) == FRAME_INTERP) {
     DroppedFrame d = drop_frame(p, f, proc->arity);
@@ -207,7 +214,12 @@ static CELL *push_choice(Q *p, PF retry, CELL alternative) {
   return b;
 }
 
-static void ensure_global(long n) { _Pmgcheck(n); }
+// The check of the global stack, its common case (room, no collection on demand) inline.
+[[gnu::always_inline]] static inline void ensure_global(long n) {
+  if (global_free() > n && !_Pmgevery) [[likely]]
+    return;
+  _Pmgcheck(n);
+}
 
 CELL *_cPXenter(Q *p, long n, PF retry) {
   ensure_global(n);
@@ -285,6 +297,35 @@ static proprec *select_procedure(atomrec *rec, unsigned arity, unsigned m) {
   return candidate;
 }
 
+// The lookups of select_procedure, cached by name, arity, frame module and current
+// module; an entry holds the procedure generation it was made in (m1.h) and is valid only
+// while that is the current one. Records lie in the heap, which no stack collection
+// moves.
+struct Resolved {
+  CELL atom;
+  uint64_t rest;  // arity, frame module and current module
+  uint64_t generation;
+  proprec *proc;
+};
+constexpr unsigned RESOLVED_BITS = 10;
+static Resolved resolved[1u << RESOLVED_BITS];
+
+[[gnu::noinline]] static proprec *resolve_anew(Resolved &e, CELL atom, unsigned arity,
+                                               unsigned m, uint64_t rest) {
+  atomrec *rec = atom_record(atom);
+  proprec *proc = rec ? select_procedure(rec, arity, m) : nullptr;
+  if (proc) e = Resolved{atom, rest, proc_generation, proc};
+  return proc;
+}
+
+static inline proprec *resolve(CELL atom, unsigned arity, unsigned m) {
+  uint64_t rest = (uint64_t(arity) << 32) | (uint64_t(m) << 16) | uint16_t(P.curmod);
+  Resolved &e = resolved[(uint32_t(atom) * 0x9E3779B1u + arity) >> (32 - RESOLVED_BITS)];
+  if (e.atom == atom && e.rest == rest && e.generation == proc_generation) [[likely]]
+    return e.proc;
+  return resolve_anew(e, atom, arity, m, rest);
+}
+
 // The codes of an undefined call (error class ERR_UNDEFINED).
 enum UndefinedCode : long {
   UNDEF_INVALID_GOAL = 0,  // not callable, or a C builtin of more than 16 arguments
@@ -350,8 +391,7 @@ static PF goal_in_place(Q *p, CELL *g) {
   bool unify = atom == _P_equal;
   if (p->debugon || p->pending || on_stack(g) || !(unify || may_be_arithmetic(atom)))
     return nullptr;
-  atomrec *rec = atom_record(atom);
-  proprec *proc = rec ? select_procedure(rec, 2, frame_module(p->frame)) : nullptr;
+  proprec *proc = resolve(atom, 2, frame_module(p->frame));
   int r = -1;
   if (!unify) r = arithmetic_in_place(g, p->frame, proc);
   else if (proc && unifies_its_arguments(proc)) r = unify_in_frame(p, g);
@@ -366,11 +406,51 @@ static CELL *goal_at_codep(Q *p) {
   return g;
 }
 
+// A copy on the global stack of the stored compound s of a clause of frame f, when its
+// arguments are frame variables, atoms and small integers; 0 for any other, which _Pcopy
+// copies. In a head (in_head), a clause variable still unbound takes the new cell
+// untrailed, as it was made after the newest choice point; any other unbound variable is
+// treated as _Pcopy treats it. The global stack has room for the whole stored term that
+// holds s already (try_clause and prepare_goal make it).
+template <bool in_head> static CELL *copy_flat(CELL *s, CELL *f) {
+  unsigned n = arity_of_word(s[1]);
+  for (unsigned j = 0; j < n; ++j) {
+    unsigned t = tag_of(s[2 + j]);
+    if (t != T_FRAMEVAR && t != T_ATOM && t != T_INT) return nullptr;
+  }
+  P.gstack -= long(n) + 2;
+  CELL *copy = P.gstack;
+  copy[0] = s[0];
+  copy[1] = s[1];
+  for (unsigned j = 0; j < n; ++j) {
+    CELL w = s[2 + j];
+    CELL *into = copy + 2 + j;
+    if (tag_of(w) != T_FRAMEVAR) {
+      *into = w;
+      continue;
+    }
+    CELL *cell = framevar_cell(f, w);
+    CELL *v = deref(cell);
+    if (*v != T_VAR) {
+      *into = cell_for(v);
+    } else if (in_head && v == cell) {
+      *into = T_VAR;
+      *v = ref_to(into);
+    } else if (v > into) {
+      *into = ref_to(v);
+    } else {
+      *into = T_VAR;
+      bind(v, ref_to(into));
+    }
+  }
+  return copy;
+}
+
 // Prepares the goal g (the one at codep) for entry: reserves its argument slots below
 // lstack (the lowest cell in use) and fills them with references; arguments of a stored
 // goal are copied to the global stack first, and a frame variable is resolved against
 // frame.
-static PF prepare_goal(Q *p, CELL *g) {
+[[gnu::always_inline]] static inline PF prepare_goal(Q *p, CELL *g) {
   if (is_functor(*g) && !on_stack(g)) {
     long size = size_of_word(g[1]);
     if (size == 0) size = _Puevalsize(g);
@@ -392,7 +472,8 @@ static PF prepare_goal(Q *p, CELL *g) {
     } else if (on_stack(a)) {
       slot[i] = ref_to(a);
     } else if (is_structure(c)) {
-      slot[i] = ref_to(_Pcopy(a, p->frame));
+      CELL *copy = is_functor(c) ? copy_flat<false>(a, p->frame) : nullptr;
+      slot[i] = ref_to(copy ? copy : _Pcopy(a, p->frame));
     } else if (tag_of(c) == T_SKELVAR || c == T_VAR) {
       CELL *v = --p->gstack;
       *v = T_VAR;
@@ -408,8 +489,7 @@ static PF prepare_goal(Q *p, CELL *g) {
 // 0 when it is called as usual (under the debugger, or with an action pending).
 static PF cut_in_place(Q *p) {
   if (p->debugon || p->pending) return nullptr;
-  atomrec *rec = atom_record(_P_cut);
-  proprec *proc = rec ? select_procedure(rec, 0, frame_module(p->frame)) : nullptr;
+  proprec *proc = resolve(_P_cut, 0, frame_module(p->frame));
   if (!proc || prop_kind(proc) != K_BUILTIN || proc->value != reinterpret_cast<void *>(_Ppcut))
     return nullptr;
   _Pcut0(p, p->frame);
@@ -418,7 +498,7 @@ static PF cut_in_place(Q *p) {
 
 // The step that calls the goal at codep: the cut, =/2, and is/2 and the comparisons on
 // small integers, run here in place; any other goal goes to entry.
-static PF pcall(Q *p, CELL *) {
+[[gnu::always_inline]] static inline PF pcall(Q *p, CELL *) {
   CELL *g = goal_at_codep(p);
   if (is_functor(*g) && arity_of_word(g[1]) == 2) {
     if (PF step = goal_in_place(p, g)) return step;
@@ -482,17 +562,16 @@ static horn *matching(horn *c, uint32_t key) {
 }
 
 // The first-argument key of the call of frame f (0 for a call without arguments).
-static uint32_t call_key(CELL *f) {
+[[gnu::always_inline]] static inline uint32_t call_key(CELL *f) {
   return frame_argc(f) ? first_arg_key(deref(frame_args(f))) : 0;
 }
 
 // First-argument preselection and the choice point of an interpreted procedure: by the
 // mode hash when the procedure has mode codes and the call can be hashed, else by the
 // first argument's key. The choice point is pushed only when a later clause may match.
-static PF preselect(Q *p, proprec *proc) {
+[[gnu::always_inline]] static inline PF preselect(Q *p, proprec *proc) {
   horn *first = p->tryclause;
   if (!first->next) return try_clause(p, p->frame);
-  ensure_global(CHOICE_WORDS);
   uint32_t modes = proc->flags & 0x0FFFFFFF;
   intptr_t h = modes ? _Pbgmhash(modes, proc->arity, frame_args(p->frame)) : 0;
   if (h == 0) {
@@ -500,8 +579,10 @@ static PF preselect(Q *p, proprec *proc) {
     horn *c = matching(first, key);
     if (!c) return bp(p, p->frame);
     p->tryclause = c;
-    if (horn *later = matching(c->next, key))
+    if (horn *later = matching(c->next, key)) {
+      ensure_global(CHOICE_WORDS);
       push_choice(p, p->bp, ref_to(reinterpret_cast<CELL *>(later)));
+    }
     return try_clause(p, p->frame);
   }
   horn *c = first;
@@ -510,7 +591,10 @@ static PF preselect(Q *p, proprec *proc) {
   p->tryclause = c;
   horn *later = c->next;
   while (later && later->hash != h) later = later->next;
-  if (later) push_choice(p, p->bp, ref_to(reinterpret_cast<CELL *>(later)));
+  if (later) {
+    ensure_global(CHOICE_WORDS);
+    push_choice(p, p->bp, ref_to(reinterpret_cast<CELL *>(later)));
+  }
   return try_clause(p, p->frame);
 }
 
@@ -577,12 +661,9 @@ static PF entry(Q *p, CELL *) {
     return retry_of_newest(p);
   }
   unsigned n = is_functor(g) ? arity_of_word(p->goal[1]) : 0;
-  atomrec *rec = atom_record(atom_of(g));
-  proprec *proc = rec ? select_procedure(rec, n, frame_module(p->frame)) : nullptr;
-  if (!proc && _Ppautoload && _Ppautoload(atom_of(g), n)) {
-    rec = atom_record(atom_of(g));
-    proc = rec ? select_procedure(rec, n, frame_module(p->frame)) : nullptr;
-  }
+  proprec *proc = resolve(atom_of(g), n, frame_module(p->frame));
+  if (!proc && _Ppautoload && _Ppautoload(atom_of(g), n))
+    proc = resolve(atom_of(g), n, frame_module(p->frame));
   if (!proc) {
     pundef(UNDEF_NOT_FOUND);
     return retry_of_newest(p);
@@ -649,44 +730,6 @@ static inline int simple_head_argument(CELL *a, CELL *h, CELL *f) {
   return 1;
 }
 
-// A copy on the global stack of the stored compound s of the head tried for frame f,
-// when its arguments are frame variables, atoms and small integers; 0 for any other, which
-// _Pcopy copies. A clause variable still unbound takes the new cell untrailed, as it was
-// made after the newest choice point; another unbound variable is treated as _Pcopy
-// treats it.
-static CELL *copy_flat(CELL *s, CELL *f) {
-  unsigned n = arity_of_word(s[1]);
-  for (unsigned j = 0; j < n; ++j) {
-    unsigned t = tag_of(s[2 + j]);
-    if (t != T_FRAMEVAR && t != T_ATOM && t != T_INT) return nullptr;
-  }
-  CELL *copy = _Pmgfalloc(long(n) + 2);
-  copy[0] = s[0];
-  copy[1] = s[1];
-  for (unsigned j = 0; j < n; ++j) {
-    CELL w = s[2 + j];
-    CELL *into = copy + 2 + j;
-    if (tag_of(w) != T_FRAMEVAR) {
-      *into = w;
-      continue;
-    }
-    CELL *cell = framevar_cell(f, w);
-    CELL *v = deref(cell);
-    if (*v != T_VAR) {
-      *into = cell_for(v);
-    } else if (v == cell) {
-      *into = T_VAR;
-      *v = ref_to(into);
-    } else if (v > into) {
-      *into = ref_to(v);
-    } else {
-      *into = T_VAR;
-      bind(v, ref_to(into));
-    }
-  }
-  return copy;
-}
-
 // Unifies the call's argument slot a with the stored head argument h. A compound of the
 // head meets an unbound argument with a copy of itself, or a compound of the same name
 // and arity argument by argument; the rest goes to the unifier.
@@ -697,7 +740,7 @@ static inline bool head_argument(CELL *a, CELL *h, CELL *f) {
   if (!is_functor(*s)) return _Ppunify0(a, h, f);
   CELL *t = deref(a);
   if (*t == T_VAR) {
-    CELL *copy = copy_flat(s, f);
+    CELL *copy = copy_flat<true>(s, f);
     bind(t, ref_to(copy ? copy : _Pcopy(s, f)));
     return true;
   }
@@ -872,13 +915,13 @@ static PF escape(Q *p, CELL *) { longjmp(p->escapejb, JUMP_ESCAPE); }
 
 // ---- meta-calls ----
 
-// The procedure of call/1 in module 0, looked up once per memory block.
+// The procedure of call/1 in module 0, looked up again in each procedure generation.
 static proprec *call_proc() {
   static proprec *proc = nullptr;
-  static CELL *block = nullptr;
-  if (block != P.memstart) {
+  static uint64_t generation = 0;
+  if (generation != proc_generation) {
     proc = _Pmprocof(_Pmfindas("call"), 1, 0);
-    block = P.memstart;
+    generation = proc_generation;
   }
   return proc;
 }

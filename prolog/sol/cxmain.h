@@ -50,7 +50,9 @@ inline CELL *frame_end(CELL *f) { return f + FRAME_WORDS + frame_argc(f); }
 constexpr unsigned framevar_offset_of(unsigned k) { return 8 * k; }
 constexpr unsigned MAX_CLAUSE_VARS = 0xFFFF / 8 + 1;  // what the 16-bit byte offset reaches
 inline CELL *framevar_cell(CELL *frame, CELL c) {
-  return frame - 1 - framevar_offset(c) / sizeof(CELL);
+  // The byte offset, rounded down to a cell, taken off as bytes: no scaling.
+  unsigned bytes = framevar_offset(c) & ~unsigned(sizeof(CELL) - 1);
+  return reinterpret_cast<CELL *>(reinterpret_cast<char *>(frame - 1) - bytes);
 }
 
 // ---- choice points ----
@@ -71,7 +73,7 @@ inline CELL &choice_alt(CELL *b) { return b[4]; }
 // global cell is younger when it lies below the choice point; a local cell when it lies
 // below the frame of an interpreter choice point, whose local top was that frame. Cells
 // elsewhere (the heap) are always recorded.
-inline bool older_than_choice(CELL *v) {
+[[gnu::always_inline]] inline bool older_than_choice(CELL *v) {
   CELL *b = P.bf;
   // A global cell older than a nested run stays recorded when the run's goal has cut
   // its failure choice point: the stack collector finds such bindings only on the trail.
@@ -82,7 +84,7 @@ inline bool older_than_choice(CELL *v) {
 
 // Binds the variable cell v to value, recording v on the trail when it is older than the
 // newest choice point.
-inline void bind(CELL *v, CELL value) {
+[[gnu::always_inline]] inline void bind(CELL *v, CELL value) {
   *v = value;
   if (older_than_choice(v)) *P.trail++ = ref_to(v);
 }

@@ -85,6 +85,7 @@ void _Pminit(long atoms, long heap, long stack) {
   P.atomprime = atoms;
   P.atomcount = 0;
   P.heapcells = heap;
+  procedures_changed();  // the records resolved in a former block are gone
   resource_abort = false;
   const char *every = getenv("ORV_GC_EVERY");
   _Pmgevery = every ? atol(every) : 0;

@@ -105,7 +105,21 @@ static proprec *new_record(atomrec *rec) {
   proprec *r = reinterpret_cast<proprec *>(getprop());
   r->next = rec->props;
   rec->props = r;
+  procedures_changed();
   return r;
+}
+
+// ---- the procedure generation ----
+
+uint64_t proc_generation = 1;
+
+void set_binding(proprec *r, unsigned kind, unsigned module, bool is_public) {
+  uint16_t kindmod = uint16_t((kind << 12) | (module & 0xFFF));
+  uint32_t flags = is_public ? r->flags | PF_PUBLIC : r->flags & ~PF_PUBLIC;
+  if (r->kindmod == kindmod && r->flags == flags) return;
+  r->kindmod = kindmod;
+  r->flags = flags;
+  procedures_changed();
 }
 
 // ---- procedures ----

@@ -42,8 +42,21 @@ struct proprec {
 
 inline unsigned prop_kind(const proprec *r) { return r->kindmod >> 12; }
 inline unsigned prop_module(const proprec *r) { return r->kindmod & 0xFFF; }
+
+// The procedure generation: what a call of a name, arity and module resolves to depends
+// only on the atoms' record chains, the kind, module and public flag of each record, and
+// the current module. Every change of the first three goes through set_binding (or, for
+// a chain or a whole heap, procedures_changed), which bumps the generation; whatever
+// keeps a resolved record keeps the generation with it and is valid only while the two
+// are equal.
+extern uint64_t proc_generation;
+inline void procedures_changed() { ++proc_generation; }
+void set_binding(proprec *r, unsigned kind, unsigned module, bool is_public);
 inline void set_prop_kind(proprec *r, unsigned kind) {
-  r->kindmod = uint16_t((kind << 12) | (r->kindmod & 0xFFF));
+  set_binding(r, kind, r->kindmod & 0xFFF, r->flags & PF_PUBLIC);
+}
+inline void set_prop_public(proprec *r, bool is_public) {
+  set_binding(r, prop_kind(r), prop_module(r), is_public);
 }
 inline bool is_procedure(const proprec *r) { return prop_kind(r) <= K_EXTERN; }
 

@@ -676,6 +676,7 @@ int _Pmrestore(const char *name, bool) {
   if (memcmp(layout, h.layout, sizeof layout) != 0) restore_failed("Restore: install crash\n");
   if (!check_sections(im, h)) restore_failed("Restore: file error.\n");
   install(im, h);
+  procedures_changed();  // what the calls resolved to lay in the heap that is gone
   setatbl(0);
   _0_nospy();  // spy points name procedures of the heap that is gone
   _Pireset();

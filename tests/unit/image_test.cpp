@@ -1,6 +1,7 @@
 // image_test.cpp: memory images written and read back in one process: the database
 // comes back as it was saved, builtins keep their code, and a file that is no image of
-// this build is refused before anything of the block changes.
+// this build is refused before anything of the block changes; a restore starts a new
+// procedure generation.
 #include <cstdio>
 #include <string>
 
@@ -37,7 +38,9 @@ TEST_F(ImageTest, RestoreBringsBackTheSavedDatabase) {
   store("p(later)");
   store("q(later)");
   ASSERT_EQ(clause_count("p", 1), 2);
+  uint64_t generation = proc_generation;
   ASSERT_EQ(_Pmrestore(image.c_str(), false), 1);
+  EXPECT_NE(proc_generation, generation) << "q/1, resolved before, is gone";
   EXPECT_EQ(clause_count("p", 1), 1);
   EXPECT_EQ(clause_count("q", 1), 0);
   EXPECT_EQ(procedure("functor", 3)->value, code);

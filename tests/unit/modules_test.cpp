@@ -149,6 +149,40 @@ TEST_F(ModulesTest, PublicDeclarationKeepsAnExistingProcedure) {
   EXPECT_EQ(raised.calls, 0);
 }
 
+// ---- the procedure generation ----
+
+// Each change of what a call resolves to bumps the generation; a write that changes
+// nothing, or a mode code, leaves it.
+TEST_F(ModulesTest, EveryChangeOfResolutionBumpsTheGeneration) {
+  _Pbmsetmod(_Pmfindas("m"));
+  proprec *r = nullptr;
+  struct {
+    const char *change;
+    void (*apply)(proprec *&);
+    bool bumps;
+  } cases[] = {
+      {"new record", [](proprec *&r) { r = _Pmprocdef(_Pmfindas("gen"), 1); }, true},
+      {"same record", [](proprec *&r) { r = _Pmprocdef(_Pmfindas("gen"), 1); }, false},
+      {"kind", [](proprec *&r) { set_prop_kind(r, K_INTERPRETED); }, true},
+      {"same kind", [](proprec *&r) { set_prop_kind(r, K_INTERPRETED); }, false},
+      {"made public", [](proprec *&) { _2_mp(cell_of(atom("gen")), cell_of(make_int(1))); },
+       true},
+      {"public again", [](proprec *&) { _2_mp(cell_of(atom("gen")), cell_of(make_int(1))); },
+       false},
+      {"made local", [](proprec *&) { _2_ml(cell_of(atom("gen")), cell_of(make_int(1))); },
+       true},
+      {"mode code", [](proprec *&r) { _Pcmoddef(r, 0, 1); }, false},
+      {"compiled and public",
+       [](proprec *&r) { set_binding(r, K_COMPILED, prop_module(r), true); }, true},
+      {"module abolished", [](proprec *&) { _1_am(cell_of(atom("m"))); }, true},
+  };
+  for (auto &c : cases) {
+    uint64_t before = proc_generation;
+    c.apply(r);
+    EXPECT_EQ(proc_generation != before, c.bumps) << c.change;
+  }
+}
+
 // ---- mode codes ----
 
 TEST_F(ModulesTest, ModeCodesKeepFourArgumentsApart) {

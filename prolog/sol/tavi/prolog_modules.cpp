@@ -25,7 +25,7 @@ static void load_module(const char *module, int source, const Registered (&regis
   _Pbmsetmod(_Pmfindas(module));
   _Ppload_text(tavi_prolog_sources[source], K_INTERPRETED, tavi_prolog_names[source]);
   for (const Registered &r : registered)
-    if (proprec *proc = _Pmprocref(_Pmfindas(r.name), r.arity)) proc->flags |= PF_PUBLIC;
+    if (proprec *proc = _Pmprocref(_Pmfindas(r.name), r.arity)) set_prop_public(proc, true);
   _Pbmsetmod(_Pmfindas("public"));
 }
 

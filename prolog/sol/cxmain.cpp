@@ -100,10 +100,13 @@ static int loop_depth = 0;
 static int reports_running = 0;
 
 // The goal of the undefined call whose report runs, or 0, and its argument slots:
-// $ercall/1 may put another goal in its place (replacing_goal).
+// $ercall/1 may put another goal in its place (replacing_goal). Both goals are collector
+// roots: the report's run starts with a check of the global stack that may collect
+// before its floor is set.
 static CELL *undefined_goal = nullptr;
 static CELL *undefined_args = nullptr;
 static CELL *replacing_goal = nullptr;
+static bool undefined_goal_rooted = _Pmgstatic_root(&undefined_goal);
 static bool replacing_goal_rooted = _Pmgstatic_root(&replacing_goal);
 
 // ---- frames ----
@@ -1105,6 +1108,7 @@ int _Psyexecp(Q *p, CELL *b, PF first, CELL *f) {
     resume = p->fail;
   } else if (jump != 0) {
     memcpy(p->errorjb, outer, sizeof outer);
+    p->gcfloor = floor;
     longjmp(p->errorjb, jump);
   }
   PF step = resume;

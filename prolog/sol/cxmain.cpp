@@ -333,15 +333,18 @@ static CELL *argument_in_place(CELL *t, CELL *frame, bool *stored) {
 static int unify_in_frame(Q *p, CELL *g) {
   long size = size_of_word(g[1]);
   if (size == 0) size = _Puevalsize(g);
-  ensure_global(size);
+  _Pmgreserve(size);  // a and b and the unifier's pending pairs stay where they are
   bool stored_a, stored_b;
   CELL *a = argument_in_place(g + 2, p->frame, &stored_a);
   CELL *b = argument_in_place(g + 3, p->frame, &stored_b);
-  if (!a || !b) return 1;
-  if (stored_a && stored_b) return -1;
-  if (stored_a) return _Ppunify0(b, a, p->frame);
-  if (stored_b) return _Ppunify0(a, b, p->frame);
-  return unify_in_place(a, b);
+  int r;
+  if (!a || !b) r = 1;
+  else if (stored_a && stored_b) r = -1;
+  else if (stored_a) r = _Ppunify0(b, a, p->frame);
+  else if (stored_b) r = _Ppunify0(a, b, p->frame);
+  else r = unify_in_place(a, b);
+  _Pmgrelease();
+  return r;
 }
 
 // Runs the stored goal g of two arguments in place when it is is/2 or a comparison on
@@ -726,10 +729,14 @@ static PF try_clause(Q *p, CELL *) {
   if (is_functor(*head)) {
     long size = size_of_word(head[1]);
     if (size == 0) size = _Puevalsize(head);
-    ensure_global(size);
+    // The unification keeps addresses of the arguments' cells across its copies.
+    _Pmgreserve(size);
     unsigned n = arity_of_word(head[1]);
-    for (unsigned i = 0; i < n; ++i)
-      if (!head_argument(frame_args(f) + i, head + 2 + i, f)) return retry_of_newest(p);
+    bool unified = true;
+    for (unsigned i = 0; i < n && unified; ++i)
+      unified = head_argument(frame_args(f) + i, head + 2 + i, f);
+    _Pmgrelease();
+    if (!unified) return retry_of_newest(p);
   }
   p->codep = reinterpret_cast<CELL *>(h->goals);  // each goal pointer is a reference cell
   if (!*p->codep) return p->ret;

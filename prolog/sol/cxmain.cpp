@@ -19,7 +19,7 @@
 //   (bind, older_than_choice): a global cell at or above bf, or a local cell at or above
 //   the frame of an interpreter choice point (any local cell under another choice point);
 //   younger cells are given back by the backtracking that would undo them. The moves of
-//   local cells to the global stack (last call, _cUXglobalize) and the loop counters of
+//   a dropped frame's cells to the global stack at a last call and the loop counters of
 //   _cUXfor write untrailed.
 // - lbase is lstack when the loop began: a frame or choice point at or above it belongs
 //   to an outer run, and reaching one by return or by backtracking ends the loop.

@@ -341,11 +341,15 @@ static int encode(CELL *text, CELL *term, CELL *vars) {
   for (; is_list_cell(l); l = deref(l + 3))
     if (!is_int(*deref(l + 2))) return _Pbureterr(ERR_ARGUMENT, 0);
   if (!is_nil(l)) return _Pbureterr(ERR_ARGUMENT, 0);
-  _Pbhlist = t;
+  // The source keeps the address of the list's next cell: nothing collects until the
+  // parse is over.
+  _Pmgreserve(2000);
+  _Pbhlist = deref(text);
   _Pbhstate = 0;
   // A syntax error in a text is a quiet failure: it leaves no pending stream error.
   int pending = _Pierr;
   parse_pair *r = _Poparse(_Pbhchar, 0);
+  _Pmgrelease();
   _Pierr = pending;
   P.status = STATUS_SUCCESS;
   if (!r->term) return fail();

@@ -121,8 +121,11 @@ CELL *_cUXglobalize(CELL *cell) {
   if (!is_local(t) || !is_immediate(*t)) return t;
   CELL *g = --P.gstack;
   if (*t == T_VAR) {
+    // The local cell may belong to a frame older than a choice point made since: the
+    // binding is trailed, or backtracking to that choice point would leave the cell
+    // bound to a global cell it gives back.
     *g = T_VAR;
-    *t = ref_to(g);  // the local cell dies with its frame: no trail entry needed
+    bind(t, ref_to(g));
   } else {
     *g = *t;
   }
@@ -368,6 +371,7 @@ static bool match_row(CELL *rowcell, int n, CELL *args) {
 // tried under a choice point of the routine's own, so that every binding a failed row
 // made is on the trail (only bindings older than the newest choice point are trailed).
 PFV _cUXtabindex(CELL *table, CELL *row, int n, CELL *args) {
+  _Pmgreserve(CHOICE_WORDS);  // b and its trail mark stay put while the rows are tried
   CELL *b = _cPXenter(&P, 0, P.fail);
   intptr_t i = is_int(*row) && int_of(*row) > 0 ? int_of(*row) : 0;
   bool found = false;
@@ -382,5 +386,6 @@ PFV _cUXtabindex(CELL *table, CELL *row, int n, CELL *args) {
   }
   P.bf = choice_prev(b);
   if (P.gstack == b) P.gstack = b + CHOICE_WORDS;
+  _Pmgrelease();
   return step_value(found ? P.cont : P.cutfail);
 }

@@ -19,7 +19,7 @@
 //   (bind, older_than_choice): a global cell at or above bf, or a local cell at or above
 //   the frame of an interpreter choice point (any local cell under another choice point);
 //   younger cells are given back by the backtracking that would undo them. The moves of
-//   local cells to the global stack (last call, _cUXglobalize) and the loop counters of
+//   a dropped frame's cells to the global stack at a last call and the loop counters of
 //   _cUXfor write untrailed.
 // - lbase is lstack when the loop began: a frame or choice point at or above it belongs
 //   to an outer run, and reaching one by return or by backtracking ends the loop.
@@ -102,10 +102,13 @@ static int loop_depth = 0;
 static int reports_running = 0;
 
 // The goal of the undefined call whose report runs, or 0, and its argument slots:
-// $ercall/1 may put another goal in its place (replacing_goal).
+// $ercall/1 may put another goal in its place (replacing_goal). Both goals are collector
+// roots: the report's run starts with a check of the global stack that may collect
+// before its floor is set.
 static CELL *undefined_goal = nullptr;
 static CELL *undefined_args = nullptr;
 static CELL *replacing_goal = nullptr;
+static bool undefined_goal_rooted = _Pmgstatic_root(&undefined_goal);
 static bool replacing_goal_rooted = _Pmgstatic_root(&replacing_goal);
 
 // ---- frames ----
@@ -371,15 +374,18 @@ static CELL *argument_in_place(CELL *t, CELL *frame, bool *stored) {
 static int unify_in_frame(Q *p, CELL *g) {
   long size = size_of_word(g[1]);
   if (size == 0) size = _Puevalsize(g);
-  ensure_global(size);
+  _Pmgreserve(size);  // a and b and the unifier's pending pairs stay where they are
   bool stored_a, stored_b;
   CELL *a = argument_in_place(g + 2, p->frame, &stored_a);
   CELL *b = argument_in_place(g + 3, p->frame, &stored_b);
-  if (!a || !b) return 1;
-  if (stored_a && stored_b) return -1;
-  if (stored_a) return _Ppunify0(b, a, p->frame);
-  if (stored_b) return _Ppunify0(a, b, p->frame);
-  return unify_in_place(a, b);
+  int r;
+  if (!a || !b) r = 1;
+  else if (stored_a && stored_b) r = -1;
+  else if (stored_a) r = _Ppunify0(b, a, p->frame);
+  else if (stored_b) r = _Ppunify0(a, b, p->frame);
+  else r = unify_in_place(a, b);
+  _Pmgrelease();
+  return r;
 }
 
 // Runs the stored goal g of two arguments in place when it is is/2 or a comparison on
@@ -766,10 +772,14 @@ static PF try_clause(Q *p, CELL *) {
   if (is_functor(*head)) {
     long size = size_of_word(head[1]);
     if (size == 0) size = _Puevalsize(head);
-    ensure_global(size);
+    // The unification keeps addresses of the arguments' cells across its copies.
+    _Pmgreserve(size);
     unsigned n = arity_of_word(head[1]);
-    for (unsigned i = 0; i < n; ++i)
-      if (!head_argument(frame_args(f) + i, head + 2 + i, f)) return retry_of_newest(p);
+    bool unified = true;
+    for (unsigned i = 0; i < n && unified; ++i)
+      unified = head_argument(frame_args(f) + i, head + 2 + i, f);
+    _Pmgrelease();
+    if (!unified) return retry_of_newest(p);
   }
   p->codep = reinterpret_cast<CELL *>(h->goals);  // each goal pointer is a reference cell
   if (!*p->codep) return p->ret;
@@ -1148,6 +1158,7 @@ int _Psyexecp(Q *p, CELL *b, PF first, CELL *f) {
     resume = p->fail;
   } else if (jump != 0) {
     memcpy(p->errorjb, outer, sizeof outer);
+    p->gcfloor = floor;
     longjmp(p->errorjb, jump);
   }
   PF step = resume;

@@ -33,6 +33,11 @@ FrontEnd front_end() {
 // hooks again would call them without end.
 int hook_depth = 0;
 
+// The hook's arguments and goal are kept in C variables while they are made: the maker
+// of the first argument holds the stack collector off (hold_for_hook), and run_hook
+// ends the hold once the goal is made.
+void hold_for_hook() { ++_Pmghold; }
+
 // Runs name(argument) or, with an answer cell, name(argument, Answer); 1 or 0. An error
 // or abort that leaves the hook passes through here on its way out, so that the depth
 // and the trace switch are right again wherever the run goes on.
@@ -40,6 +45,7 @@ int run_hook(const char *name, CELL *argument, CELL *answer = nullptr) {
   CELL *a = Patom(name);
   CELL *goal = answer ? Pfunctor2(a, argument, answer) : Pfunctor1(a, argument);
   CELL cell = ref_to(goal);
+  --_Pmghold;
   volatile intptr_t debugging = P.debugon;
   volatile bool guarded = _Pguarded != 0;
   jmp_buf error_exit, abort_exit;
@@ -65,12 +71,14 @@ int run_hook(const char *name, CELL *argument, CELL *answer = nullptr) {
 }
 
 CELL *code_list(const char *bytes) {
+  hold_for_hook();
   CELL *c = _Pmgfalloc(1);
   *c = _Pukstols(bytes);
   return c;
 }
 
 CELL *integer(unsigned code) {
+  hold_for_hook();
   CELL *c = _Pmgfalloc(1);
   *c = make_int(intptr_t(code));
   return c;
@@ -140,9 +148,13 @@ int _Pfront_output(unsigned code, const char *text) {
 int _Pfront_display(CELL *term) {
   if (hook_depth > 0) return 0;
   switch (front_end()) {
-    case FrontEnd::tcl: run_hook("tcl_display", term); return 1;
+    case FrontEnd::tcl:
+      hold_for_hook();
+      run_hook("tcl_display", term);
+      return 1;
     case FrontEnd::java:
       _PjFlush();
+      hold_for_hook();
       run_hook("tavi_display", term);
       return 1;
     default: return 0;
@@ -156,7 +168,7 @@ unsigned _Pfront_button(const char *buttons) {
   if (f == FrontEnd::none || hook_depth > 0) return 0;
   static std::string command;
   command = "ovTopAskButtons {" + std::string(buttons) + "}";
-  CELL *text = code_list(f == FrontEnd::tcl ? command.c_str() : buttons);
+  CELL *text = code_list(f == FrontEnd::tcl ? command.c_str() : buttons);  // holds
   CELL *answer = _Pmgfalloc(1);
   *answer = T_VAR;
   int r = run_hook(f == FrontEnd::tcl ? "tcl_eval_string" : "tavi_dynamic_button", text, answer);

@@ -801,6 +801,9 @@ extern "C" parse_pair *_Poparse(kchar_source source, int argument) {
   _Posgetp = argument;
   _Po_sinit();
   _Po_pinit();
+  // The pcbs hold addresses of the tokens' boxes and of the terms built so far: no
+  // allocation of the parse (a number's box among them) may collect.
+  ++_Pmghold;
   result_pair.term = result_pair.names = nullptr;
   pcb *end = _Po_term(STOP_CLAUSE);
   if (end && cls_of(end) == TK_END) {
@@ -809,5 +812,6 @@ extern "C" parse_pair *_Poparse(kchar_source source, int argument) {
     result_pair.term = _Po_pterm(term, table);
     result_pair.names = table;
   }
+  --_Pmghold;
   return &result_pair;
 }

@@ -254,7 +254,7 @@ int _cUXf(CELL *cell, double x);
 CELL *_cUXassign(CELL value, CELL *slot);
 
 /* The cell to use for a term that must outlive the local stack: a local unbound
-   variable is bound (untrailed) to a new global variable, a local immediate is copied
+   variable is bound (trailed as any binding) to a new global variable, a local immediate is copied
    to a new global cell; anything else is returned dereferenced. */
 CELL *_cUXglobalize(CELL *cell);
 

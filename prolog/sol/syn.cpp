@@ -323,14 +323,19 @@ static int call_entry(void *context) {
 }
 
 // A goal as text: read on the global stack, run once when a procedure of its name and
-// arity is visible from the current module.
+// arity is visible from the current module. The goal's cell and the text's codes lie in
+// local cells while they are read, where the stack collector finds them.
 static int execute_text(void *context) {
   const char *text = static_cast<const char *>(context);
-  CELL *cell = _Pmgfalloc(1);
+  CELL *cell = --P.lstack;
   *cell = T_VAR;
-  CELL codes = _Pukstols(text);
+  CELL *codes = --P.lstack;
+  *codes = T_VAR;
+  *codes = _Pukstols(text);
   P.status = STATUS_SUCCESS;
-  if (!_2encode(&codes, cell)) return 0;
+  int read = _2encode(codes, cell);
+  P.lstack = cell;
+  if (!read) return 0;
   CELL *g = deref(cell);
   unsigned arity;
   if (is_atom(*g)) arity = 0;

@@ -496,13 +496,18 @@ TEST_F(CompiledRuntimeTest, AssignFillsASlot) {
 
 TEST_F(CompiledRuntimeTest, GlobalizeMovesLocalCellsToTheGlobalStack) {
   CELL *local = local_cells(2);
+  CELL *outer = P.bf;
+  CELL *b = _cPXenter(&P, 0, P.fail);  // a choice point younger than the local cells
   CELL *trail = P.trail, *top = P.gstack;
   CELL *g = _cUXglobalize(local);
   EXPECT_EQ(g, top - 1);
   EXPECT_EQ(*g, T_VAR);
   EXPECT_EQ(*local, ref_to(g));
-  EXPECT_EQ(P.trail, trail);  // a local cell needs no trail entry
+  EXPECT_EQ(P.trail, trail + 1);  // backtracking to b must unbind the cell
   EXPECT_EQ(_cUXglobalize(local), g);
+  untrail_to(choice_trail(b));
+  EXPECT_EQ(*local, T_VAR);
+  P.bf = outer;
 
   local[1] = make_int(3);
   CELL *h = _cUXglobalize(local + 1);

@@ -20,6 +20,7 @@
 #include "bu1.h"
 #include "cstack.h"
 #include "cxmain.h"
+#include "m0.h"
 #include "s.h"
 
 // ---- the cache of classes and methods ----
@@ -259,6 +260,15 @@ static void java2prolog(JNIEnv *env, jobject object, CELL *term) {
   }
 }
 
+// A result of Java converted inside a run: the conversion keeps addresses of the cells
+// it fills (the result's, list cells, those of the term interface) across its
+// allocations, so it holds the stack collector off; an overflow then aborts the run.
+static void java2prolog_held(JNIEnv *env, jobject object, CELL *term) {
+  ++_Pmghold;
+  java2prolog(env, object, term);
+  --_Pmghold;
+}
+
 // ---- terms to objects ----
 
 static jobject question_mark(JNIEnv *env) { return env->NewStringUTF("?"); }
@@ -349,10 +359,20 @@ static jobject prolog2java(JNIEnv *env, CELL *term) {
   return question_mark(env);
 }
 
+// A term converted inside a run: the conversion keeps addresses of the term's cells
+// while the text of a long integer is made on the global stack, so it holds the stack
+// collector off.
+static jobject prolog2java_held(JNIEnv *env, CELL *term) {
+  ++_Pmghold;
+  jobject v = prolog2java(env, term);
+  --_Pmghold;
+  return v;
+}
+
 // The arguments of a compound as an object array; an empty one for any other term.
 static jobjectArray prolog2javaArray(JNIEnv *env, CELL *term) {
   CELL *t = deref(term);
-  if (PisCompound(t)) return static_cast<jobjectArray>(prolog2java(env, t));
+  if (PisCompound(t)) return static_cast<jobjectArray>(prolog2java_held(env, t));
   return object_array(env, 0);
 }
 
@@ -397,9 +417,11 @@ static int report_exception() {
   uintptr_t here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
   if (report_frame && here < report_frame) return 0;
   report_frame = here;
+  ++_Pmghold;  // goal and text are held in C variables while they are made
   CELL *goal = Pfunctorn(Patom("taviException"), 1);
   CELL text = _Pukstols(exception_text ? exception_text : "unknown");
   _Ppunify(PargOfCompound(goal, 0), &text);
+  --_Pmghold;
   PcallF(goal);
   report_frame = 0;
   return 0;
@@ -493,7 +515,7 @@ int javaMethod(CELL *target, CELL *method, CELL *result) {
   } else if (jclass c = findClass(env, target_class)) {
     r = env->CallStaticObjectMethod(class_Orv, static_Orv, c, name, args);
   }
-  if (!env->ExceptionCheck() && r) java2prolog(env, r, result);
+  if (!env->ExceptionCheck() && r) java2prolog_held(env, r, result);
   return end_call(env, met_exception(env));
 }
 
@@ -512,7 +534,7 @@ int javaGetField(CELL *target, char *name, CELL *value) {
   } else if (jclass c = findClass(env, target_class)) {
     r = env->CallStaticObjectMethod(class_Orv, get_Orv, c, nullptr, field);
   }
-  if (!env->ExceptionCheck() && r) java2prolog(env, r, value);
+  if (!env->ExceptionCheck() && r) java2prolog_held(env, r, value);
   return end_call(env, met_exception(env));
 }
 
@@ -524,7 +546,7 @@ int javaSetField(CELL *target, char *name, CELL *value) {
   bool by_object = PisAddr(t);
   if (env->ExceptionCheck() || env->PushLocalFrame(CALL_FRAME) < 0) return callJavaException(env);
   jstring field = string_of(env, name);
-  jobject v = field ? prolog2java(env, value) : nullptr;
+  jobject v = field ? prolog2java_held(env, value) : nullptr;
   if (bad_reference || env->ExceptionCheck()) return end_call(env, met_exception(env));
   if (by_object) {
     env->CallStaticVoidMethod(class_Orv, set_Orv, nullptr, object, field, v);

@@ -274,13 +274,21 @@
     !,
     '$p2goal'(G),
     '$pMpexit'.
-% A self-recursive last call (class tro) is made as a plain call until the arguments
-% can be written back into the clause's own slots.
 '$p2lastGoal'(G, _, _) :-
     '$p2metaCall'(G),
     !,
     '$pMpcp'(-1),
     '$p2goal'(G).
+'$p2lastGoal'(G, _, tro) :-
+    !,
+    getval('$p2Pnv', NV),
+    '$pMptroenv'(NV),
+    setval('$p2Ptro', yes),
+    '$paVheadEqs'(G),
+    setval('$p2Ptro', no),
+    '$pMppopenv'(NV),
+    '$pEnote'('Tail recursion has been eliminated.'),
+    '$pMptrocall'(G).
 '$p2lastGoal'(G, _, lco) :-
     !,
     '$pEnote'('Last call optimized.'),

@@ -169,6 +169,12 @@ pWrvalue('$Var'(N)) :-
     !,
     pWcexpr('_cUundef'('$Ival'(N))),
     '$paVput'(w(N)).
+% While a self-recursive last call writes its arguments back, a variable's value is
+% taken where it outlives the frame that the jump reuses.
+pWrvalue('$Var'(N)) :-
+    getval('$p2Ptro', yes),
+    !,
+    pWcexpr('_cUwpush'('$Var'(N))).
 pWrvalue('$Var'(N)) :-
     !,
     pWopnd('$Var'(N)).
@@ -373,6 +379,29 @@ pWendBody :-
 '$pMpexec'(X) :-
     '$pMpgsSync',
     pWcexpr('_cPexec'(X)),
+    pWline.
+
+% '$pMptroenv'(NV): the frame that a self-recursive last call reuses; a copy of the
+% frame and its NV locals when a choice point still needs them.
+'$pMptroenv'(NV) :-
+    '$pMpgsSync',
+    write('_cPtroenv('),
+    write(NV),
+    write(');'),
+    nl.
+
+% '$pMptrocall'(Goal): the jump back to the predicate's start: a goto in its entry
+% function, else a return of its entry step.
+'$pMptrocall'(G) :-
+    functor(G, N, A),
+    getval('$pMpfunc', N / A),
+    !,
+    '$pMpgsSync',
+    pWcexpr('goto L0'),
+    pWline.
+'$pMptrocall'(G) :-
+    '$pMpgsSync',
+    pWcexpr('_cPtrocall'('$Func'(G))),
     pWline.
 
 '$pMpcall'(G, L, system) :-

@@ -27,7 +27,8 @@ pset :-
     setval('$pmVdef', 0),
     setval('$pmVref', 1),
     setval('$pEmess', []),
-    setval('$pWopen', no).
+    setval('$pWopen', no),
+    setval('$p2Ptro', no).
 
 '$pVhide' :-
     '$ml'(c_compile, 1),

@@ -396,7 +396,8 @@ pWclose :-
 '$p2initClause' :-
     setval('$p2Pcount', 0),
     setval('$p2Plastclause', no),
-    setval('$p2Plastgoal', no).
+    setval('$p2Plastgoal', no),
+    setval('$p2Ptro', no).
 
 % '$p2cutRef'(L): the failure label here: the next clause's retry step while the head
 % of a clause that is not the last is compiled before any cut; else the newest choice

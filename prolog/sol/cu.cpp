@@ -319,6 +319,42 @@ PF _cPXextcall(Q *p, const char *cname, unsigned n) {
   return _cPXexec(goal, 0);
 }
 
+// ---- self-recursive last calls ----
+
+// The frame is reused in place when the newest choice point is older than it: nothing
+// that backtracking resumes reads its cells or the cells below them then, so the local
+// top goes back to the clause's locals. Otherwise the frame with its locals is copied
+// below the local top. The unbound cells of the old region first become global
+// variables (bound with trail entries, which the choice point undoes), so that the
+// variables stay shared between the old cells and the copy, and no copied cell refers
+// into the old region. The pushes rely on the clause's global margin.
+CELL *_cPXtroframe(Q *p, CELL *cf, long nv) {
+  CELL *low = cf - nv, *high = frame_end(cf);
+  if (cf < choice_frame(p->bf)) {
+    p->lstack = low;
+    return cf;
+  }
+  long size = long(high - low);
+  CELL *copy = p->lstack - size;
+  if (copy <= p->llimit) _cPlocalovfl();
+  for (CELL *c = low; c < high; ++c) {
+    if (c >= cf && c < cf + FRAME_WORDS) continue;
+    if (*c == T_VAR) {
+      CELL *g = --p->gstack;
+      *g = T_VAR;
+      bind(c, ref_to(g));
+    }
+  }
+  for (long i = 0; i < size; ++i) {
+    CELL *c = low + i;
+    copy[i] = c >= cf && c < cf + FRAME_WORDS ? *c : cell_for(deref(c));
+  }
+  CELL *nf = copy + nv;
+  p->frame = nf;
+  p->lstack = copy;
+  return nf;
+}
+
 // ---- switches and fact tables ----
 
 CELL _cUXswitch(CELL *term, int k, const CELL *table, int n) {

@@ -407,6 +407,7 @@ int _cUXiscompound(CELL *cell, const CELL *name, long arity); /* name: atom or h
 PF _cPXexec(CELL *goal, long module);      /* the step that calls the goal term */
 PF _cPXextcall(Q *p, const char *cname, unsigned n); /* calls the pushed n arguments */
 void _Ppendexec(void);                     /* serves the pending signals and actions */
+CELL *_cPXtroframe(Q *p, CELL *cf, long nv); /* the frame a self-recursive call reuses */
 
 #ifndef __cplusplus
 /* The text of a generated module. Operands are addresses of cells: a frame slot
@@ -500,6 +501,25 @@ void _Ppendexec(void);                     /* serves the pending signals and act
 #define _cPextcall(F, n) return _cPXextcall(p, #F, (n))
 /* A meta-call of the goal term at x. */
 #define _cPexec(x) return _cPXexec((CELL *)(x), 0)
+
+/* ---- self-recursive last calls ---- */
+
+/* The clause's frame before its slots take the arguments of a self-recursive last call:
+   the frame itself when no choice point needs it or its n locals, else a copy of both
+   below the local top (the old cells stay for the choice point), which becomes cf. */
+#define _cPtroenv(n) (cf = _cPXtroframe(p, cf, (n)))
+/* The jump back to the predicate's entry step over the reused frame, from a retry or
+   continuation step; the entry step itself writes "goto L0". */
+#define _cPtrocall(F) return (PF)(F)
+/* A frame slot as the left side of an assignment: given the address of a term, the slot
+   refers to it. */
+typedef CELL *_cUslotref __attribute__((may_alias));
+#define _cUslot(s) (*(_cUslotref *)(s))
+/* The address of the value of an initialised (w) or dereferenced (x) variable where it
+   outlives the frame: a frame's unbound cell is bound to a new global variable, a frame's
+   immediate copied to a new global cell. */
+#define _cUwpush(s) _cUXglobalize(s)
+#define _cUxpush(s) _cUXglobalize(s)
 
 /* ---- operands ---- */
 

@@ -42,3 +42,60 @@ type_masked(L) :-
 append([], L, L).
 append([X|L1], L2, [X|L3]) :-
     append(L1, L2, L3).
+
+% type_func(File, Name): the lines of the generated function Name, from its head to the
+% line that closes it (where its braces balance), masked as type/1 masks them.
+type_func(F, N) :-
+    name(N, Ns),
+    append(Ns, "(p,cf)", Head),
+    see(F),
+    get0(C),
+    type_func_lines(C, Head, out),
+    seen.
+
+% The state is out before the head, then the depth of braces open in the function.
+type_func_lines(C, _, _) :-
+    C =< 0,
+    !.
+type_func_lines(C, H, S) :-
+    type_line(C, L, D),
+    type_func_state(S, L, H, S1),
+    type_func_show(S, S1, L),
+    get0(E),
+    type_func_next(D, E, H, S1).
+
+type_func_next(D, _, _, _) :-
+    D =< 0,
+    !.
+type_func_next(_, _, _, 0) :-
+    !.
+type_func_next(_, E, H, S) :-
+    type_func_lines(E, H, S).
+
+type_func_state(out, L, H, S) :-
+    append(_, R, L),
+    append(H, _, R),
+    !,
+    type_braces(L, 0, S).
+type_func_state(out, _, _, out) :-
+    !.
+type_func_state(N, L, _, S) :-
+    type_braces(L, N, S).
+
+type_braces([], N, N).
+type_braces([123|L], N, S) :-
+    !,
+    N1 is N + 1,
+    type_braces(L, N1, S).
+type_braces([125|L], N, S) :-
+    !,
+    N1 is N - 1,
+    type_braces(L, N1, S).
+type_braces([_|L], N, S) :-
+    type_braces(L, N, S).
+
+type_func_show(out, out, _) :-
+    !.
+type_func_show(_, _, L) :-
+    type_masked(L),
+    nl.

@@ -327,7 +327,8 @@ PF _cPXextcall(Q *p, const char *cname, unsigned n) {
 // below the local top. The unbound cells of the old region first become global
 // variables (bound with trail entries, which the choice point undoes), so that the
 // variables stay shared between the old cells and the copy, and no copied cell refers
-// into the old region. The pushes rely on the clause's global margin.
+// into the old region. Temporaries of the clause may hold global addresses here, so
+// nothing collects: too little room is an overflow.
 CELL *_cPXtroframe(Q *p, CELL *cf, long nv) {
   CELL *low = cf - nv, *high = frame_end(cf);
   if (cf < choice_frame(p->bf)) {
@@ -337,6 +338,9 @@ CELL *_cPXtroframe(Q *p, CELL *cf, long nv) {
   long size = long(high - low);
   CELL *copy = p->lstack - size;
   if (copy <= p->llimit) _cPlocalovfl();
+  ++_Pmghold;
+  _Pmgcheck(size);
+  --_Pmghold;
   for (CELL *c = low; c < high; ++c) {
     if (c >= cf && c < cf + FRAME_WORDS) continue;
     if (*c == T_VAR) {

@@ -12,6 +12,7 @@ tro_query(keep(_, _)).
 tro_query(keep(1, 1)).
 tro_query(keep(1, 2)).
 tro_query(keep(f(_), f(2))).
+tro_query(((A = 1 ; A = 2), keep(A, _))).
 tro_query(fresh([1], x, y, _)).
 tro_query(fresh([1, 2, 3], x, y, _)).
 tro_query(alt(_, 1, _)).

@@ -1,7 +1,8 @@
-% tro_answers(Answers): every query on the predicates of tro.pl with its answers;
+% tro_answers(Answers): every query on the predicates of tro.pl with its answers.
 % tro_run: the answers consulted and compiled (the compiled ones shown), and whether they
-% agree, with show/1 and variant/2 of same_answers.pl; tro_loop(N): the
-% free local stack before a walk over N elements and at its end, within a few cells.
+% agree, with show/1 and variant/2 of same_answers.pl. tro_loop(N): whether the free
+% local stack at the end of a walk over N elements is what it was before the walk,
+% within a few cells, and a structure nested N deep built and taken apart.
 tro_query(sw([], 1, 2, 3, 4, _)).
 tro_query(sw([x, y, z], 1, f(_), _, [a], _)).
 tro_query(sw([x, y], A, B, A, B, _)).
@@ -45,13 +46,18 @@ tro_list(N, [N|L]) :-
     tro_list(M, L).
 
 tro_run :-
+    tro_run([], show).
+
+% tro_run(Options, Show): the same with the compile options; the compiled answers are
+% shown when Show is show.
+tro_run(O, S) :-
     consult(tro),
     tro_answers(I),
-    compile(tro),
+    compile(tro, O),
     load_compiled_modules(tro),
     tro_answers(C),
     predicate(walk(_, _), M, K, _, _, _),
     write(M - K), nl,
-    show(C),
+    ( S == show -> show(C) ; true ),
     ( variant(C, I) -> write(same) ; write(different), nl, show(I) ),
     nl.

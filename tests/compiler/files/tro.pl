@@ -1,13 +1,13 @@
 % Self-recursive last calls: a list walk and a structure built step by step (run over
-% long lists), arguments that trade places or move along a chain, arguments passed on
-% unchanged, fresh variables, a call before the recursive one, and clauses that recurse
-% while a choice point of their own is left (pick/2 and alt/3, whose clauses are told
-% apart by their first argument).
+% long lists), arguments that trade places, rotate or move along a chain, arguments
+% passed on unchanged, fresh variables, a call before the recursive one, and clauses
+% that recurse while a choice point of their own is left (pick/2 and alt/3, whose
+% clauses are told apart by their first argument).
 :- module(tro).
 % While the compiler reads the file, clause analysis is told that the first argument
 % tells the clauses of alt/3 and pick/2 apart (the determinism code 1).
 :- getmem(28, compiled) -> '$cbput'('$pVneck', 0, alt / 3, 1), '$cbput'('$pVneck', 0, pick / 2, 1) ; true.
-:- public walk/2, nest/3, down/1, sw/6, ch/5, keep/2, alt/3, pick/2, fresh/4.
+:- public walk/2, nest/3, down/1, sw/6, ch/5, rot/5, keep/2, alt/3, pick/2, fresh/4.
 walk([], F) :- free_local(F).
 walk([_|T], F) :- walk(T, F).
 nest([], T, T).
@@ -18,6 +18,8 @@ sw([], A, B, C, D, r(A, B, C, D)).
 sw([_|L], A, B, C, D, R) :- sw(L, B, A, D, C, R).
 ch([], A, B, C, r(A, B, C)).
 ch([_|L], A, B, C, R) :- ch(L, a, A, B, R).
+rot([], A, B, C, r(A, B, C)).
+rot([_|L], A, B, C, R) :- rot(L, B, C, A, R).
 keep(X, Y) :- X == Y, !.
 keep(X, Y) :- X = Y, keep(X, Y).
 fresh([], A, B, A - B).

@@ -9,6 +9,8 @@ tro_query(sw([x, y], A, B, A, B, _)).
 tro_query(ch([], x, y, z, _)).
 tro_query(ch([1], x, y, z, _)).
 tro_query(ch([1, 2, 3], x, f(_), z, _)).
+tro_query(rot([1], a, f(_), 3, _)).
+tro_query(rot([1, 2, 3, 4], a, f(_), 3, _)).
 tro_query(keep(_, _)).
 tro_query(keep(1, 1)).
 tro_query(keep(1, 2)).

@@ -69,6 +69,7 @@ static const Registered registered[] = {
     {"$p2Pcall1", 1},
     {"pWline", 0},
     {"pWcexpr", 1},
+    {"$pMuEval", 1},
 };
 
 // ---- reading a source ----

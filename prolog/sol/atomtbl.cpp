@@ -26,6 +26,7 @@
 #include "bss.h"
 #include "bsort.h"
 #include "cm.h"
+#include "cu_arith.h"
 #include "cxmain.h"
 #include "cxmain_debug.h"
 #include "cxmain_start.h"
@@ -427,6 +428,7 @@ const atomtbl_row atomtbl[] = {
     {"$brsetpub", ROW_BUILTIN, nullptr, 3, reinterpret_cast<void (*)()>(_3_brsetpub)},
     {"$broutterm", ROW_BUILTIN, nullptr, 2, reinterpret_cast<void (*)()>(_2_broutterm)},
     {"$broutatom", ROW_BUILTIN, nullptr, 2, reinterpret_cast<void (*)()>(_2_broutatom)},
+    {"$pMucalc", ROW_BUILTIN, nullptr, 2, reinterpret_cast<void (*)()>(_2_pMucalc)},
     {"$brstartindex", ROW_BUILTIN, nullptr, 0, reinterpret_cast<void (*)()>(_0_brstartindex)},
     {"$broutindex", ROW_BUILTIN, nullptr, 1, reinterpret_cast<void (*)()>(_1_broutindex)},
     {"$brendindex", ROW_BUILTIN, nullptr, 2, reinterpret_cast<void (*)()>(_2_brendindex)},

@@ -117,6 +117,8 @@ static CELL *apply(const proprec *r, CELL *t) {
 }
 
 CELL *_Pa_evala(CELL *t) {
+  // An operand of compiled code that an inner call has evaluated already.
+  if (ba_is_entry(t)) return t;
   // A chain of global values longer than the number of atoms is a cycle.
   intptr_t hops = 0;
   for (;;) {
@@ -195,6 +197,13 @@ double _Pa_evalf(CELL *t) {
   return entry_float(e);
 }
 
+// ---- services of compiled arithmetic ----
+
+void ba_begin() { begin_evaluation(); }
+void ba_end() { end_evaluation(); }
+CELL *ba_top() { return baval; }
+int ba_handler_result() { return handler_result; }
+
 // ---- is/2 ----
 
 static bool number_or_unbound(CELL c) {
@@ -211,6 +220,8 @@ static CELL *stack_box(CELL *box) {
   return copy;
 }
 
+bool ba_result_target(CELL *x) { return number_or_unbound(*deref(x)); }
+
 // Unifies x with the value of an entry, in the one form integers have as terms.
 static int unify_entry(CELL *x, CELL *e) {
   if (entry_is_int(e)) return _cUXl(x, entry_int(e));
@@ -219,6 +230,8 @@ static int unify_entry(CELL *x, CELL *e) {
   if (upayload(box[0]) == 0) return _cUXl(x, int64_t(box[1]));
   return _cUXpp(x, stack_box(box));
 }
+
+int ba_unify_entry(CELL *x, CELL *e) { return unify_entry(x, e); }
 
 // Error (2, 0) from a builtin: the result is the foreign handler's.
 static int refuse() {
@@ -245,27 +258,28 @@ constexpr int CMP_RAISED = 2;
 
 // -1, 0 or 1 as the value of a is below, equal to or above that of b; CMP_RAISED after
 // an error that the foreign handler returned from.
+int ba_order(CELL *ea, CELL *eb) {
+  if (entry_is_int(ea) && entry_is_int(eb)) {
+    // The order is the one big-integer arithmetic would give, without the boxes.
+    int64_t x = entry_int(ea), y = entry_int(eb);
+    return (x > y) - (x < y);
+  }
+  ba_coer(ea, eb);
+  if (entry_is_float(ea)) {
+    // Anything neither greater nor equal, an unordered NaN included, counts as less.
+    double x = entry_float(ea), y = entry_float(eb);
+    return x > y ? 1 : x == y ? 0 : -1;
+  }
+  return Pvl_cmp(entry_box(ea), entry_box(eb));
+}
+
 static int ba_cmp(CELL *a, CELL *b) {
   begin_evaluation();
   CELL *ea = _Pa_evala(a);
   if (!ea) return CMP_RAISED;
   CELL *eb = _Pa_evala(b);
   if (!eb) return CMP_RAISED;
-  int order;
-  if (entry_is_int(ea) && entry_is_int(eb)) {
-    // The order is the one big-integer arithmetic would give, without the boxes.
-    int64_t x = entry_int(ea), y = entry_int(eb);
-    order = (x > y) - (x < y);
-  } else {
-    ba_coer(ea, eb);
-    if (entry_is_float(ea)) {
-      // Anything neither greater nor equal, an unordered NaN included, counts as less.
-      double x = entry_float(ea), y = entry_float(eb);
-      order = x > y ? 1 : x == y ? 0 : -1;
-    } else {
-      order = Pvl_cmp(entry_box(ea), entry_box(eb));
-    }
-  }
+  int order = ba_order(ea, eb);
   end_evaluation();
   return order;
 }
@@ -281,13 +295,16 @@ template <typename Holds> static int relation(CELL *a, CELL *b, Holds holds) {
 
 // ---- fast paths ----
 
-// The small-integer result of Y+N or Y-N: bind an unbound X, compare an integer X.
+// The small-integer result of Y+N or Y-N: bind an unbound X, compare a number X; any
+// other X is refused as is/2 refuses it.
 static int small_result(CELL *x, intptr_t v) {
+  P.status = STATUS_SUCCESS;
   CELL *t = deref(x);
   if (*t == T_VAR) {
     bind(t, make_int(v));
     return 1;
   }
+  if (!number_or_unbound(*t)) return refuse();
   return is_int(*t) && int_of(*t) == v ? 1 : 0;
 }
 

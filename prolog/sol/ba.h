@@ -41,63 +41,16 @@ int _Pafpe(void);
 
 // ---- evaluable functions ----
 // Nullary and variadic functions get the term, unary ones their argument cell, binary
-// ones both argument cells; each returns its result entry.
-//
-// A function's C name is a prefix by arity, "_0", "_1A_" or "_2A__", and then its name
-// encoded as for predicates: letters, digits and "_" stay, "$" becomes "_", and every
-// other character becomes three letters taken from its full-width code, with one "Z"
-// before the first of them. So pi/0 is _0pi, log/1 _1A_log, -/1 _1A_ZcLF, +/2
-// _2A__ZcLf, **/2 _2A__ZcLscLs and mod/2 _2A__mod. Rows that share a function (and/2 with /\/2, or/2 with
-// \//2) and the variadic max and min (_Pa_max, _Pa_min) are the exceptions.
+// ones both argument cells; each returns its result entry. The unary and binary ones,
+// which compiled code calls, are declared in prolog.h with the rule of their C names.
 
-CELL *_1A_ZcLf(CELL *a);              // +/1
-CELL *_2A__ZcLf(CELL *a, CELL *b);    // +/2
-CELL *_1A_ZcLF(CELL *a);              // -/1
-CELL *_2A__ZcLF(CELL *a, CELL *b);    // -/2
-CELL *_2A__ZcLs(CELL *a, CELL *b);    // */2
-CELL *_2A__ZclPclP(CELL *a, CELL *b); // ///2
-CELL *_2A__ZclP(CELL *a, CELL *b);    // //2
-CELL *_2A__mod(CELL *a, CELL *b);
-CELL *_2A__rem(CELL *a, CELL *b);
-CELL *_2A__ZclPcLO(CELL *a, CELL *b); // /\/2, and/2
-CELL *_2A__ZcLOclP(CELL *a, CELL *b); // \//2, or/2
-CELL *_1A_ZclI(CELL *a);              // ~/1
-CELL *_1A_ZcLO(CELL *a);              // \/1
-CELL *_2A__ZcLIcLI(CELL *a, CELL *b); // <</2
-CELL *_2A__ZcLjcLj(CELL *a, CELL *b); // >>/2
 CELL *_0maxint(CELL *t);
 CELL *_0minint(CELL *t);
-CELL *_2A__max(CELL *a, CELL *b);
-CELL *_2A__min(CELL *a, CELL *b);
 CELL *_Pa_max(CELL *t);               // max/99
 CELL *_Pa_min(CELL *t);               // min/99
-CELL *_1A_float(CELL *a);
-CELL *_1A_floor(CELL *a);
-CELL *_1A_ceil(CELL *a);
-CELL *_1A_ceiling(CELL *a);
-CELL *_1A_round(CELL *a);
-CELL *_1A_truncate(CELL *a);
-CELL *_1A_int(CELL *a);
-CELL *_1A_exp(CELL *a);
-CELL *_1A_log(CELL *a);
-CELL *_2A__ZcLscLs(CELL *a, CELL *b); // **/2
-CELL *_1A_sqrt(CELL *a);
-CELL *_1A_abs(CELL *a);
 CELL *_0rand(CELL *t);
 CELL *_0pi(CELL *t);
 CELL *_0e(CELL *t);
-CELL *_1A_tokanji(CELL *a);
-CELL *_1A_toascii(CELL *a);
-CELL *_1A_sin(CELL *a);
-CELL *_1A_cos(CELL *a);
-CELL *_1A_tan(CELL *a);
-CELL *_1A_asin(CELL *a);
-CELL *_1A_acos(CELL *a);
-CELL *_1A_atan(CELL *a);
-CELL *_2A__atan2(CELL *a, CELL *b);
-CELL *_1A_sinh(CELL *a);
-CELL *_1A_cosh(CELL *a);
-CELL *_1A_tanh(CELL *a);
 CELL *_0time(CELL *t);
 
 }  // extern "C"
@@ -154,5 +107,29 @@ void ba_tobig(CELL *e);
 // result left in a, which is returned.
 CELL *ba_add(CELL *a, CELL *b);
 CELL *ba_sub(CELL *a, CELL *b);
+
+// ---- services of compiled arithmetic (cu_arith.cpp) ----
+// Compiled code evaluates an expression by pushing its operands left to right and
+// combining the newest entries, as the evaluator does for a term, so errors come in the
+// interpreter's order and every function finds its operands on top of the stack.
+
+// Starts a top-level evaluation on an empty stack, and ends it.
+void ba_begin();
+void ba_end();
+// The newest entry; on an empty stack the empty position below the first entry, which
+// lies inside P.vstack as well.
+CELL *ba_top();
+// The result of the foreign handler for the last error raised here.
+int ba_handler_result();
+// x may receive the result of is/2: unbound or a number.
+bool ba_result_target(CELL *x);
+// Unifies x with the value of the entry e, in the one form integers have as terms.
+int ba_unify_entry(CELL *x, CELL *e);
+// -1, 0 or 1 as the value of a is below, equal to or above that of b.
+int ba_order(CELL *ea, CELL *eb);
+// An address of the value stack: an entry that compiled code passes as an operand.
+inline bool ba_is_entry(const CELL *t) {
+  return t >= P.vstack && t < P.vstack + sizeof P.vstack / sizeof(CELL);
+}
 
 #endif

@@ -60,6 +60,7 @@
 #include "bg0.h"
 #include "bu0.h"
 #include "builtin.h"
+#include "cu_arith.h"
 #include "cxmain_debug.h"
 #include "cxmain_signal.h"
 #include "cxmain_start.h"
@@ -1284,11 +1285,13 @@ ErrorHandler user_error_exit = nullptr;
 void _Pbuseterr(ErrorHandler handler) { user_error_exit = handler; }
 void _Pbureseterr() { user_error_exit = nullptr; }
 
-// The culprit of a report: the goal being called, or the nearest goal up the frames that
-// is neither a control construct nor a "$" predicate. Sets *resolve to the frame that
+// The culprit of a report: the goal of the compiled arithmetic statement raising it, the
+// goal being called, or the nearest goal up the frames that is neither a control
+// construct nor a "$" predicate. Sets *resolve to the frame that
 // the culprit's frame variables belong to; 0 when the walk reaches the root.
 static CELL *find_culprit(long cls, long code, CELL *calling, CELL **resolve) {
   *resolve = calling;
+  if (CELL *g = _Pa_compiled_culprit()) return g;
   if (cls == ERR_UNDEFINED || (cls == ERR_FOREIGN && code == 4)) return P.goal;
   if (P.goal && _Ppredtype(P.goal) == 3) return P.goal;
   for (CELL *f = P.frame; f && frame_parent(f) != f; f = frame_parent(f)) {

@@ -409,6 +409,77 @@ PF _cPXextcall(Q *p, const char *cname, unsigned n); /* calls the pushed n argum
 void _Ppendexec(void);                     /* serves the pending signals and actions */
 CELL *_cPXtroframe(Q *p, CELL *cf, long nv); /* the frame a self-recursive call reuses */
 
+/* ---- compiled arithmetic ---- */
+
+/* The evaluable functions that generated expressions call: a unary one takes the cell
+   of its argument, a binary one both cells; each evaluates them on the value stack and
+   returns the entry of its result. A C name is a prefix by arity, "_1A_" or "_2A__",
+   then the name encoded as for predicates: letters, digits and "_" stay, "$" becomes
+   "_", and every other character becomes three letters taken from its full-width code,
+   with one "Z" before the first of them. and/2 shares the function of /\/2, or/2 that of
+   \//2. */
+CELL *_1A_ZcLf(CELL *a);              /* +/1 */
+CELL *_2A__ZcLf(CELL *a, CELL *b);    /* +/2 */
+CELL *_1A_ZcLF(CELL *a);              /* -/1 */
+CELL *_2A__ZcLF(CELL *a, CELL *b);    /* -/2 */
+CELL *_2A__ZcLs(CELL *a, CELL *b);    /* * /2 */
+CELL *_2A__ZclPclP(CELL *a, CELL *b); /* // /2 */
+CELL *_2A__ZclP(CELL *a, CELL *b);    /* / /2 */
+CELL *_2A__mod(CELL *a, CELL *b);
+CELL *_2A__rem(CELL *a, CELL *b);
+CELL *_2A__ZclPcLO(CELL *a, CELL *b); /* /\/2, and/2 */
+CELL *_2A__ZcLOclP(CELL *a, CELL *b); /* \//2, or/2 */
+CELL *_1A_ZclI(CELL *a);              /* ~/1 */
+CELL *_1A_ZcLO(CELL *a);              /* \/1 */
+CELL *_2A__ZcLIcLI(CELL *a, CELL *b); /* <</2 */
+CELL *_2A__ZcLjcLj(CELL *a, CELL *b); /* >>/2 */
+CELL *_2A__max(CELL *a, CELL *b);
+CELL *_2A__min(CELL *a, CELL *b);
+CELL *_1A_float(CELL *a);
+CELL *_1A_floor(CELL *a);
+CELL *_1A_ceil(CELL *a);
+CELL *_1A_ceiling(CELL *a);
+CELL *_1A_round(CELL *a);
+CELL *_1A_truncate(CELL *a);
+CELL *_1A_int(CELL *a);
+CELL *_1A_exp(CELL *a);
+CELL *_1A_log(CELL *a);
+CELL *_2A__ZcLscLs(CELL *a, CELL *b); /* ** /2 */
+CELL *_1A_sqrt(CELL *a);
+CELL *_1A_abs(CELL *a);
+CELL *_1A_tokanji(CELL *a);
+CELL *_1A_toascii(CELL *a);
+CELL *_1A_sin(CELL *a);
+CELL *_1A_cos(CELL *a);
+CELL *_1A_tan(CELL *a);
+CELL *_1A_asin(CELL *a);
+CELL *_1A_acos(CELL *a);
+CELL *_1A_atan(CELL *a);
+CELL *_2A__atan2(CELL *a, CELL *b);
+CELL *_1A_sinh(CELL *a);
+CELL *_1A_cosh(CELL *a);
+CELL *_1A_tanh(CELL *a);
+
+/* A statement of is/2 or a comparison evaluates its expressions on the value stack, which
+   it finds and leaves empty: an operand term is pushed, an entry that an inner call left
+   is on top already, and a function combines the newest entries; so operands are taken
+   left to right, depth first, as the evaluator takes a term's, and an error is the one
+   the interpreted goal raises. goal is the statement's goal in the module's constant
+   table, shown by the report of an error it raises; cf is the clause's frame.
+   _cAXstart begins a statement (x, when not 0, is the result of is/2, which must be
+   unbound or a number); _cAXis unifies x with the value and _cAXcmp compares the two
+   values by an ARITH_* relation; each ends the statement with 1 or 0, or the result of
+   the foreign error handler. */
+enum { ARITH_EQ, ARITH_NE, ARITH_LT, ARITH_GT, ARITH_LE, ARITH_GE };
+void _cAXstart(CELL *x, const CELL *goal, CELL *cf);
+void _cAXpush(CELL *t);
+CELL *_cAXcall1(CELL *(*f)(CELL *));
+CELL *_cAXcall2(CELL *(*f)(CELL *, CELL *));
+int _cAXis(CELL *x);
+int _cAXcmp(int relation);
+int _cAXaddn(CELL *x, CELL *y, long n, const CELL *goal, CELL *cf);
+int _cAXsubn(CELL *x, CELL *y, long n, const CELL *goal, CELL *cf);
+
 #ifndef __cplusplus
 /* The text of a generated module. Operands are addresses of cells: a frame slot
    (cf + 4 on for arguments, cf - 1 down for clause locals), a temporary p->t[n] or _1,
@@ -578,6 +649,79 @@ typedef CELL *_cUslotref __attribute__((may_alias));
 #define _cUvassign(x, k) _cUXassign((CELL)(x), G + (k))
 #define _cUuassign(x, k) _cUXassign((CELL)(x), G + (k))
 #define _cUyassign(x, k) _cUXassign((CELL)(x), G + (k))
+
+/* ---- arithmetic: each goes to L when the goal fails ---- */
+
+/* An operand of an evaluator call: a term's cell, or the entry an inner call returns. */
+#define _cAXop(x) _cAXpush((CELL *)(x))
+/* X is E, E = Y+N or Y-N, N in 0..32767; k is the goal for an error report. */
+#define _cAaddn(x, y, n, L, k) \
+  if (!_cAXaddn((CELL *)(x), (CELL *)(y), (n), (const CELL *)(k), cf)) return (PF)(L)
+#define _cAsubn(x, y, n, L, k) \
+  if (!_cAXsubn((CELL *)(x), (CELL *)(y), (n), (const CELL *)(k), cf)) return (PF)(L)
+/* X is E. x is named twice: checked before E is evaluated and unified after, since an
+   allocation of the evaluation may move a term the first address named; what x names is
+   a slot, a temporary or a fresh cell, so naming it again changes nothing. */
+#define _cAis(x, e, L, k)                                          \
+  if (_cAXstart((CELL *)(x), (const CELL *)(k), cf), _cAXop(e),    \
+      !_cAXis((CELL *)(x)))                                         \
+  return (PF)(L)
+/* The comparisons: =:=, =\= (and =/=), <, >, =<, >=. */
+#define _cAXcompare(a, b, r, L, k)                                               \
+  if (_cAXstart(0, (const CELL *)(k), cf), _cAXop(a), _cAXop(b), !_cAXcmp(r)) \
+  return (PF)(L)
+#define _cAeq(a, b, L, k) _cAXcompare(a, b, ARITH_EQ, L, k)
+#define _cAne(a, b, L, k) _cAXcompare(a, b, ARITH_NE, L, k)
+#define _cAlt(a, b, L, k) _cAXcompare(a, b, ARITH_LT, L, k)
+#define _cAgt(a, b, L, k) _cAXcompare(a, b, ARITH_GT, L, k)
+#define _cAle(a, b, L, k) _cAXcompare(a, b, ARITH_LE, L, k)
+#define _cAge(a, b, L, k) _cAXcompare(a, b, ARITH_GE, L, k)
+
+/* The evaluator calls of an expression: the operands pushed in order, then the function
+   applied to the newest entries. */
+#define _cAX1(f, a) (_cAXop(a), _cAXcall1(f))
+#define _cAX2(f, a, b) (_cAXop(a), _cAXop(b), _cAXcall2(f))
+#define _1A_ZcLf(a) _cAX1(_1A_ZcLf, a)
+#define _2A__ZcLf(a, b) _cAX2(_2A__ZcLf, a, b)
+#define _1A_ZcLF(a) _cAX1(_1A_ZcLF, a)
+#define _2A__ZcLF(a, b) _cAX2(_2A__ZcLF, a, b)
+#define _2A__ZcLs(a, b) _cAX2(_2A__ZcLs, a, b)
+#define _2A__ZclPclP(a, b) _cAX2(_2A__ZclPclP, a, b)
+#define _2A__ZclP(a, b) _cAX2(_2A__ZclP, a, b)
+#define _2A__mod(a, b) _cAX2(_2A__mod, a, b)
+#define _2A__rem(a, b) _cAX2(_2A__rem, a, b)
+#define _2A__ZclPcLO(a, b) _cAX2(_2A__ZclPcLO, a, b)
+#define _2A__ZcLOclP(a, b) _cAX2(_2A__ZcLOclP, a, b)
+#define _1A_ZclI(a) _cAX1(_1A_ZclI, a)
+#define _1A_ZcLO(a) _cAX1(_1A_ZcLO, a)
+#define _2A__ZcLIcLI(a, b) _cAX2(_2A__ZcLIcLI, a, b)
+#define _2A__ZcLjcLj(a, b) _cAX2(_2A__ZcLjcLj, a, b)
+#define _2A__max(a, b) _cAX2(_2A__max, a, b)
+#define _2A__min(a, b) _cAX2(_2A__min, a, b)
+#define _1A_float(a) _cAX1(_1A_float, a)
+#define _1A_floor(a) _cAX1(_1A_floor, a)
+#define _1A_ceil(a) _cAX1(_1A_ceil, a)
+#define _1A_ceiling(a) _cAX1(_1A_ceiling, a)
+#define _1A_round(a) _cAX1(_1A_round, a)
+#define _1A_truncate(a) _cAX1(_1A_truncate, a)
+#define _1A_int(a) _cAX1(_1A_int, a)
+#define _1A_exp(a) _cAX1(_1A_exp, a)
+#define _1A_log(a) _cAX1(_1A_log, a)
+#define _2A__ZcLscLs(a, b) _cAX2(_2A__ZcLscLs, a, b)
+#define _1A_sqrt(a) _cAX1(_1A_sqrt, a)
+#define _1A_abs(a) _cAX1(_1A_abs, a)
+#define _1A_tokanji(a) _cAX1(_1A_tokanji, a)
+#define _1A_toascii(a) _cAX1(_1A_toascii, a)
+#define _1A_sin(a) _cAX1(_1A_sin, a)
+#define _1A_cos(a) _cAX1(_1A_cos, a)
+#define _1A_tan(a) _cAX1(_1A_tan, a)
+#define _1A_asin(a) _cAX1(_1A_asin, a)
+#define _1A_acos(a) _cAX1(_1A_acos, a)
+#define _1A_atan(a) _cAX1(_1A_atan, a)
+#define _2A__atan2(a, b) _cAX2(_2A__atan2, a, b)
+#define _1A_sinh(a) _cAX1(_1A_sinh, a)
+#define _1A_cosh(a) _cAX1(_1A_cosh, a)
+#define _1A_tanh(a) _cAX1(_1A_tanh, a)
 #endif /* !__cplusplus */
 
 #ifdef __cplusplus

@@ -663,8 +663,8 @@ TEST_F(ArithTest, AddAndSubtractFastPaths) {
       {_Paaddn, "_", "_", 1, "error(2,0)"},
       {_Paaddn, "64766", "31999", 32767, "true"},
       {_Paaddn, "5", "31999", 32767, "false"},
-      {_Paaddn, "a", "1", 1, "false"},         // the fast path only compares
-      {_Paaddn, "a", "40000", 1, "error(2,0)"},  // the general path checks as is/2 does
+      {_Paaddn, "a", "1", 1, "error(2,0)"},      // both paths check X as is/2 does
+      {_Paaddn, "a", "40000", 1, "error(2,0)"},
       {_Pasubn, "_", "-31999", 32767, "-64766"},
       {_Pasubn, "_", "-32000", 32767, "-64767"},
       {_Pasubn, "_", "36028797018963967", 32767, "36028797018931200"},

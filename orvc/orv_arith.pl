@@ -1,0 +1,369 @@
+% orv_arith.pl: arithmetic goals of clause bodies. is/2 and the comparisons become one
+% statement of a _cA routine whose expressions are nested calls of the engine's
+% evaluable functions; their expressions are simplified first, and constant parts are
+% evaluated here only where that cannot raise an error, so that an error of the clause
+% is raised when the clause runs, as interpreted. Each statement carries its goal, with
+% the clause's variables as slot offsets, for the report of an error it raises.
+
+% ---- arithmetic goals ----
+
+% '$pMuArith'(Op, X, Y, L): the statement of the goal Op(X, Y), L the failure label;
+% fails for an Op that is no arithmetic goal. Called by '$p2goal'/1 after the global
+% stack's cache has been written back.
+'$pMuArith'(is, X, Y, L) :-
+    '$pMuShort'(Y, R, Z, N),
+    '$pMuStableResult'(X),
+    !,
+    '$pMuResultState'(X, S),
+    '$pMuGoal'(is(X, Y), G),
+    '$pMuOperand'(Z, Z1),
+    T =.. [R, '$Rval'(X), Z1, '$Const'(N), '$Lab'(L), G],
+    pWcexpr(T),
+    pWline,
+    '$pMuResultMark'(S, X).
+'$pMuArith'(is, X, Y, L) :-
+    '$pMuResultState'(X, S),
+    '$pMuGoal'(is(X, Y), G),
+    pWcexpr('_cAis'('$Rval'(X), '$Exec'('$pMuEval'(Y)), '$Lab'(L), G)),
+    !,
+    pWline,
+    '$pMuResultMark'(S, X).
+'$pMuArith'(Op, X, Y, L) :-
+    '$pMuCompare'(Op, R),
+    !,
+    '$pMuGoal'(Op, X, Y, G),
+    T =.. [R, '$Exec'('$pMuEval'(X)), '$Exec'('$pMuEval'(Y)), '$Lab'(L), G],
+    pWcexpr(T),
+    pWline.
+
+'$pMuCompare'(=:=, '_cAeq').
+'$pMuCompare'(=\=, '_cAne').
+'$pMuCompare'(=/=, '_cAne').
+'$pMuCompare'(<, '_cAlt').
+'$pMuCompare'(>, '_cAgt').
+'$pMuCompare'(=<, '_cAle').
+'$pMuCompare'(>=, '_cAge').
+
+% '$pMuShort'(Y, Routine, Z, N): Y is Z+N or Z-N with N an integer of 0..32767 and Z a
+% variable operand, which the short routines take.
+'$pMuShort'(Y, '_cAaddn', Z, N) :-
+    nonvar(Y),
+    Y = Z + N,
+    '$pMuSmall'(N),
+    '$p2isVarOperand'(Z),
+    !.
+'$pMuShort'(Y, '_cAsubn', Z, N) :-
+    nonvar(Y),
+    Y = Z - N,
+    '$pMuSmall'(N),
+    '$p2isVarOperand'(Z).
+
+'$pMuSmall'(N) :-
+    integer(N),
+    N >= 0,
+    N =< 32767.
+
+% '$pMuStableResult'(X): X names a cell that no allocation moves (a clause variable's
+% slot or a constant), which the short routines hold while they evaluate.
+'$pMuStableResult'(X) :-
+    var(X),
+    !,
+    fail.
+'$pMuStableResult'('$Tmp'(_)) :-
+    !,
+    fail.
+'$pMuStableResult'(_).
+
+% '$pMuOperand'(Z, Op): the operand that hands the short routines Z; an unbound variable
+% or a variable not yet initialised is made unbound where it is used.
+'$pMuOperand'(Z, '$Rval'(Z)) :-
+    var(Z),
+    !.
+'$pMuOperand'('$Var'(N), '$Rval'('$Var'(N))) :-
+    '$paVstate'(N, v),
+    !.
+'$pMuOperand'(Z, Z).
+
+% '$pMuResultState'(X, S): the state of the result variable X, or no.
+'$pMuResultState'(X, S) :-
+    nonvar(X),
+    X = '$Var'(N),
+    !,
+    '$paVstate'(N, S).
+'$pMuResultState'(_, no).
+
+% '$pMuResultMark'(S, X): a result that was fresh holds its value in its slot.
+'$pMuResultMark'(v, '$Var'(N)) :-
+    !,
+    '$cbput'('$paV', 0, N, x(N)).
+'$pMuResultMark'(_, _).
+
+% ---- the goal of an error report ----
+
+% '$pMuGoal'(Goal, K): K is the constant operand of Goal as the report of an error shows
+% it: a variable in a slot becomes '$Var'(Offset) for the slot cf + Offset, a variable
+% still unbound '$Fresh'(N) (one fresh variable for each N), a temporary '$Tmp'(N).
+'$pMuGoal'(Op, X, Y, K) :-
+    G =.. [Op, X, Y],
+    '$pMuGoal'(G, K).
+'$pMuGoal'(G, '$Ref'(S)) :-
+    '$pMuSkeleton'(G, S).
+
+'$pMuSkeleton'(X, '$Fresh'([])) :-
+    var(X),
+    !.
+'$pMuSkeleton'('$Var'(N), '$Fresh'(N)) :-
+    '$paVstate'(N, v),
+    !.
+'$pMuSkeleton'('$Var'(N), '$Var'(O)) :-
+    !,
+    '$pMuSlotOffset'(N, O).
+'$pMuSkeleton'('$Tmp'(N), '$Tmp'(N)) :-
+    !.
+'$pMuSkeleton'(X, X) :-
+    atomic(X),
+    !.
+'$pMuSkeleton'(X, S) :-
+    X =.. [F|As],
+    '$pMuSkeletonList'(As, Ss),
+    S =.. [F|Ss].
+
+'$pMuSkeletonList'([], []).
+'$pMuSkeletonList'([A|As], [S|Ss]) :-
+    '$pMuSkeleton'(A, S),
+    '$pMuSkeletonList'(As, Ss).
+
+% '$pMuSlotOffset'(N, O): the slot of variable N is cf + O (pWslot/2).
+'$pMuSlotOffset'(N, O) :-
+    N > '$paVarity',
+    !,
+    O is '$paVarity' - N.
+'$pMuSlotOffset'(N, O) :-
+    O is N + 3.
+
+% ---- expressions ----
+
+% '$pMuEval'(E): the C expression of the arithmetic expression E. An unbound E (an
+% anonymous variable) is evaluated when the clause runs, which raises the interpreter's
+% error there.
+'$pMuEval'(E) :-
+    var(E),
+    !,
+    pWrvalue(E).
+'$pMuEval'(E) :-
+    '$pMufold'(E, E1),
+    !,
+    '$pMuEvalTerm'(E1).
+'$pMuEval'(E) :-
+    '$pMuEvalTerm'(E).
+
+% '$pMuEvalTerm'(E): a variable, a constant or a constant term is an operand; an
+% evaluable function of the engine's table a call of it over its operands' texts; any
+% other compound is built, to be evaluated as the interpreter evaluates it.
+'$pMuEvalTerm'(E) :-
+    var(E),
+    !,
+    pWrvalue(E).
+'$pMuEvalTerm'('$Var'(N)) :-
+    '$paVstate'(N, v),
+    !,
+    pWrvalue('$Var'(N)).
+'$pMuEvalTerm'(E) :-
+    '$p2simpleOperand'(E),
+    !,
+    pWopnd(E).
+'$pMuEvalTerm'(E) :-
+    functor(E, F, 1),
+    '$pMuFunction'(F, 1, C),
+    !,
+    arg(1, E, X),
+    pWcallExpr(C, ['$Exec'('$pMuEval'(X))]).
+'$pMuEvalTerm'(E) :-
+    functor(E, F, 2),
+    '$pMuFunction'(F, 2, C),
+    !,
+    arg(1, E, X),
+    arg(2, E, Y),
+    pWcallExpr(C, ['$Exec'('$pMuEval'(X)), '$Exec'('$pMuEval'(Y))]).
+'$pMuEvalTerm'(E) :-
+    functor(E, _, N),
+    N =< 3,
+    !,
+    '$pMuBuild'(E, B),
+    pWopnd(B).
+'$pMuEvalTerm'(E) :-
+    '$pEfatal'(pMuA, E).
+
+% '$pMuBuild'(T, Op): the operand that builds T on the global stack.
+'$pMuBuild'(T, '$Rval'(T)) :-
+    var(T),
+    !.
+'$pMuBuild'(T, '$Rval'(T)) :-
+    '$p2simpleOperand'(T),
+    !.
+'$pMuBuild'(T, '$Cexpr'(C)) :-
+    functor(T, _, N),
+    N >= 1,
+    N =< 3,
+    !,
+    T =.. [_|As],
+    '$pMuBuildList'(As, Bs),
+    name(N, D),
+    name(R, [95, 99, 85, 102, 117, 110, 99|D]),
+    C =.. [R, '$Name'(T)|Bs].
+'$pMuBuild'(T, _) :-
+    '$pEfatal'(pMuA, T).
+
+'$pMuBuildList'([], []).
+'$pMuBuildList'([A|As], [B|Bs]) :-
+    '$pMuBuild'(A, B),
+    '$pMuBuildList'(As, Bs).
+
+% '$pMuFunction'(F, N, C): F/N is an evaluable function of the engine's table whose
+% function compiled code calls: C is its predicate name, "A_" or "A__" and the name of
+% the function it shares.
+'$pMuFunction'(F, 1, C) :-
+    '$pMuUnary'(F),
+    !,
+    name(F, Codes),
+    '$pVconcat'("A_", Codes, Codes1),
+    name(C, Codes1).
+'$pMuFunction'(F, 2, C) :-
+    '$pMuBinary'(F, F1),
+    !,
+    name(F1, Codes),
+    '$pVconcat'("A__", Codes, Codes1),
+    name(C, Codes1).
+
+'$pMuUnary'(F) :-
+    member(F, [+, -, ~, \, float, floor, ceil, ceiling, round, truncate, int, exp, log,
+               sqrt, abs, tokanji, toascii, sin, cos, tan, asin, acos, atan, sinh, cosh,
+               tanh]).
+
+'$pMuBinary'(and, /\) :-
+    !.
+'$pMuBinary'(or, \/) :-
+    !.
+'$pMuBinary'(F, F) :-
+    member(F, [+, -, *, //, /, mod, rem, /\, \/, <<, >>, max, min, **, atan2]).
+
+% ---- simplification ----
+
+% '$pMufold'(E, R): R is E with the identities X+0, 0+X, 1*X, X*1 and [X] taken out and
+% its constant parts evaluated; max and min of more than two arguments become chains of
+% the binary ones. A constant part stays as it is where its evaluation would raise an
+% error, or where its value could be very large, so that the clause compiles and its
+% error or its work comes when it runs.
+'$pMufold'(E, E) :-
+    atomic(E),
+    !.
+'$pMufold'(E, E) :-
+    '$p2isVarOperand'(E),
+    !.
+'$pMufold'(A + B, R) :-
+    B == 0,
+    !,
+    '$pMufold'(A, R).
+'$pMufold'(A + B, R) :-
+    A == 0,
+    !,
+    '$pMufold'(B, R).
+'$pMufold'(A * B, R) :-
+    A == 1,
+    !,
+    '$pMufold'(B, R).
+'$pMufold'(A * B, R) :-
+    B == 1,
+    !,
+    '$pMufold'(A, R).
+'$pMufold'([A], R) :-
+    !,
+    '$pMufold'(A, R).
+'$pMufold'(E, R) :-
+    functor(E, F, 2),
+    !,
+    arg(1, E, A),
+    arg(2, E, B),
+    '$pMufoldArg'(F, 2, 1, A, A1),
+    '$pMufoldArg'(F, 2, 2, B, B1),
+    T =.. [F, A1, B1],
+    '$pMucompute'(T, R).
+'$pMufold'(E, R) :-
+    functor(E, F, 1),
+    !,
+    arg(1, E, A),
+    '$pMufoldArg'(F, 1, 1, A, A1),
+    T =.. [F, A1],
+    '$pMucompute'(T, R).
+'$pMufold'(E, R) :-
+    functor(E, max, N),
+    N > 2,
+    !,
+    E =.. [_, X|Xs],
+    '$pMufold'(X, X1),
+    '$pMuchain'(Xs, max, X1, R).
+'$pMufold'(E, R) :-
+    functor(E, min, N),
+    N > 2,
+    E =.. [_, X|Xs],
+    '$pMufold'(X, X1),
+    '$pMuchain'(Xs, min, X1, R).
+
+% '$pMufoldArg'(F, N, I, A, A1): argument I of F/N simplified. The evaluator keeps an
+% integer that big-integer arithmetic made (a sum outside -32766..32766, a power, a
+% rounded float) in the big-integer form whatever its value, and the bitwise functions
+% and the exponent of ** tell that form from the plain one: an argument there is left
+% whole, since taking out an identity or computing a part could change its form.
+'$pMufoldArg'(F, N, I, A, A) :-
+    '$pMuFormSensitive'(F, N, I),
+    !.
+'$pMufoldArg'(_, _, _, A, A1) :-
+    '$pMufold'(A, A1).
+
+'$pMuFormSensitive'(F, 2, _) :-
+    member(F, [/\, \/, and, or, <<, >>]),
+    !.
+'$pMuFormSensitive'(F, 1, 1) :-
+    member(F, [\, ~, tokanji, toascii]),
+    !.
+'$pMuFormSensitive'(**, 2, 2).
+
+'$pMuchain'([], _, R, R).
+'$pMuchain'([X|Xs], F, A, R) :-
+    '$pMufold'(X, X1),
+    T =.. [F, A, X1],
+    '$pMuchain'(Xs, F, T, R).
+
+% '$pMucompute'(T, R): R is the value of T, a function of the engine's table over
+% numbers, when it has one without an error and of a modest size; else R is T.
+'$pMucompute'(T, R) :-
+    '$pMuFoldable'(T),
+    '$pMucalc'(T, R),
+    !.
+'$pMucompute'(T, T).
+
+'$pMuFoldable'(T) :-
+    functor(T, F, N),
+    '$pMuFunction'(F, N, _),
+    '$pMuNumbers'(T),
+    '$pMuModest'(T).
+
+'$pMuNumbers'(T) :-
+    arg(1, T, A),
+    number(A),
+    ( functor(T, _, 1)
+    ; arg(2, T, B),
+      number(B)
+    ),
+    !.
+
+% An integer power of an integer grows with its exponent: beyond 2^63 to the 64th it is
+% left to the run.
+'$pMuModest'(A ** B) :-
+    integer(A),
+    integer(B),
+    !,
+    B =< 64,
+    A =< 9223372036854775807,
+    A >= -9223372036854775807.
+'$pMuModest'(_).

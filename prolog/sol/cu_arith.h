@@ -1,0 +1,17 @@
+// cu_arith.h: the arithmetic of compiled modules: what the error raiser and the builtin
+// table need of it (the routines generated code calls are declared in prolog.h).
+#ifndef ORV_CU_ARITH_H
+#define ORV_CU_ARITH_H
+
+#include "prolog.h"
+
+// The goal of the compiled arithmetic statement that is raising an error, built on the
+// global stack from its skeleton and the clause's slots; 0 outside such a statement.
+// Taken once: a second call gives 0.
+CELL *_Pa_compiled_culprit();
+
+// $pMucalc/2: the compiler's evaluation of a constant expression; fails, quietly, where
+// is/2 raises an error.
+int _2_pMucalc(CELL *e, CELL *r);
+
+#endif

@@ -24,7 +24,8 @@
 '$pMuArith'(is, X, Y, L) :-
     '$pMuResultState'(X, S),
     '$pMuGoal'(is(X, Y), G),
-    pWcexpr('_cAis'('$Rval'(X), '$Exec'('$pMuEval'(Y)), '$Lab'(L), G)),
+    '$pMuResult'(X, R),
+    pWcexpr('_cAis'(R, '$Exec'('$pMuEval'(Y)), '$Lab'(L), G)),
     !,
     pWline,
     '$pMuResultMark'(S, X).
@@ -72,7 +73,19 @@
 '$pMuStableResult'('$Tmp'(_)) :-
     !,
     fail.
-'$pMuStableResult'(_).
+'$pMuStableResult'(X) :-
+    '$p2simpleOperand'(X).
+
+% '$pMuResult'(X, Op): the operand of the result of is/2; a compound that holds variables
+% is built when the goal runs (is/2 refuses it then, as it refuses every compound).
+'$pMuResult'(X, '$Rval'(X)) :-
+    var(X),
+    !.
+'$pMuResult'(X, '$Rval'(X)) :-
+    '$p2simpleOperand'(X),
+    !.
+'$pMuResult'(X, '$Cexpr'('_cAterm'('$Ref'(S)))) :-
+    '$pMuSkeleton'(X, S).
 
 % '$pMuOperand'(Z, Op): the operand that hands the short routines Z; an unbound variable
 % or a variable not yet initialised is made unbound where it is used.
@@ -101,8 +114,9 @@
 % ---- the goal of an error report ----
 
 % '$pMuGoal'(Goal, K): K is the constant operand of Goal as the report of an error shows
-% it: a variable in a slot becomes '$Var'(Offset) for the slot cf + Offset, a variable
-% still unbound '$Fresh'(N) (one fresh variable for each N), a temporary '$Tmp'(N).
+% it. In such a skeleton a variable in a slot becomes '$Var'(Offset) for the slot
+% cf + Offset, a variable still unbound '$Fresh'(N) (one fresh variable for each N), a
+% temporary '$Tmp'(N); the runtime builds the term from it.
 '$pMuGoal'(Op, X, Y, K) :-
     G =.. [Op, X, Y],
     '$pMuGoal'(G, K).
@@ -153,71 +167,75 @@
 '$pMuEval'(E) :-
     '$pMufold'(E, E1),
     !,
-    '$pMuEvalTerm'(E1).
+    '$pMuEvalTerm'(E1, fold).
 '$pMuEval'(E) :-
-    '$pMuEvalTerm'(E).
+    '$pMuEvalTerm'(E, fold).
 
-% '$pMuEvalTerm'(E): a variable, a constant or a constant term is an operand; an
-% evaluable function of the engine's table a call of it over its operands' texts; any
-% other compound is built, to be evaluated as the interpreter evaluates it.
-'$pMuEvalTerm'(E) :-
+% '$pMuEvalWhole'(E): the same for an expression that is not simplified: an argument
+% whose big-integer form counts ('$pMufoldArg'/5).
+'$pMuEvalWhole'(E) :-
+    '$pMuEvalTerm'(E, whole).
+
+% '$pMuEvalTerm'(E, Mode): a variable, a constant or a constant term is an operand; an
+% evaluable function of the engine's table a call of it over its operands' texts; max
+% and min of more arguments chains of the binary one; any other compound is built from
+% its skeleton when the goal runs (_cAterm), to be evaluated as the interpreter
+% evaluates it. Mode whole keeps the arguments as they are.
+'$pMuEvalTerm'(E, _) :-
     var(E),
     !,
     pWrvalue(E).
-'$pMuEvalTerm'('$Var'(N)) :-
+'$pMuEvalTerm'('$Var'(N), _) :-
     '$paVstate'(N, v),
     !,
     pWrvalue('$Var'(N)).
-'$pMuEvalTerm'(E) :-
+'$pMuEvalTerm'(E, _) :-
     '$p2simpleOperand'(E),
     !,
     pWopnd(E).
-'$pMuEvalTerm'(E) :-
+'$pMuEvalTerm'(E, M) :-
     functor(E, F, 1),
     '$pMuFunction'(F, 1, C),
     !,
     arg(1, E, X),
-    pWcallExpr(C, ['$Exec'('$pMuEval'(X))]).
-'$pMuEvalTerm'(E) :-
+    '$pMuEvalArg'(F, 1, 1, X, M, A),
+    pWcallExpr(C, [A]).
+'$pMuEvalTerm'(E, M) :-
     functor(E, F, 2),
     '$pMuFunction'(F, 2, C),
     !,
     arg(1, E, X),
     arg(2, E, Y),
-    pWcallExpr(C, ['$Exec'('$pMuEval'(X)), '$Exec'('$pMuEval'(Y))]).
-'$pMuEvalTerm'(E) :-
-    functor(E, _, N),
-    N =< 3,
+    '$pMuEvalArg'(F, 2, 1, X, M, A),
+    '$pMuEvalArg'(F, 2, 2, Y, M, B),
+    pWcallExpr(C, [A, B]).
+'$pMuEvalTerm'(E, M) :-
+    functor(E, F, N),
+    N > 2,
+    ( F == max ; F == min ),
     !,
-    '$pMuBuild'(E, B),
-    pWopnd(B).
-'$pMuEvalTerm'(E) :-
-    '$pEfatal'(pMuA, E).
+    E =.. [_, X|Xs],
+    '$pMuchainWhole'(Xs, F, X, T),
+    '$pMuEvalTerm'(T, M).
+'$pMuEvalTerm'(E, _) :-
+    '$pMuSkeleton'(E, S),
+    pWcexpr('_cAterm'('$Ref'(S))).
 
-% '$pMuBuild'(T, Op): the operand that builds T on the global stack.
-'$pMuBuild'(T, '$Rval'(T)) :-
-    var(T),
+% '$pMuEvalArg'(F, N, I, X, Mode, Op): the operand that writes argument I of F/N.
+'$pMuEvalArg'(_, _, _, X, whole, '$Exec'('$pMuEvalWhole'(X))) :-
     !.
-'$pMuBuild'(T, '$Rval'(T)) :-
-    '$p2simpleOperand'(T),
+'$pMuEvalArg'(F, N, I, X, _, '$Exec'('$pMuEvalWhole'(X))) :-
+    '$pMuFormSensitive'(F, N, I),
     !.
-'$pMuBuild'(T, '$Cexpr'(C)) :-
-    functor(T, _, N),
-    N >= 1,
-    N =< 3,
-    !,
-    T =.. [_|As],
-    '$pMuBuildList'(As, Bs),
-    name(N, D),
-    name(R, [95, 99, 85, 102, 117, 110, 99|D]),
-    C =.. [R, '$Name'(T)|Bs].
-'$pMuBuild'(T, _) :-
-    '$pEfatal'(pMuA, T).
+'$pMuEvalArg'(_, _, _, X, _, '$Exec'('$pMuEval'(X))).
 
-'$pMuBuildList'([], []).
-'$pMuBuildList'([A|As], [B|Bs]) :-
-    '$pMuBuild'(A, B),
-    '$pMuBuildList'(As, Bs).
+% '$pMuchainWhole'(Xs, F, A, R): max or min of A and Xs as a chain of the binary
+% function, the arguments as they are: the evaluator takes them in that order and
+% combines them so too.
+'$pMuchainWhole'([], _, R, R).
+'$pMuchainWhole'([X|Xs], F, A, R) :-
+    T =.. [F, A, X],
+    '$pMuchainWhole'(Xs, F, T, R).
 
 % '$pMuFunction'(F, N, C): F/N is an evaluable function of the engine's table whose
 % function compiled code calls: C is its predicate name, "A_" or "A__" and the name of

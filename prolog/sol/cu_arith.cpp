@@ -44,19 +44,35 @@ static int finish(int result) {
   return result;
 }
 
-// ---- the report's goal ----
+// ---- terms of skeletons ----
 
 constexpr int FRESH_NAMES = 16;
-constexpr int BUILD_DEPTH = 16;
+// The levels of its goal that a report shows, as it shows an interpreted goal's. A term
+// to evaluate is built down to the depth at which the evaluator refuses a term, and the
+// skeleton's own subterm below it is refused as well.
+constexpr long REPORT_LEVELS = 4;
+constexpr long TERM_LEVELS = 10000;
 
 struct Build {
   CELL var, tmp, fresh;  // atom numbers of the markers
   CELL *cf;
+  bool report;
   intptr_t names[FRESH_NAMES];
   CELL *cells[FRESH_NAMES];
   int named = 0;
 };
 
+static Build builder(CELL *cf, bool report) {
+  Build b;
+  b.var = _Pmfindas("$Var");
+  b.tmp = _Pmfindas("$Tmp");
+  b.fresh = _Pmfindas("$Fresh");
+  b.cf = cf;
+  b.report = report;
+  return b;
+}
+
+// A fresh variable for '$Fresh'(N), the same one for every occurrence of N.
 static CELL fresh_cell(Build &b, CELL *name) {
   CELL *n = deref(name);
   if (is_int(*n))
@@ -71,40 +87,78 @@ static CELL fresh_cell(Build &b, CELL *name) {
   return ref_to(v);
 }
 
-// The cell for the skeleton's subterm at t, with the markers replaced by what they name;
-// below the depth that a report shows, the skeleton's own subterm is kept.
-static CELL build(Build &b, CELL *t, int depth) {
+static bool is_marker(const Build &b, CELL *t) {
+  return is_functor(*t) && arity_of_word(t[1]) == 1 &&
+         (atom_of(*t) == b.var || atom_of(*t) == b.tmp || atom_of(*t) == b.fresh);
+}
+
+// The cell that the marker at t stands for. A report refers to the clause's cell itself,
+// as the report of an interpreted goal refers to the frame's.
+static CELL marker_cell(Build &b, CELL *t) {
+  CELL *a = deref(t + 2);
+  CELL *cell = nullptr;
+  if (atom_of(*t) == b.var && is_int(*a)) cell = b.cf + int_of(*a);
+  else if (atom_of(*t) == b.tmp && is_int(*a) && int_of(*a) > 0 && int_of(*a) < 128)
+    cell = P.t[int_of(*a)];
+  if (!cell) return fresh_cell(b, a);
+  return cell_for(b.report ? cell : deref(cell));
+}
+
+static bool holds_marker(const Build &b, CELL *t) {
+  t = deref(t);
+  if (!is_functor(*t)) return false;
+  if (is_marker(b, t)) return true;
+  for (unsigned i = 0; i < arity_of_word(t[1]); ++i)
+    if (holds_marker(b, t + 2 + i)) return true;
+  return false;
+}
+
+// The cell for the skeleton's subterm at t with its markers replaced, levels the levels
+// left. A report's constant part is copied as the report copies a goal.
+static CELL build(Build &b, CELL *t, long levels) {
   t = deref(t);
   CELL c = *t;
   if (!is_functor(c)) return cell_for(t);
+  if (is_marker(b, t)) return marker_cell(b, t);
+  if (b.report && !holds_marker(b, t)) return cell_for(_Ppcopyn(t, b.cf, levels));
+  if (!b.report && levels == 0) return ref_to(t);
   unsigned n = arity_of_word(t[1]);
-  if (n == 1) {
-    CELL *a = deref(t + 2);
-    if (atom_of(c) == b.var && is_int(*a)) return cell_for(deref(b.cf + int_of(*a)));
-    if (atom_of(c) == b.tmp && is_int(*a) && int_of(*a) > 0 && int_of(*a) < 128)
-      return cell_for(deref(P.t[int_of(*a)]));
-    if (atom_of(c) == b.fresh || atom_of(c) == b.tmp) return fresh_cell(b, a);
-  }
-  if (depth >= BUILD_DEPTH) return ref_to(t);
   CELL *f = _Pmgfalloc(2 + long(n));
   f[0] = c;
-  f[1] = t[1];
-  for (unsigned i = 0; i < n; ++i) f[2 + i] = build(b, t + 2 + i, depth + 1);
+  f[1] = make_arity_word(n, 0);
+  for (unsigned i = 0; i < n; ++i)
+    f[2 + i] = !b.report || levels > 0 ? build(b, t + 2 + i, levels - 1) : make_atom(_P_question);
   return ref_to(f);
+}
+
+// More than the cells that build() and the copies it makes allocate for the subterm at
+// t: every compound copied whole, and a fresh variable for each.
+static long build_size(CELL *t) {
+  t = deref(t);
+  if (!is_functor(*t)) return 0;
+  unsigned n = arity_of_word(t[1]);
+  long size = 3 + long(n);
+  for (unsigned i = 0; i < n; ++i) size += build_size(t + 2 + i);
+  return size;
+}
+
+// The term of a skeleton on the global stack, in a cell of its own: the collector is
+// held while the parts that refer to each other are made.
+static CELL *build_term(const CELL *skeleton, CELL *cf, bool report) {
+  Build b = builder(cf, report);
+  CELL *t = const_cast<CELL *>(skeleton);
+  _Pmgreserve(build_size(t) + 1);
+  CELL *g = _Pmgfalloc(1);
+  *g = build(b, t, report ? REPORT_LEVELS : TERM_LEVELS);
+  _Pmgrelease();
+  return g;
 }
 
 CELL *_Pa_compiled_culprit() {
   if (!culprit_skeleton) return nullptr;
-  Build b;
-  b.var = _Pmfindas("$Var");
-  b.tmp = _Pmfindas("$Tmp");
-  b.fresh = _Pmfindas("$Fresh");
-  b.cf = culprit_frame;
   const CELL *skeleton = culprit_skeleton;
   culprit_skeleton = nullptr;  // an error is reported once
-  CELL *g = _Pmgfalloc(1);
-  *g = build(b, const_cast<CELL *>(skeleton), 0);
-  return g;
+  return build_term(skeleton, culprit_frame, true);
 }
 
 // ---- evaluation on behalf of the compiler ----
@@ -183,6 +237,8 @@ int _cAXcmp(int relation) {
   }
   return finish(holds ? 1 : 0);
 }
+
+CELL *_cAXterm(const CELL *skeleton, CELL *cf) { return build_term(skeleton, cf, false); }
 
 int _cAXaddn(CELL *x, CELL *y, long n, const CELL *goal, CELL *cf) {
   start(goal, cf);

@@ -5,9 +5,10 @@
 
 #include "prolog.h"
 
-// The goal of the compiled arithmetic statement that is raising an error, built on the
-// global stack from its skeleton and the clause's slots; 0 outside such a statement.
-// Taken once: a second call gives 0.
+// The goal of the compiled arithmetic statement that is raising an error, as a report
+// shows an interpreted goal (the copy is made already): built on the global stack from
+// its skeleton and the clause's slots; 0 outside such a statement. Taken once: a second
+// call gives 0.
 CELL *_Pa_compiled_culprit();
 
 // $pMucalc/2: the compiler's evaluation of a constant expression; fails, quietly, where

@@ -1285,13 +1285,11 @@ ErrorHandler user_error_exit = nullptr;
 void _Pbuseterr(ErrorHandler handler) { user_error_exit = handler; }
 void _Pbureseterr() { user_error_exit = nullptr; }
 
-// The culprit of a report: the goal of the compiled arithmetic statement raising it, the
-// goal being called, or the nearest goal up the frames that is neither a control
-// construct nor a "$" predicate. Sets *resolve to the frame that
+// The culprit of a report: the goal being called, or the nearest goal up the frames that
+// is neither a control construct nor a "$" predicate. Sets *resolve to the frame that
 // the culprit's frame variables belong to; 0 when the walk reaches the root.
 static CELL *find_culprit(long cls, long code, CELL *calling, CELL **resolve) {
   *resolve = calling;
-  if (CELL *g = _Pa_compiled_culprit()) return g;
   if (cls == ERR_UNDEFINED || (cls == ERR_FOREIGN && code == 4)) return P.goal;
   if (P.goal && _Ppredtype(P.goal) == 3) return P.goal;
   for (CELL *f = P.frame; f && frame_parent(f) != f; f = frame_parent(f)) {
@@ -1332,7 +1330,9 @@ int _Pbureterr(long cls, long code) {
   report[3] = make_int(P.errcode);
   report[4] = T_VAR;
   CELL *resolve;
-  if (CELL *culprit = find_culprit(cls, code, calling, &resolve)) {
+  if (CELL *goal = _Pa_compiled_culprit()) {
+    report[4] = cell_for(goal);  // an arithmetic statement of compiled code
+  } else if (CELL *culprit = find_culprit(cls, code, calling, &resolve)) {
     CELL *c = deref(culprit);
     if (is_callable_tag(*c) || is_int(*c) || tag_of(*c) == T_LONG || tag_of(*c) == T_REAL)
       report[4] = cell_for(_Ppcopyn(c, resolve, 4));

@@ -477,6 +477,9 @@ CELL *_cAXcall1(CELL *(*f)(CELL *));
 CELL *_cAXcall2(CELL *(*f)(CELL *, CELL *));
 int _cAXis(CELL *x);
 int _cAXcmp(int relation);
+/* The term of a skeleton that names the clause's variables (a compound that is no
+   evaluable function, or a compound result of is/2), built when the goal runs. */
+CELL *_cAXterm(const CELL *skeleton, CELL *cf);
 int _cAXaddn(CELL *x, CELL *y, long n, const CELL *goal, CELL *cf);
 int _cAXsubn(CELL *x, CELL *y, long n, const CELL *goal, CELL *cf);
 
@@ -654,6 +657,8 @@ typedef CELL *_cUslotref __attribute__((may_alias));
 
 /* An operand of an evaluator call: a term's cell, or the entry an inner call returns. */
 #define _cAXop(x) _cAXpush((CELL *)(x))
+/* A term built from its skeleton at k. */
+#define _cAterm(k) _cAXterm((const CELL *)(k), cf)
 /* X is E, E = Y+N or Y-N, N in 0..32767; k is the goal for an error report. */
 #define _cAaddn(x, y, n, L, k) \
   if (!_cAXaddn((CELL *)(x), (CELL *)(y), (n), (const CELL *)(k), cf)) return (PF)(L)

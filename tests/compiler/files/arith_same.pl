@@ -62,7 +62,8 @@ differ([X|I], [Y|C]) :-
 % a throw after an error, which the catch around both takes.
 arith_errors :-
     in(G, [rel(type, 1, 2, _), rel(sum, f(1), 2, _), rel(zero, 7, 2.5, _),
-           rel(log, 3, 0, _), rel(lt, 1, foo(2), _), ev(result, 7, _), ev(and, [a], b)]),
+           rel(log, 3, 0, _), rel(lt, 1, foo(2), _), ev(result, 7, _), ev(and, [a], b),
+           ev(const_zero, 7, 1), ev(const_type, 7, 2), ev(pow2, 1.5, 3)]),
     ( G -> write(G) ; write(failed) ),
     nl,
     fail.

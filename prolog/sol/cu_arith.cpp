@@ -126,8 +126,10 @@ static CELL build(Build &b, CELL *t, long levels) {
   CELL *f = _Pmgfalloc(2 + long(n));
   f[0] = c;
   f[1] = make_arity_word(n, 0);
-  for (unsigned i = 0; i < n; ++i)
-    f[2 + i] = !b.report || levels > 0 ? build(b, t + 2 + i, levels - 1) : make_atom(_P_question);
+  for (unsigned i = 0; i < n; ++i) {
+    bool below = b.report && levels == 0;  // a report shows "?" past its levels
+    f[2 + i] = below ? make_atom(_P_question) : build(b, t + 2 + i, levels - 1);
+  }
   return ref_to(f);
 }
 

@@ -666,7 +666,8 @@ typedef CELL *_cUslotref __attribute__((may_alias));
   if (!_cAXsubn((CELL *)(x), (CELL *)(y), (n), (const CELL *)(k), cf)) return (PF)(L)
 /* X is E. x is named twice: checked before E is evaluated and unified after, since an
    allocation of the evaluation may move a term the first address named; what x names is
-   a slot, a temporary or a fresh cell, so naming it again changes nothing. */
+   a slot, a temporary, a fresh cell or a term built for it, so naming it again changes
+   nothing. */
 #define _cAis(x, e, L, k)                                          \
   if (_cAXstart((CELL *)(x), (const CELL *)(k), cf), _cAXop(e),    \
       !_cAXis((CELL *)(x)))                                         \

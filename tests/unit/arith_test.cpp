@@ -2,7 +2,8 @@
 // edges of the 64-bit integer form (small integers, one-word and long boxes and the
 // -32766..32766 window), mixed integers and floats, division, shifts, rounding, math
 // library errors with their codes, the comparisons, the integer and float services,
-// global values, the bounded value stack and the add/subtract fast paths.
+// global values, the bounded value stack, the add/subtract fast paths and the
+// statements of compiled code.
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -683,6 +684,88 @@ TEST_F(ArithTest, AddAndSubtractFastPaths) {
                       : r                            ? number_text(t + 2)
                                                      : "fail";
     EXPECT_EQ(got, row.result) << row.y << " with " << row.n;
+  }
+}
+
+// ---- statements of compiled code ----
+
+// A statement pushes its operands left to right and combines the newest entries, as
+// generated code nests the calls. An error whose handler returns ends the evaluation:
+// the calls still written after it do nothing, and the statement answers the handler's
+// result. Every path leaves the value stack as the statement found it.
+TEST_F(ArithTest, CompiledStatementsLeaveTheValueStackAsTheyFoundIt) {
+  CELL *t = deref(read_term("t(3, 4, 5, 1, 0, 2, foo, a)"));
+  CELL *three = t + 2, *four = t + 3, *five = t + 4, *one = t + 5, *zero = t + 6,
+       *two = t + 7, *foo = t + 8, *a = t + 9;
+  CELL *empty = ba_top();
+  struct Row {
+    const char *name;
+    CELL *result;  // 0 for a comparison
+    void (*operands)(CELL **);
+    int relation;
+    const char *expected;  // the value, "true"/"false" for a comparison, or an error
+  };
+  CELL *cells[] = {three, four, five, one, zero, two, foo};
+  const Row rows[] = {
+      {"X is 3*4+5", fresh(),
+       [](CELL **c) {
+         _cAXpush(c[0]);
+         _cAXpush(c[1]);
+         _cAXpush(_cAXcall2(_2A__ZcLs));
+         _cAXpush(c[2]);
+         _cAXcall2(_2A__ZcLf);
+       },
+       0, "17"},
+      {"X is 1/0+2", fresh(),
+       [](CELL **c) {
+         _cAXpush(c[3]);
+         _cAXpush(c[4]);
+         _cAXpush(_cAXcall2(_2A__ZclP));
+         _cAXpush(c[5]);
+         _cAXcall2(_2A__ZcLf);
+       },
+       0, "error(3,0)"},
+      {"X is foo+(-3)", fresh(),
+       [](CELL **c) {
+         _cAXpush(c[6]);
+         _cAXpush(c[0]);
+         _cAXpush(_cAXcall1(_1A_ZcLF));
+         _cAXcall2(_2A__ZcLf);
+       },
+       0, "error(2,0)"},
+      {"a is 1+2", a,
+       [](CELL **c) {
+         _cAXpush(c[3]);
+         _cAXpush(c[5]);
+         _cAXcall2(_2A__ZcLf);
+       },
+       0, "error(2,0)"},
+      {"3 < 2+2", nullptr,
+       [](CELL **c) {
+         _cAXpush(c[0]);
+         _cAXpush(c[5]);
+         _cAXpush(c[5]);
+         _cAXpush(_cAXcall2(_2A__ZcLf));
+       },
+       ARITH_LT, "true"},
+      {"5 =:= foo", nullptr,
+       [](CELL **c) {
+         _cAXpush(c[2]);
+         _cAXpush(c[6]);
+       },
+       ARITH_EQ, "error(2,0)"},
+  };
+  for (const Row &row : rows) {
+    raised.cls = -1;
+    _cAXstart(row.result, nullptr, nullptr);
+    row.operands(cells);
+    int r = row.result ? _cAXis(row.result) : _cAXcmp(row.relation);
+    std::string got = raised.cls >= 0 ? error_text()
+                      : !row.result   ? (r ? "true" : "false")
+                      : r             ? number_text(row.result)
+                                      : "fail";
+    EXPECT_EQ(got, row.expected) << row.name;
+    EXPECT_EQ(ba_top(), empty) << row.name;
   }
 }
 

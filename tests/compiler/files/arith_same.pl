@@ -5,13 +5,13 @@
 values([0, 7, -7, 32000, 36028797018963967, -36028797018963968, 9223372036854775807,
         18446744073709551616, 2.5, -0.5, a, [3]]).
 
-kinds([add1, add32767, add32768, addneg, sub0, sub5, sum, diff, neg, plus, mul, square,
-       div, idiv, mod, rem, and, andw, or, orw, not, tilde, shl, shr, max, min, max3, min3,
-       float, floor, ceil, ceiling, round, truncate, int, exp, log, pow, pow2, sqrt, abs,
-       sin, cos, tan, asin, acos, atan, atan2, sinh, cosh, tanh, tokanji, toascii, pi, e,
-       maxint, minint, list, nested, mixed, folded, edge, edgeneg, big, float_constant,
-       form_sum, form_power, form_exponent, unknown, unknown4, compound_result,
-       max_whole, unbound, fresh, atom, self, self_general, result,
+kinds([add1, add32767, add32768, addneg, sub0, sub5, sum, diff, neg, plus, mul,
+       square, div, idiv, mod, rem, and, andw, or, orw, not, tilde, shl, shr, max, min,
+       max3, min3, float, floor, ceil, ceiling, round, truncate, int, exp, log, pow, pow2,
+       sqrt, abs, sin, cos, tan, asin, acos, atan, atan2, sinh, cosh, tanh, tokanji,
+       toascii, pi, e, maxint, minint, list, nested, mixed, folded, edge, edgeneg, big,
+       float_constant, form_sum, form_power, form_exponent, unknown, unknown4,
+       compound_result, max_whole, unbound, fresh, atom, self, self_general, result,
        bound_result, zero, zero_int, zero_mod, const_zero, const_type, const_big, log_zero,
        sqrt_neg]).
 
@@ -36,12 +36,15 @@ tcl_display(T) :-
     getval(said, S),
     setval(said, [T|S]).
 
-answers(L) :-
-    findall(ev(K, X) - A, (kinds(Ks), in(K, Ks), values(Vs), in(X, Vs), answer(ev(K, X, _), A)), L1),
-    findall(rel(K, X, Y) - A, (relations(Ks), in(K, Ks), values(Vs), in(X, Vs), in(Y, [3, 2.5, 36028797018963968]), answer(rel(K, X, Y, _), A)), L2),
-    findall(state(K, X) - A, (states(Ks), in(K, Ks), in(X, [4, 36028797018963967, 1.5]), answer(state(K, X, _), A)), L3),
-    findall(A, (answer(fib(21, _), A) ; answer(len([a, b, c], _), A)), L4),
-    L = [L1, L2, L3, L4].
+answers([L1, L2, L3, L4]) :-
+    findall(ev(K, X) - A, (kinds(Ks), in(K, Ks), values(Vs), in(X, Vs),
+                           answer(ev(K, X, _), A)), L1),
+    findall(rel(K, X, Y) - A, (relations(Ks), in(K, Ks), values(Vs), in(X, Vs),
+                               in(Y, [3, 2.5, 36028797018963968]),
+                               answer(rel(K, X, Y, _), A)), L2),
+    findall(state(K, X) - A, (states(Ks), in(K, Ks), in(X, [4, 36028797018963967, 1.5]),
+                              answer(state(K, X, _), A)), L3),
+    findall(A, (answer(fib(21, _), A) ; answer(len([a, b, c], _), A)), L4).
 
 arith_same :-
     consult(same_answers),

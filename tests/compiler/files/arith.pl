@@ -115,6 +115,8 @@ state(build, X, R) :- Y is X - 1, R = f(Y, [Y|Y]).
 state(twice, X, R) :- Y is X + 1, Z is Y * Y, R = Y - Z.
 state(test, X, R) :- Y is X + 1, Y > 5, R = Y.
 state(chain, X, R) :- A is X + 1, B is A + 1, C is B + A, R is C * 2.
+state(disjunction, X, R) :- ( X > 3, Y is X * 2 ; Y is X - 1 ), R = Y.
+state(condition, X, R) :- ( X + 1 =:= 5 -> R is X * 10 ; R is X ).
 
 same(X, X).
 

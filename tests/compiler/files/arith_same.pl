@@ -17,7 +17,7 @@ kinds([add1, add32767, add32768, addneg, sub0, sub5, sum, diff, neg, plus, mul,
 
 relations([eq, ne, ne2, lt, gt, le, ge, sum, type, zero, log, unbound]).
 
-states([call, unify, build, twice, test, chain]).
+states([call, unify, build, twice, test, chain, disjunction, condition]).
 
 in(X, [X|_]).
 in(X, [_|L]) :-

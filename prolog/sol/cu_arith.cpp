@@ -167,16 +167,31 @@ CELL *_Pa_compiled_culprit() {
 
 static int quiet(long, long, void *, CELL *, CELL *, CELL *) { return 0; }
 
+// The handler that an evaluation for the compiler puts aside, while it runs.
+static bool calculating = false;
+static ErrorHandler calc_saved = nullptr;
+
 // $pMucalc(E, R): R is the value of E, as is/2 gives it; fails, with nothing reported,
 // where is/2 would raise an error. The handler is the foreign one, so that the error
 // travels back through the evaluator instead of into a report.
 int _2_pMucalc(CELL *e, CELL *r) {
-  ErrorHandler saved = user_error_exit;
+  calc_saved = user_error_exit;
+  calculating = true;
   _Pbuseterr(quiet);
   int ok = _Pais(r, e);
-  user_error_exit = saved;
+  user_error_exit = calc_saved;
+  calculating = false;
   P.status = ok ? STATUS_SUCCESS : STATUS_FAIL;
   return P.status;
+}
+
+// ---- after an abort ----
+
+void _Pa_compiled_reset() {
+  culprit_skeleton = nullptr;
+  raised = false;
+  if (calculating) user_error_exit = calc_saved;
+  calculating = false;
 }
 
 extern "C" {

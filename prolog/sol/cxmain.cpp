@@ -1055,6 +1055,7 @@ void empty_stacks() {
   P.trail = P.trailbase + 1;
   P.frame = nullptr;
   P.bf = nullptr;
+  _Pa_compiled_reset();  // an abort may have left a compiled arithmetic statement
 }
 
 int PexecP(const char *goal) {

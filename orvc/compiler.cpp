@@ -67,6 +67,7 @@ static const Registered registered[] = {
     {"pWfuncName", 1},
     {"pWfuncName", 2},
     {"$p2Pcall1", 1},
+    {"$pMpcallB", 1},
     {"pWline", 0},
     {"pWcexpr", 1},
     {"$pMuEval", 1},

@@ -102,8 +102,9 @@
 
 % ---- goal tests of the back end ----
 
-% '$pVcontrolGoal'(Goal): a goal that pass 2 compiles in line: =/2, \+/1, '$Scut', a C
-% builtin or an extern predicate; never a meta-call.
+% '$pVcontrolGoal'(Goal): a goal that pass 2 compiles in line: =/2, \+/1, '$Scut', the
+% builtins that it writes as statements of their own, or a C builtin that it calls by its
+% C name; never a meta-call.
 '$pVcontrolGoal'(G) :-
     var(G),
     !,
@@ -125,10 +126,44 @@
     fail.
 '$pVcontrolGoal'(G) :-
     '$pred'(G, _, builtin, 0, _, _),
+    '$pVinlineBuiltin'(G),
     !.
-'$pVcontrolGoal'(G) :-
-    '$pred'(G, _, extern, _, _, _),
+
+% '$pVinlineBuiltin'(Goal): a builtin that needs no call of a predicate: the goals of
+% its own statements (the cut, the non-identities and arithmetic), or a C builtin.
+'$pVinlineBuiltin'(!) :-
     !.
+'$pVinlineBuiltin'(_ \== _) :-
+    !.
+'$pVinlineBuiltin'(_ /== _) :-
+    !.
+'$pVinlineBuiltin'(G) :-
+    '$p2arithGoal'(G, _),
+    !.
+'$pVinlineBuiltin'(G) :-
+    '$cfunc'(G).
+
+% '$pVtestGoal'(Goal): a C builtin that only tests and binds nothing, so that it can be
+% written as a condition: when it or a later test of a negation fails, no binding of it
+% is left behind.
+'$pVtestGoal'(G) :-
+    nonvar(G),
+    functor(G, N, A),
+    '$pVtestName'(N, A),
+    '$cfunc'(G).
+
+'$pVtestName'(var, 1).
+'$pVtestName'(nonvar, 1).
+'$pVtestName'(atom, 1).
+'$pVtestName'(atomic, 1).
+'$pVtestName'(integer, 1).
+'$pVtestName'(float, 1).
+'$pVtestName'(number, 1).
+'$pVtestName'(==, 2).
+'$pVtestName'(@<, 2).
+'$pVtestName'(@>, 2).
+'$pVtestName'(@=<, 2).
+'$pVtestName'(@>=, 2).
 
 % '$pVdeclared'(Goal): an interpreted predicate of the program.
 '$pVdeclared'(G) :-
@@ -153,8 +188,8 @@
 '$pVsimpleGoal'(G) :-
     '$pred'(G, _, system, _, _, _).
 
-% '$p2cutScan'(Body): the body is free of cuts and made of control goals only, so a
-% negation of it stays in line.
+% '$p2cutScan'(Body): the body is free of cuts and made of tests only, so a negation of
+% it stays in line.
 '$p2cutScan'(G) :-
     var(G),
     !,
@@ -167,7 +202,7 @@
     !,
     fail.
 '$p2cutScan'(G) :-
-    '$pVcontrolGoal'(G).
+    '$pVtestGoal'(G).
 
 % ---- mode analysis ----
 

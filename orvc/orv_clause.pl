@@ -416,11 +416,22 @@
     arg(J, G2, T),
     '$p2callArgs'(G, J, N, G2).
 
+% The code that builds the tests' arguments comes before the condition that holds them.
 '$p2not'(X) :-
+    '$p2notArgs'(X, X2),
     '$pMpif',
-    '$p2notGoals'(X),
+    '$p2notGoals'(X2),
     '$p2cutRef'(L),
     '$pMpreturn'(L).
+
+'$p2notArgs'((A, B), (A2, B2)) :-
+    !,
+    '$p2notArgs'(A, A2),
+    '$p2notArgs'(B, B2).
+'$p2notArgs'(X, X2) :-
+    functor(X, N, A),
+    functor(X2, N, A),
+    '$p2callArgs'(X, 0, A, X2).
 
 '$p2notGoals'((A, B)) :-
     !,
@@ -428,10 +439,7 @@
     '$pMpand',
     '$p2notGoals'(B).
 '$p2notGoals'(X) :-
-    functor(X, N, A),
-    functor(X2, N, A),
-    '$p2callArgs'(X, 0, A, X2),
-    '$pMpbuiltinTest'(X2).
+    '$pMpbuiltinTest'(X).
 
 '$p2Pcall1'(G) :-
     functor(G, N, A),

@@ -445,9 +445,38 @@ pWendBody :-
     pWcexpr('_cPcall'('$Func'(G), '$Const'(A))).
 
 % '$pMpcallB'(Goal): a C builtin called in line: its C name over its arguments'
-% rvalues.
+% rvalues. The builtin is noted for the module's header, which declares it.
 '$pMpcallB'(G) :-
-    '$p2Pcall1'(G).
+    functor(G, F, A),
+    '$pMpnoteBuiltin'(F / A),
+    pWfuncName(F, A),
+    pWlpar,
+    '$pMpcallArgs'(G, 0, A),
+    pWrpar.
+
+'$pMpcallArgs'(_, A, A) :-
+    !.
+'$pMpcallArgs'(G, I, A) :-
+    I1 is I + 1,
+    arg(I1, G, X),
+    pWrvalue(X),
+    '$pMpcallSep'(I1, A),
+    '$pMpcallArgs'(G, I1, A).
+
+'$pMpcallSep'(A, A) :-
+    !.
+'$pMpcallSep'(_, _) :-
+    pWcomma.
+
+% '$pMpnoteBuiltin'(Name/Arity): the global value '$pMpbuiltins' lists each C builtin
+% that the module calls once.
+'$pMpnoteBuiltin'(B) :-
+    getval('$pMpbuiltins', L),
+    member(B, L),
+    !.
+'$pMpnoteBuiltin'(B) :-
+    getval('$pMpbuiltins', L),
+    setval('$pMpbuiltins', [B|L]).
 
 '$pMpcp'(C) :-
     pWcp(C).

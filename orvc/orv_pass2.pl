@@ -123,6 +123,7 @@ pWbegin(M, Ps) :-
     setval('$pWcsrc', C),
     setval('$pWchead', H),
     setval('$pWopen', yes),
+    setval('$pMpbuiltins', []),
     '$pWtell'(H),
     '$brinit',
     write('#include "prolog.h"'),
@@ -287,6 +288,9 @@ pWend(Ls, NP, NQ) :-
     '$pWextDecls'(Ls),
     '$pWfuncList'(NP, p),
     '$pWfuncList'(NQ, q),
+    getval('$pMpbuiltins', Bs),
+    '$pVreverse'(Bs, Fs),
+    '$pWbuiltinDecls'(Fs),
     told,
     getval('$pWcsrc', C),
     tell(C),
@@ -300,6 +304,68 @@ pWend(Ls, NP, NQ) :-
     write('();'),
     nl,
     '$pWextDecls'(Es).
+
+% '$pWbuiltinDecls'(Builtins): each C builtin that the module calls, Name/Arity, is
+% declared with its arity, and its C name is defined as its call form (prolog.h), e.g.
+% "int _2f(CELL *,CELL *);" and
+% "#define _2f(a1,a2) (_cPbargs(2),_cPbarg(0,a1),_cPbarg(1,a2),_cPbcall(_2f,2))".
+'$pWbuiltinDecls'([]).
+'$pWbuiltinDecls'([F / A|Bs]) :-
+    write('int '),
+    pWfuncName(F, A),
+    write('('),
+    '$pWbuiltinTypes'(A),
+    write(');'),
+    nl,
+    write('#define '),
+    pWfuncName(F, A),
+    write('('),
+    for(I, 1, A, '$pWbuiltinName'(I, A)),
+    write(') ('),
+    '$pWbuiltinArgs'(A),
+    write('_cPbcall('),
+    pWfuncName(F, A),
+    write(','),
+    write(A),
+    write('))'),
+    nl,
+    '$pWbuiltinDecls'(Bs).
+
+'$pWbuiltinTypes'(0) :-
+    !,
+    write(void).
+'$pWbuiltinTypes'(A) :-
+    for(I, 1, A, '$pWbuiltinType'(I, A)).
+
+'$pWbuiltinType'(I, A) :-
+    write('CELL *'),
+    '$pWbuiltinSep'(I, A).
+
+'$pWbuiltinName'(I, A) :-
+    write(a),
+    write(I),
+    '$pWbuiltinSep'(I, A).
+
+'$pWbuiltinSep'(A, A) :-
+    !.
+'$pWbuiltinSep'(_, _) :-
+    write(',').
+
+'$pWbuiltinArgs'(0) :-
+    !.
+'$pWbuiltinArgs'(A) :-
+    write('_cPbargs('),
+    write(A),
+    write('),'),
+    for(I, 1, A, '$pWbuiltinArg'(I)).
+
+'$pWbuiltinArg'(I) :-
+    J is I - 1,
+    write('_cPbarg('),
+    write(J),
+    write(',a'),
+    write(I),
+    write('),').
 
 '$pWfuncList'(N, _) :-
     N =< 0,

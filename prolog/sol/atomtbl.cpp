@@ -423,6 +423,7 @@ const atomtbl_row atomtbl[] = {
     {"$unload", ROW_BUILTIN, nullptr, 0, reinterpret_cast<void (*)()>(_0_unload)},
     {"$link", ROW_BUILTIN, nullptr, 3, reinterpret_cast<void (*)()>(_3_link)},
     {"$cc", ROW_BUILTIN, nullptr, 1, reinterpret_cast<void (*)()>(_1_cc)},
+    {"$cfunc", ROW_BUILTIN, nullptr, 1, reinterpret_cast<void (*)()>(_1_cfunc)},
     {"$tmp", ROW_BUILTIN, nullptr, 1, reinterpret_cast<void (*)()>(_1_tmp)},
     {"$brinit", ROW_BUILTIN, nullptr, 0, reinterpret_cast<void (*)()>(_0_brinit)},
     {"$brsetpub", ROW_BUILTIN, nullptr, 3, reinterpret_cast<void (*)()>(_3_brsetpub)},

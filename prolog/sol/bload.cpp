@@ -342,6 +342,25 @@ int _1_cc(CELL *cfile) {
   return done(1);
 }
 
+// $cfunc(Goal): the procedure that Goal calls is a C builtin that compiled code may call
+// in line: the program exports its function under the C name of Goal's predicate, so a
+// loaded module finds it by that name, and it does not set up a goal of its own, which
+// only a call of the predicate can continue from.
+int _1_cfunc(CELL *goal) {
+  CELL *g = deref(goal);
+  if (!is_atom(*g) && !is_functor(*g)) return done(0);
+  unsigned n = is_functor(*g) ? arity_of_word(g[1]) : 0;
+  CELL atom = atom_of(*g);
+  if (n > MAX_BUILTIN_ARGS || !atom_record(atom)) return done(0);
+  proprec *r = _Pmprocof(atom, n, unsigned(P.curmod));
+  if (!r || prop_kind(r) != K_BUILTIN || !r->value) return done(0);
+  void *f = r->value;
+  if (f == reinterpret_cast<void *>(_1call) || f == reinterpret_cast<void *>(_2_call)) return done(0);
+  std::string name(size_t(_Pbf_cname(atom, n, nullptr, 0)) + 1, '\0');
+  _Pbf_cname(atom, n, name.data(), long(name.size()));
+  return done(dlsym(RTLD_DEFAULT, name.c_str()) == f);
+}
+
 }  // extern "C"
 
 // ---- temporary names ----

@@ -20,6 +20,7 @@ int _0_unload(void);
 int _3_link(CELL *out, CELL *objs, CELL *libs);
 int _1_cc(CELL *cfile);
 int _1_tmp(CELL *name);
+int _1_cfunc(CELL *goal);
 
 }  // extern "C"
 

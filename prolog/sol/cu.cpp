@@ -359,6 +359,53 @@ CELL *_cPXtroframe(Q *p, CELL *cf, long nv) {
   return nf;
 }
 
+// ---- calls of C builtins ----
+
+// The C builtin that compiled code is calling: its C name and argument cells. While it
+// runs, the register goal names call_mark, so that the report of an error it raises
+// takes its culprit from here; an unbound cell, since no other reader of the register
+// takes it for a goal.
+struct BuiltinCall {
+  const char *cname;
+  CELL *args;
+  unsigned n;
+};
+static BuiltinCall current_call;
+static CELL call_mark = T_VAR;
+
+int _cPXbuiltin(Q *p, void (*f)(void), const char *cname, unsigned n) {
+  BuiltinCall outer = current_call;
+  CELL *args = p->lstack;
+  current_call = {cname, args, n};
+  p->goal = &call_mark;
+  int r = call_c_builtin(reinterpret_cast<void *>(f), args, n);
+  p->goal = nullptr;
+  current_call = outer;
+  p->lstack = args + n;
+  // The interpreter serves a pending action at the next predicate entry, which compiled
+  // code may not reach for long.
+  if (p->pending) [[unlikely]]
+    _Ppendexec();
+  return r;
+}
+
+CELL *_cPXbgoal() {
+  if (P.goal != &call_mark) return nullptr;
+  CELL atom = atom_of_cname(current_call.cname, current_call.n);
+  if (!atom) return nullptr;
+  unsigned n = current_call.n;
+  if (n == 0) {
+    CELL *g = _Pmgfalloc(1);
+    *g = make_atom(atom);
+    return g;
+  }
+  CELL *g = _Pmgfalloc(2 + n);
+  g[0] = make_functor(atom);
+  g[1] = make_arity_word(n, 0);
+  for (unsigned i = 0; i < n; ++i) g[2 + i] = ref_to(current_call.args + i);
+  return g;
+}
+
 // ---- switches and fact tables ----
 
 CELL _cUXswitch(CELL *term, int k, const CELL *table, int n) {

@@ -517,40 +517,7 @@ static PF cut_in_place(Q *p) {
 
 // Calls the C builtin proc with pointers to its argument slots at lstack.
 static int run_code(Q *p, proprec *proc) {
-  typedef int (*B0)();
-  typedef int (*B1)(CELL *);
-  typedef int (*B2)(CELL *, CELL *);
-  typedef int (*B3)(CELL *, CELL *, CELL *);
-  typedef int (*B4)(CELL *, CELL *, CELL *, CELL *);
-  typedef int (*B5)(CELL *, CELL *, CELL *, CELL *, CELL *);
-  typedef int (*B6)(CELL *, CELL *, CELL *, CELL *, CELL *, CELL *);
-  typedef int (*B7)(CELL *, CELL *, CELL *, CELL *, CELL *, CELL *, CELL *);
-  typedef int (*B8)(CELL *, CELL *, CELL *, CELL *, CELL *, CELL *, CELL *, CELL *);
-  typedef int (*BN)(CELL *, CELL *, CELL *, CELL *, CELL *, CELL *, CELL *, CELL *, CELL *,
-                    CELL *, CELL *, CELL *, CELL *, CELL *, CELL *, CELL *);
-  void *f = proc->value;
-  CELL *a = p->lstack;
-  unsigned n = proc->arity;
-  int r;
-  switch (n) {
-    case 0: r = reinterpret_cast<B0>(f)(); break;
-    case 1: r = reinterpret_cast<B1>(f)(a); break;
-    case 2: r = reinterpret_cast<B2>(f)(a, a + 1); break;
-    case 3: r = reinterpret_cast<B3>(f)(a, a + 1, a + 2); break;
-    case 4: r = reinterpret_cast<B4>(f)(a, a + 1, a + 2, a + 3); break;
-    case 5: r = reinterpret_cast<B5>(f)(a, a + 1, a + 2, a + 3, a + 4); break;
-    case 6: r = reinterpret_cast<B6>(f)(a, a + 1, a + 2, a + 3, a + 4, a + 5); break;
-    case 7: r = reinterpret_cast<B7>(f)(a, a + 1, a + 2, a + 3, a + 4, a + 5, a + 6); break;
-    case 8: r = reinterpret_cast<B8>(f)(a, a + 1, a + 2, a + 3, a + 4, a + 5, a + 6, a + 7); break;
-    default: {
-      // Nine to sixteen arguments: the unused trailing pointers are never read.
-      CELL *v[MAX_BUILTIN_ARGS] = {};
-      for (unsigned i = 0; i < n; ++i) v[i] = a + i;
-      r = reinterpret_cast<BN>(f)(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9],
-                                  v[10], v[11], v[12], v[13], v[14], v[15]);
-    }
-  }
-  return r;
+  return call_c_builtin(proc->value, p->lstack, proc->arity);
 }
 
 static PF pcall_code(Q *p, proprec *proc) {
@@ -1286,11 +1253,13 @@ ErrorHandler user_error_exit = nullptr;
 void _Pbuseterr(ErrorHandler handler) { user_error_exit = handler; }
 void _Pbureseterr() { user_error_exit = nullptr; }
 
-// The culprit of a report: the goal being called, or the nearest goal up the frames that
+// The culprit of a report: the goal being called (also a C builtin that compiled code
+// calls), or the nearest goal up the frames that
 // is neither a control construct nor a "$" predicate. Sets *resolve to the frame that
 // the culprit's frame variables belong to; 0 when the walk reaches the root.
 static CELL *find_culprit(long cls, long code, CELL *calling, CELL **resolve) {
   *resolve = calling;
+  if (CELL *g = _cPXbgoal()) return g;
   if (cls == ERR_UNDEFINED || (cls == ERR_FOREIGN && code == 4)) return P.goal;
   if (P.goal && _Ppredtype(P.goal) == 3) return P.goal;
   for (CELL *f = P.frame; f && frame_parent(f) != f; f = frame_parent(f)) {

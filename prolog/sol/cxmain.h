@@ -186,6 +186,42 @@ int _0abort(void);
 
 }  // extern "C"
 
+// Calls the C builtin function f with pointers to the n argument cells at a (n at most
+// MAX_BUILTIN_ARGS); the interpreter's calls and those of compiled code both pass here.
+[[gnu::always_inline]] inline int call_c_builtin(void *f, CELL *a, unsigned n) {
+  typedef int (*Fn0)();
+  typedef int (*Fn1)(CELL *);
+  typedef int (*Fn2)(CELL *, CELL *);
+  typedef int (*Fn3)(CELL *, CELL *, CELL *);
+  typedef int (*Fn4)(CELL *, CELL *, CELL *, CELL *);
+  typedef int (*Fn5)(CELL *, CELL *, CELL *, CELL *, CELL *);
+  typedef int (*Fn6)(CELL *, CELL *, CELL *, CELL *, CELL *, CELL *);
+  typedef int (*Fn7)(CELL *, CELL *, CELL *, CELL *, CELL *, CELL *, CELL *);
+  typedef int (*Fn8)(CELL *, CELL *, CELL *, CELL *, CELL *, CELL *, CELL *, CELL *);
+  typedef int (*FnN)(CELL *, CELL *, CELL *, CELL *, CELL *, CELL *, CELL *, CELL *, CELL *,
+                    CELL *, CELL *, CELL *, CELL *, CELL *, CELL *, CELL *);
+  int r;
+  switch (n) {
+    case 0: r = reinterpret_cast<Fn0>(f)(); break;
+    case 1: r = reinterpret_cast<Fn1>(f)(a); break;
+    case 2: r = reinterpret_cast<Fn2>(f)(a, a + 1); break;
+    case 3: r = reinterpret_cast<Fn3>(f)(a, a + 1, a + 2); break;
+    case 4: r = reinterpret_cast<Fn4>(f)(a, a + 1, a + 2, a + 3); break;
+    case 5: r = reinterpret_cast<Fn5>(f)(a, a + 1, a + 2, a + 3, a + 4); break;
+    case 6: r = reinterpret_cast<Fn6>(f)(a, a + 1, a + 2, a + 3, a + 4, a + 5); break;
+    case 7: r = reinterpret_cast<Fn7>(f)(a, a + 1, a + 2, a + 3, a + 4, a + 5, a + 6); break;
+    case 8: r = reinterpret_cast<Fn8>(f)(a, a + 1, a + 2, a + 3, a + 4, a + 5, a + 6, a + 7); break;
+    default: {
+      // Nine to sixteen arguments: the unused trailing pointers are never read.
+      CELL *v[MAX_BUILTIN_ARGS] = {};
+      for (unsigned i = 0; i < n; ++i) v[i] = a + i;
+      r = reinterpret_cast<FnN>(f)(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9],
+                                  v[10], v[11], v[12], v[13], v[14], v[15]);
+    }
+  }
+  return r;
+}
+
 // Unifies two terms without copying either: both are referred to wherever they lie.
 int unify_in_place(CELL *a, CELL *b);
 

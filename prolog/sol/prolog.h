@@ -408,6 +408,12 @@ PF _cPXexec(CELL *goal, long module);      /* the step that calls the goal term 
 PF _cPXextcall(Q *p, const char *cname, unsigned n); /* calls the pushed n arguments */
 void _Ppendexec(void);                     /* serves the pending signals and actions */
 CELL *_cPXtroframe(Q *p, CELL *cf, long nv); /* the frame a self-recursive call reuses */
+/* Calls the C builtin f named cname over the n argument cells at lstack, then gives the
+   cells back; serves a pending action, as the interpreter's next entry would. */
+int _cPXbuiltin(Q *p, void (*f)(void), const char *cname, unsigned n);
+/* The goal of the C builtin that compiled code is calling, built for an error report;
+   0 when none is being called. */
+CELL *_cPXbgoal(void);
 
 /* ---- compiled arithmetic ---- */
 
@@ -594,6 +600,20 @@ typedef CELL *_cUslotref __attribute__((may_alias));
    immediate copied to a new global cell. */
 #define _cUwpush(s) _cUXglobalize(s)
 #define _cUxpush(s) _cUXglobalize(s)
+
+/* ---- calls of C builtins ---- */
+
+/* A C builtin is called by its C name: the module's header declares the function and
+   defines that name as its call form, which puts the operands into n local cells below
+   lstack and calls the builtin through the runtime. Each cell refers to its operand's
+   term, as the interpreter passes arguments, so the stack collector sees and moves what
+   the builtin is given. A failure goes to L; an error the builtin raises, an abort or a
+   throw leaves the function by the engine's long jumps, as from the interpreter's call. */
+void _cPlocalovfl(void);
+#define _cPbargs(n) ((p->lstack -= (n)) <= p->llimit ? _cPlocalovfl() : (void)0)
+#define _cPbarg(i, x) (p->lstack[i] = (CELL)(x))
+#define _cPbcall(f, n) _cPXbuiltin(p, (void (*)(void))(f), #f, (n))
+#define _cPbuiltin(c, L) if (!(c)) return (PF)(L)
 
 /* ---- operands ---- */
 

@@ -9,3 +9,4 @@ nested :- (a ; b ; c).
 varbody(G) :- G.
 innerneg(X) :- (\+ q(X), r ; s).
 write(X) :- q(X).
+test(X) :- \+ (atom(X), X @< b).

@@ -529,6 +529,13 @@
     !,
     '$p2normGoal'(G, N),
     '$p2negate'(N, R).
+'$p2normConj'(B, (Pre, \+ N)) :-
+    nonvar(B),
+    B = (\+ G),
+    nonvar(G),
+    G = (_, _),
+    !,
+    '$p2normNeg'(G, Pre, N).
 '$p2normConj'(B, R) :-
     nonvar(B),
     B = (\+ G),
@@ -552,6 +559,22 @@
 '$p2negate'((Y, X), (Y, \+ X)) :-
     !.
 '$p2negate'(N, \+ N).
+
+% '$p2normNeg'(Conj, Pre, Tests): the goals of a negated conjunction stay a conjunction
+% of tests; what they need built comes before the negation.
+'$p2normNeg'(G, (P1, P2), (N1, N2)) :-
+    nonvar(G),
+    G = (P, Q),
+    !,
+    '$p2normNeg'(P, P1, N1),
+    '$p2normNeg'(Q, P2, N2).
+'$p2normNeg'(G, Pre, N) :-
+    '$p2normGoal'(G, R),
+    '$p2normPre'(R, Pre, N).
+
+'$p2normPre'((Pre, N), Pre, N) :-
+    !.
+'$p2normPre'(N, true, N).
 
 '$p2normGoal'(G, R) :-
     nonvar(G),

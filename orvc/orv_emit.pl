@@ -371,8 +371,9 @@ pWendBody :-
     '$pMpgsSync',
     '$pMpcallB'(G).
 
+% The retry step's name is a function of its own type, which C does not take for a step.
 '$pMpreturn'(L) :-
-    pWcexpr(') return '),
+    pWcexpr(') return (PF)'),
     pWopnd('$Lab'(L)),
     pWline.
 

@@ -1,8 +1,8 @@
-% answers(L): the answers of the queries of facts.pl, each query with its list of
-% answers. same_answers: facts consulted and queried; then compiled (the run abolishes
-% the consulted module; the C compiler's messages are shown), loaded and queried again;
-% the compiled answers are shown, and "same" when the interpreted ones are their
-% variant.
+% answers(T, L): the answers of the queries of table T (query/1 for facts.pl, bquery/1
+% for bcalls.pl), each query with its list of answers. same_answers: facts consulted
+% and queried; then compiled (the run abolishes the consulted module; the C compiler's
+% messages are shown), loaded and queried again; the compiled answers are shown, and
+% "same" when the interpreted ones are their variant.
 query(atoms(_)).
 query(atoms([])).
 query(ints(_)).
@@ -49,8 +49,68 @@ query(key(36028797018963967, _)).
 query(out(_, _)).
 query(out(b, _)).
 
+bquery(out(f('A', "ab", [1, 2], 'it''s', -3, 1.5, -(-(1))))).
+bquery(zero).
+bquery(types(_, _)).
+bquery(types(a, _)).
+bquery(types(1, _)).
+bquery(types(1.5, _)).
+bquery(types(36028797018963968, _)).
+bquery(types(f(_), _)).
+bquery(types([], _)).
+bquery(nottypes(_, _)).
+bquery(nottypes(a, _)).
+bquery(nottypes(5, _)).
+bquery(nottypes(20, _)).
+bquery(nottypes(g(1) - 1, _)).
+bquery(nottypes(g(1) - 2, _)).
+bquery(inspect(f(a, _), _, _)).
+bquery(inspect(abc, _, _)).
+bquery(inspect([1], _, _)).
+bquery(make(g, 2, _)).
+bquery(make(h, 0, _)).
+bquery(make(g, -1, _)).
+bquery(argn(2, f(a, b), _)).
+bquery(argn(3, f(a, b), _)).
+bquery(argn(1, f(X, X), _)).
+bquery(univ(f(a, _), _)).
+bquery(univ(_, [g, 1, 2])).
+bquery(cmp(1, a, _)).
+bquery(cmp(f(a), f(b), _)).
+bquery(cmp(x, x, _)).
+bquery(order(a, b, _)).
+bquery(order(f(X), f(X), _)).
+bquery(order(2, 1.0, _)).
+bquery(names(abc, _)).
+bquery(names(_, [0'x, 0'1])).
+bquery(names(123, _)).
+bquery(len([a, b, c], _)).
+bquery(len([a|_], _)).
+bquery(nth1(2, [a, b, c], _)).
+bquery(nth1(4, [a, b, c], _)).
+bquery(alen(hello, _)).
+bquery(db(x, _, _)).
+bquery(db(g(_), _, _)).
+bquery(gvals(f(1, [a]), _)).
+bquery(sorted([c, a, b, a], _)).
+bquery(julian(0, _)).
+bquery(julian(86400 + 3600, _)).
+bquery(anon).
+bquery(fresh(_)).
+bquery(texts([b, a], _)).
+bquery(err(x)).
+bquery(erralt(x)).
+bquery(catch(_, err(x))).
+
 answers(L) :-
-    findall(Q - A, (query(Q), findall(Q, Q, A)), L).
+    answers(query, L).
+
+answers(T, L) :-
+    findall(Q - A, (table(T, Q), findall(Q, Q, A)), L).
+
+table(T, Q) :-
+    G =.. [T, Q],
+    call(G).
 
 % show(Answers): each query and its answers on a line, the variables of the line named
 % V0, V1, ... in order of appearance.
@@ -87,14 +147,23 @@ same_answers :-
 % same_answers(Options, Show): the same with the compile options; the compiled answers
 % are shown when Show is show.
 same_answers(O, S) :-
-    consult(facts),
-    answers(I),
-    predicate(atoms(_), M1, K1, _, _, _),
+    same_answers(facts, query, O, S).
+
+% same_answers(File, Table, Options, Show): the same for the module of File and the
+% queries of Table; the first query's predicate shows where the module stands. Both
+% runs query from module public, where a compile run leaves the current module.
+same_answers(F, T, O, S) :-
+    table(T, Q),
+    !,
+    consult(F),
+    module(public),
+    answers(T, I),
+    predicate(Q, M1, K1, _, _, _),
     write(M1 - K1), nl,
-    compile(facts, O),
-    load_compiled_modules(facts),
-    answers(C),
-    predicate(atoms(_), M2, K2, _, _, _),
+    compile(F, O),
+    load_compiled_modules(F),
+    answers(T, C),
+    predicate(Q, M2, K2, _, _, _),
     write(M2 - K2), nl,
     ( S == show -> show(C) ; true ),
     ( variant(C, I) -> write(same) ; write(different), nl, show(I) ),

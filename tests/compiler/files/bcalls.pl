@@ -85,7 +85,7 @@ texts(T, L) :- bagof(X, mem(X, T), L).
 mem(X, [X|_]).
 mem(X, [_|T]) :- mem(X, T).
 
-err(X) :- write(before), nl, arg(X, f(a), Y), write(Y), nl.
+err(X) :- write(before), nl, arg(X, f(a), a), write(after), nl.
 
-erralt(X) :- arg(X, f(a), _), write(first), nl.
+erralt(X) :- arg(X, f(a), a), write(first), nl.
 erralt(X) :- write(second(X)), nl.

@@ -1,0 +1,4 @@
+% A compiled predicate that aborts between two writes.
+:- module(babort).
+:- public stop/0.
+stop :- write(a), nl, abort, write(b), nl.

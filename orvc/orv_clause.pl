@@ -763,10 +763,18 @@
     !,
     pWopnd('$Tmp'(T)),
     pWassignOp,
+    '$p2assignCast'(Y),
     pWrvalue(Y),
     pWline.
 '$p2assignTmp'(T, Y) :-
     '$pMuBuild'(Y, T).
+
+% A constant is a cell of the constant table, whose elements C sees as pointers.
+'$p2assignCast'(Y) :-
+    '$p2isVarOperand'(Y),
+    !.
+'$p2assignCast'(_) :-
+    write('(CELL *)').
 
 '$p2unifyVar'(A, Y) :-
     '$p2kConst'(Y),

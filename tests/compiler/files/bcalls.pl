@@ -65,8 +65,7 @@ db(X, L1, L2) :-
     findall(Y, item(Y), L1),
     retract(item(f(X))),
     findall(Y, item(Y), L2),
-    retract(item(F)),
-    F == first,
+    retract(item(first)),
     retract(item(X)).
 
 gvals(X, Y) :- setval(bkey, X), getval(bkey, Y).

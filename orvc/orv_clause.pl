@@ -763,18 +763,20 @@
     !,
     pWopnd('$Tmp'(T)),
     pWassignOp,
-    '$p2assignCast'(Y),
-    pWrvalue(Y),
+    '$p2assignValue'(Y),
     pWline.
 '$p2assignTmp'(T, Y) :-
     '$pMuBuild'(Y, T).
 
 % A constant is a cell of the constant table, whose elements C sees as pointers.
-'$p2assignCast'(Y) :-
+'$p2assignValue'(Y) :-
     '$p2isVarOperand'(Y),
-    !.
-'$p2assignCast'(_) :-
-    write('(CELL *)').
+    !,
+    pWrvalue(Y).
+'$p2assignValue'(Y) :-
+    write('(CELL *)('),
+    pWrvalue(Y),
+    write(')').
 
 '$p2unifyVar'(A, Y) :-
     '$p2kConst'(Y),

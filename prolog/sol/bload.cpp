@@ -355,7 +355,8 @@ int _1_cfunc(CELL *goal) {
   proprec *r = _Pmprocof(atom, n, unsigned(P.curmod));
   if (!r || prop_kind(r) != K_BUILTIN || !r->value) return done(0);
   void *f = r->value;
-  if (f == reinterpret_cast<void *>(_1call) || f == reinterpret_cast<void *>(_2_call)) return done(0);
+  if (f == reinterpret_cast<void *>(_1call) || f == reinterpret_cast<void *>(_2_call))
+    return done(0);
   std::string name(size_t(_Pbf_cname(atom, n, nullptr, 0)) + 1, '\0');
   _Pbf_cname(atom, n, name.data(), long(name.size()));
   return done(dlsym(RTLD_DEFAULT, name.c_str()) == f);

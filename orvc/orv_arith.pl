@@ -20,6 +20,7 @@
     T =.. [R, '$Rval'(X), Z1, '$Const'(N), '$Lab'(L), G],
     pWcexpr(T),
     pWline,
+    '$pMpmargin',
     '$pMuResultMark'(S, X).
 '$pMuArith'(is, X, Y, L) :-
     '$pMuResultState'(X, S),
@@ -28,6 +29,7 @@
     pWcexpr('_cAis'(R, '$Exec'('$pMuEval'(Y)), '$Lab'(L), G)),
     !,
     pWline,
+    '$pMpmargin',
     '$pMuResultMark'(S, X).
 '$pMuArith'(Op, X, Y, L) :-
     '$pMuCompare'(Op, R),

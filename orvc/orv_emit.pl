@@ -316,8 +316,18 @@ pWendBody :-
     functor(H, N, A),
     setval('$pMpfunc', N / A),
     '$psize'(H, S),
+    setval('$pMpsize', S),
     '$pMpenterStmt'(Ar, S, L),
     '$pMpintrpt'.
+
+% '$pMpmargin': the global cells the predicate's entry keeps free are made free again
+% where a call or a builtin may have used them: at the start of a continuation and after
+% a statement that can leave its result on the global stack. Nothing else of the
+% function lives in C variables there, so a collection may run.
+'$pMpmargin' :-
+    getval('$pMpsize', S),
+    pWcexpr('_cPmargin'('$Const'(S))),
+    pWline.
 
 '$pMpenterStmt'(A, S, _) :-
     '$pVheadDet',
@@ -409,7 +419,8 @@ pWendBody :-
     !,
     '$pMpgsSync',
     pWcexpr('_cPbuiltin'('$Exec'('$pMpcallB'(G)), '$Lab'(L))),
-    pWline.
+    pWline,
+    '$pMpmargin'.
 '$pMpcall'(G, _, local) :-
     !,
     '$pMpgsSync',
@@ -484,7 +495,8 @@ pWendBody :-
 
 '$pMpcontFunc'(N) :-
     setval('$pMpfunc', cp(N)),
-    '$pWpHead'(N).
+    '$pWpHead'(N),
+    '$pMpmargin'.
 
 '$pMpredoFunc'(N, _) :-
     setval('$pMpfunc', bp(N)),

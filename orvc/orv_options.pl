@@ -22,6 +22,7 @@ pset :-
     setval('$pVrcount', +(0, 8)),
     setval('$paVs', paVsk(_)),
     setval('$pMpgsMode', inact),
+    setval('$pMpsize', 2048),
     setval('$pVdbs', pVd(_)),
     setval('$pmVdbs', pmVdb(_, _)),
     setval('$pmVdef', 0),

@@ -536,6 +536,8 @@ int _cAXsubn(CELL *x, CELL *y, long n, const CELL *goal, CELL *cf);
 #define _cPenterd(A, S) \
   L0:                   \
   _cPXmargin(p, (S))
+/* The S global cells of the entry made free again after a call or a builtin. */
+#define _cPmargin(S) _cPXmargin(p, (S))
 /* A retry step: back to the newest choice point, whose frame is the clause's. */
 #define _cPredo(p) (cf = _cPXredo(p))
 /* A retry step of a deterministic predicate: it has no choice point to go back to. */

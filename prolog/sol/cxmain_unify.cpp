@@ -211,6 +211,18 @@ struct PendingCopy {
 };
 static std::vector<PendingCopy> copyn_store;
 
+// The unbound cells met by one copy and their new cells: a variable that occurs twice in
+// the culprit occurs twice in its copy.
+static std::vector<std::pair<CELL *, CELL *>> copyn_variables;
+
+static CELL *variable_copy(CELL *v) {
+  for (auto &[original, copy] : copyn_variables)
+    if (original == v) return copy;
+  CELL *copy = fresh_variable();
+  copyn_variables.emplace_back(v, copy);
+  return copy;
+}
+
 // A list of character codes copied whole: new list cells over the same codes.
 static CELL *copy_code_list(CELL *t) {
   CELL *first = nullptr;
@@ -235,7 +247,8 @@ static CELL *copy_level(CELL *t, CELL *frame, long depth, WorkStack<PendingCopy>
   t = deref(t);
   CELL c = *t;
   if (tag_of(c) == T_FRAMEVAR) return framevar_cell(frame, c);
-  if (c == T_VAR || tag_of(c) == T_SKELVAR) return fresh_variable();
+  if (c == T_VAR) return variable_copy(t);
+  if (tag_of(c) == T_SKELVAR) return fresh_variable();
   if (!is_functor(c)) return t;
   unsigned n = arity_of_word(t[1]);
   // A code list reached at the limit counts one level more, and so does each of its
@@ -251,6 +264,7 @@ static CELL *copy_level(CELL *t, CELL *frame, long depth, WorkStack<PendingCopy>
 
 CELL *_Ppcopyn(CELL *t, CELL *frame, long depth) {
   WorkStack<PendingCopy> pending(copyn_store);
+  copyn_variables.clear();
   CELL *copy = copy_level(t, frame, depth, pending);
   CELL question = make_atom(_P_question);
   // From the last argument to the first, each one's copy done before the next.

@@ -57,6 +57,7 @@
 #include "ba_inplace.h"
 #include "bc_control.h"
 #include "bf1.h"
+#include "bg_head.h"
 #include "bg0.h"
 #include "bu0.h"
 #include "builtin.h"
@@ -727,12 +728,115 @@ static inline bool head_argument(CELL *a, CELL *h, CELL *f) {
   return true;
 }
 
+// One operation of a compound's arguments against the argument cell a of a call's
+// compound (HOP_STRUCT matching).
+[[gnu::always_inline]] static inline bool match_op(const HeadOp *op, CELL *a, CELL *f) {
+  switch (op->op) {
+    case HOP_FIRST: *framevar_cell(f, op->value) = cell_for(deref(a)); return true;
+    case HOP_VAR: return unify_in_place(framevar_cell(f, op->value), a);
+    case HOP_CONST: {
+      a = deref(a);
+      if (*a == op->value) return true;
+      if (*a != T_VAR) return false;
+      bind(a, op->value);
+      return true;
+    }
+    default: return true;
+  }
+}
+
+// The copy on the global stack of the compound of the HOP_STRUCT op with its arguments
+// after it, as copy_flat makes it; the head code's room was made before the head ran.
+[[gnu::always_inline]] static inline CELL *build_struct(Q *p, const HeadOp *op, CELL *f) {
+  unsigned n = arity_of_word(op->word);
+  p->gstack -= long(n) + 2;
+  CELL *copy = p->gstack;
+  copy[0] = op->value;
+  copy[1] = op->word;
+  for (unsigned j = 0; j < n; ++j) {
+    const HeadOp *sub = op + 1 + j;
+    CELL *into = copy + 2 + j;
+    switch (sub->op) {
+      case HOP_FIRST:
+        *into = T_VAR;
+        *framevar_cell(f, sub->value) = ref_to(into);
+        break;
+      case HOP_VAR: {
+        CELL *v = deref(framevar_cell(f, sub->value));
+        if (*v != T_VAR) {
+          *into = cell_for(v);
+        } else if (v > into) {
+          *into = ref_to(v);
+        } else {
+          *into = T_VAR;
+          bind(v, ref_to(into));
+        }
+        break;
+      }
+      case HOP_CONST: *into = sub->value; break;
+      default: *into = T_VAR;
+    }
+  }
+  return copy;
+}
+
+// Runs the head code of a clause against the call's argument slots args of frame f.
+[[gnu::always_inline]] static inline bool run_head(Q *p, const CELL *code, CELL *args,
+                                                   CELL *f) {
+  const HeadOp *op = head_ops(code);
+  const HeadOp *end = op + reinterpret_cast<const HeadCode *>(code)->ops;
+  for (CELL *a = args; op < end; ++a, ++op) {
+    switch (op->op) {
+      case HOP_FIRST: *framevar_cell(f, op->value) = cell_for(deref(a)); break;
+      case HOP_VAR:
+        if (!unify_in_place(framevar_cell(f, op->value), a)) return false;
+        break;
+      case HOP_CONST: {
+        CELL *t = deref(a);
+        if (*t == op->value) break;
+        if (*t != T_VAR) return false;
+        bind(t, op->value);
+        break;
+      }
+      case HOP_STRUCT: {
+        CELL *t = deref(a);
+        unsigned n = arity_of_word(op->word);
+        if (*t == T_VAR) {
+          bind(t, ref_to(build_struct(p, op, f)));
+        } else {
+          if (*t != op->value || arity_of_word(t[1]) != n) return false;
+          for (unsigned j = 0; j < n; ++j)
+            if (!match_op(op + 1 + j, t + 2 + j, f)) return false;
+        }
+        op += n;
+        break;
+      }
+      default: break;
+    }
+  }
+  return true;
+}
+
 // Runs tryclause for the call of frame; assumes lstack is frame (just pushed or just
 // retried), so the clause's variables land right below it where frame variables point.
+// A clause with head code sets its head's variables as the code meets them and starts
+// the others unbound; nothing in its head can collect, so its room is made first.
 static PF try_clause(Q *p, CELL *) {
   horn *h = p->tryclause;
   CELL *f = p->frame;
   long vars = h->vars;
+  if (const CELL *code = h->hcode) {
+    const HeadCode *c = reinterpret_cast<const HeadCode *>(code);
+    ensure_global(c->room);
+    p->lstack -= vars;
+    if (p->lstack <= p->llimit) _cPlocalovfl();
+    const CELL *clears = head_clears(code);
+    for (uint32_t k = 0; k < c->clears; ++k) *framevar_cell(f, clears[k]) = T_VAR;
+    if (!run_head(p, code, frame_args(f), f)) return retry_of_newest(p);
+    p->codep = reinterpret_cast<CELL *>(h->goals);
+    if (!*p->codep) return p->ret;
+    return pcall(p, f);
+  }
   p->lstack -= vars;
   if (p->lstack <= p->llimit) _cPlocalovfl();
   for (long k = 0; k < vars; ++k) p->lstack[k] = T_VAR;

@@ -1,0 +1,79 @@
+// bg_head.cpp: building the head code of a stored clause (bg_head.h). A head gets code
+// when each argument is a clause variable, an anonymous variable, an atom, a small
+// integer or a compound of those; variables are taken in the order the head meets them,
+// so the first meeting of each is the one that sets it.
+#include "bg_head.h"
+
+#include <vector>
+
+#include "cxmain.h"
+#include "m0.h"
+#include "u.h"
+
+// ---- building ----
+
+static std::vector<HeadOp> ops;
+static std::vector<bool> set;
+
+// The operation of a stored cell that is no compound; false for a cell of another kind.
+static bool simple_op(CELL c, HeadOp *op) {
+  switch (tag_of(c)) {
+    case T_FRAMEVAR: {
+      unsigned k = framevar_offset(c) / 8;
+      if (k >= set.size()) return false;
+      *op = HeadOp{set[k] ? HOP_VAR : HOP_FIRST, 0, c};
+      set[k] = true;
+      return true;
+    }
+    case T_SKELVAR: *op = HeadOp{HOP_ANY, 0, c}; return skelvar_number(c) == ORV_ANON_VAR;
+    case T_ATOM:
+    case T_INT: *op = HeadOp{HOP_CONST, 0, c}; return true;
+    default: return false;
+  }
+}
+
+CELL *_Pbghcode(const CELL *head, long vars) {
+  if (!is_functor(*head)) return nullptr;
+  unsigned n = arity_of_word(head[1]);
+  ops.clear();
+  set.assign(size_t(vars), false);
+  long room = 0;
+  for (unsigned i = 0; i < n; ++i) {
+    CELL *a = deref(const_cast<CELL *>(head + 2 + i));
+    HeadOp op;
+    if (!is_functor(*a)) {
+      if (!simple_op(*a, &op)) return nullptr;
+      ops.push_back(op);
+      continue;
+    }
+    unsigned m = arity_of_word(a[1]);
+    ops.push_back(HeadOp{HOP_STRUCT, uint32_t(make_arity_word(m, m + 2)), a[0]});
+    room += long(m) + 2;
+    for (unsigned j = 0; j < m; ++j) {
+      if (!simple_op(a[2 + j], &op)) return nullptr;
+      ops.push_back(op);
+    }
+  }
+  std::vector<CELL> clears;
+  for (long k = 0; k < vars; ++k)
+    if (!set[size_t(k)]) clears.push_back(make_framevar(framevar_offset_of(unsigned(k))));
+  long header = long(sizeof(HeadCode) / sizeof(CELL));
+  long cells = header + long(ops.size() * sizeof(HeadOp) / sizeof(CELL)) + long(clears.size());
+  CELL *code = _Pmhalloc(cells);
+  HeadCode *c = reinterpret_cast<HeadCode *>(code);
+  c->ops = uint32_t(ops.size());
+  c->clears = uint32_t(clears.size());
+  c->room = room;
+  HeadOp *into = const_cast<HeadOp *>(head_ops(code));
+  for (size_t i = 0; i < ops.size(); ++i) into[i] = ops[i];
+  CELL *cl = const_cast<CELL *>(head_clears(code));
+  for (size_t i = 0; i < clears.size(); ++i) cl[i] = clears[i];
+  return code;
+}
+
+void _Pbghfree(CELL *code) {
+  if (!code) return;
+  const HeadCode *c = reinterpret_cast<const HeadCode *>(code);
+  long header = long(sizeof(HeadCode) / sizeof(CELL));
+  _Pmhfree(code, header + long(c->ops * sizeof(HeadOp) / sizeof(CELL)) + long(c->clears));
+}

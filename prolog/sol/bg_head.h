@@ -17,16 +17,22 @@ enum HeadOpCode : uint32_t {
                // follow it: matched argument by argument, or copied to an unbound a
 };
 
-// value is the frame-variable cell (HOP_FIRST, HOP_VAR), the constant (HOP_CONST) or the
-// compound's header (HOP_STRUCT, whose word is its arity word).
+// value is the variable's cell as a byte displacement from the frame (HOP_FIRST,
+// HOP_VAR; head_var below), the constant (HOP_CONST) or the compound's header
+// (HOP_STRUCT, whose word is its arity word).
 struct HeadOp {
   uint32_t op;
   uint32_t word;
   CELL value;
 };
 
-// The code block: a header, then the operations, then the clause variables (as frame-
-// variable cells) that no HOP_FIRST sets, which the clause starts with unbound.
+// The cell of the clause variable at byte displacement d from frame f.
+inline CELL *head_var(CELL *f, CELL d) {
+  return reinterpret_cast<CELL *>(reinterpret_cast<char *>(f) + intptr_t(d));
+}
+
+// The code block: a header, then the operations, then the clause variables (as
+// displacements) that no HOP_FIRST sets, which the clause starts with unbound.
 struct HeadCode {
   uint32_t ops;     // operations
   uint32_t clears;  // variables to clear

@@ -185,11 +185,47 @@ CELL *_cPXcall(Q *p, CELL *cf, unsigned n, unsigned module) {
   return f;
 }
 
+// drop_frame for a frame cf of the interpreter whose n outgoing arguments fit in its
+// header and argument slots, in one loop. The interpreter fills every argument slot with
+// a reference to the end of its chain (prepare_goal), so no slot is an unbound cell nor
+// a link of another slot's chain: the cells the arguments move into, cf's header and
+// slots, are read by no later argument, and the arguments below lstack lie below cf.
+[[gnu::always_inline]] static inline DroppedFrame drop_interpreter_frame(Q *p, CELL *cf,
+                                                                         unsigned n) {
+  DroppedFrame d{frame_parent(cf), frame_cont(cf), frame_codep(cf)};
+  CELL *end = frame_end(cf);
+  CELL *args = p->lstack;
+  CELL *moved = end - n;
+  for (long i = long(n) - 1; i >= 0; --i) {
+    CELL w = args[i];
+    if (!is_ref(w)) {
+      CELL *g = --p->gstack;
+      *g = w;
+      w = ref_to(g);
+    } else {
+      CELL *v = deref(ref_target(w));
+      if (v >= args && v < cf) {
+        CELL *g = --p->gstack;
+        *g = *v;
+        *v = ref_to(g);
+        w = ref_to(g);
+      } else {
+        w = ref_to(v);
+      }
+    }
+    moved[i] = w;
+  }
+  p->lstack = moved;
+  return d;
+}
+
 // The interpreter's call of an interpreted or system procedure.
 [[gnu::always_inline]] static inline CELL *penter(Q *p, proprec *proc) {
   CELL *f = p->frame;
   if (p->lastcall && frame_tag(f) == FRAME_INTERP) {
-    DroppedFrame d = drop_frame(p, f, proc->arity);
+    DroppedFrame d = proc->arity <= frame_argc(f) + FRAME_WORDS
+                         ? drop_interpreter_frame(p, f, proc->arity)
+                         : drop_frame(p, f, proc->arity);
     p->frame = d.parent;
     p->codep = d.codep - 1;
   }
@@ -732,8 +768,8 @@ static inline bool head_argument(CELL *a, CELL *h, CELL *f) {
 // compound (HOP_STRUCT matching).
 [[gnu::always_inline]] static inline bool match_op(const HeadOp *op, CELL *a, CELL *f) {
   switch (op->op) {
-    case HOP_FIRST: *framevar_cell(f, op->value) = cell_for(deref(a)); return true;
-    case HOP_VAR: return unify_in_place(framevar_cell(f, op->value), a);
+    case HOP_FIRST: *head_var(f, op->value) = cell_for(deref(a)); return true;
+    case HOP_VAR: return unify_in_place(head_var(f, op->value), a);
     case HOP_CONST: {
       a = deref(a);
       if (*a == op->value) return true;
@@ -756,13 +792,14 @@ static inline bool head_argument(CELL *a, CELL *h, CELL *f) {
   for (unsigned j = 0; j < n; ++j) {
     const HeadOp *sub = op + 1 + j;
     CELL *into = copy + 2 + j;
+    if (sub->op == HOP_FIRST) [[likely]] {
+      *into = T_VAR;
+      *head_var(f, sub->value) = ref_to(into);
+      continue;
+    }
     switch (sub->op) {
-      case HOP_FIRST:
-        *into = T_VAR;
-        *framevar_cell(f, sub->value) = ref_to(into);
-        break;
       case HOP_VAR: {
-        CELL *v = deref(framevar_cell(f, sub->value));
+        CELL *v = deref(head_var(f, sub->value));
         if (*v != T_VAR) {
           *into = cell_for(v);
         } else if (v > into) {
@@ -786,32 +823,27 @@ static inline bool head_argument(CELL *a, CELL *h, CELL *f) {
   const HeadOp *op = head_ops(code);
   const HeadOp *end = op + reinterpret_cast<const HeadCode *>(code)->ops;
   for (CELL *a = args; op < end; ++a, ++op) {
-    switch (op->op) {
-      case HOP_FIRST: *framevar_cell(f, op->value) = cell_for(deref(a)); break;
-      case HOP_VAR:
-        if (!unify_in_place(framevar_cell(f, op->value), a)) return false;
-        break;
-      case HOP_CONST: {
-        CELL *t = deref(a);
-        if (*t == op->value) break;
-        if (*t != T_VAR) return false;
-        bind(t, op->value);
-        break;
-      }
-      case HOP_STRUCT: {
-        CELL *t = deref(a);
-        unsigned n = arity_of_word(op->word);
-        if (*t == T_VAR) {
-          bind(t, ref_to(build_struct(p, op, f)));
-        } else {
-          if (*t != op->value || arity_of_word(t[1]) != n) return false;
-          for (unsigned j = 0; j < n; ++j)
-            if (!match_op(op + 1 + j, t + 2 + j, f)) return false;
+    uint32_t code_op = op->op;
+    if (code_op == HOP_FIRST) {
+      *head_var(f, op->value) = cell_for(deref(a));
+    } else if (code_op == HOP_STRUCT) {
+      CELL *t = deref(a);
+      unsigned n = arity_of_word(op->word);
+      if (*t == T_VAR) {
+        bind(t, ref_to(build_struct(p, op, f)));
+      } else {
+        if (*t != op->value || arity_of_word(t[1]) != n) return false;
+        for (unsigned j = 0; j < n; ++j) {
+          const HeadOp *sub = op + 1 + j;
+          if (sub->op == HOP_FIRST) [[likely]]
+            *head_var(f, sub->value) = cell_for(deref(t + 2 + j));
+          else if (!match_op(sub, t + 2 + j, f))
+            return false;
         }
-        op += n;
-        break;
       }
-      default: break;
+      op += n;
+    } else if (code_op != HOP_ANY && !match_op(op, a, f)) {
+      return false;
     }
   }
   return true;
@@ -831,7 +863,7 @@ static PF try_clause(Q *p, CELL *) {
     p->lstack -= vars;
     if (p->lstack <= p->llimit) _cPlocalovfl();
     const CELL *clears = head_clears(code);
-    for (uint32_t k = 0; k < c->clears; ++k) *framevar_cell(f, clears[k]) = T_VAR;
+    for (uint32_t k = 0; k < c->clears; ++k) *head_var(f, clears[k]) = T_VAR;
     if (!run_head(p, code, frame_args(f), f)) return retry_of_newest(p);
     p->codep = reinterpret_cast<CELL *>(h->goals);
     if (!*p->codep) return p->ret;

@@ -359,7 +359,7 @@ static Resolved resolved[1u << RESOLVED_BITS];
   return proc;
 }
 
-static inline proprec *resolve(CELL atom, unsigned arity, unsigned m) {
+[[gnu::always_inline]] static inline proprec *resolve(CELL atom, unsigned arity, unsigned m) {
   uint64_t rest = (uint64_t(arity) << 32) | (uint64_t(m) << 16) | uint16_t(P.curmod);
   Resolved &e = resolved[(uint32_t(atom) * 0x9E3779B1u + arity) >> (32 - RESOLVED_BITS)];
   if (e.atom == atom && e.rest == rest && e.generation == proc_generation) [[likely]]
@@ -540,8 +540,11 @@ static PF cut_in_place(Q *p) {
   return p->cp;
 }
 
+[[gnu::always_inline]] static inline PF call_interpreted(Q *p, CELL *g);
+
 // The step that calls the goal at codep: the cut, =/2, and is/2 and the comparisons on
-// small integers, run here in place; any other goal goes to entry.
+// small integers, run here in place; a stored goal of an interpreted procedure enters it
+// here (call_interpreted); any other goal goes to entry.
 [[gnu::always_inline]] static inline PF pcall(Q *p, CELL *) {
   CELL *g = goal_at_codep(p);
   if (is_functor(*g) && arity_of_word(g[1]) == 2) {
@@ -549,6 +552,7 @@ static PF cut_in_place(Q *p) {
   } else if (*g == make_atom(_P_cut)) {
     if (PF step = cut_in_place(p)) return step;
   }
+  if (PF step = call_interpreted(p, g)) return step;
   return prepare_goal(p, g);
 }
 
@@ -566,7 +570,7 @@ static PF pcall_code(Q *p, proprec *proc) {
 }
 
 // The first clause from c on whose key admits a call with first-argument key key.
-static horn *matching(horn *c, uint32_t key) {
+[[gnu::always_inline]] static inline horn *matching(horn *c, uint32_t key) {
   if (key == 0) return c;
   while (c && c->key != 0 && c->key != key) c = c->next;
   return c;
@@ -580,9 +584,12 @@ static horn *matching(horn *c, uint32_t key) {
 // First-argument preselection and the choice point of an interpreted procedure: by the
 // mode hash when the procedure has mode codes and the call can be hashed, else by the
 // first argument's key. The choice point is pushed only when a later clause may match.
+// Then the clause is tried at once, or, from a step that may run inside try_clause
+// (Stepped), by the step that preselect returns, so no step calls itself.
+template <bool Stepped = false>
 [[gnu::always_inline]] static inline PF preselect(Q *p, proprec *proc) {
   horn *first = p->tryclause;
-  if (!first->next) return try_clause(p, p->frame);
+  if (!first->next) return Stepped ? p->try_ : try_clause(p, p->frame);
   uint32_t modes = proc->flags & 0x0FFFFFFF;
   intptr_t h = modes ? _Pbgmhash(modes, proc->arity, frame_args(p->frame)) : 0;
   if (h == 0) {
@@ -594,7 +601,7 @@ static horn *matching(horn *c, uint32_t key) {
       ensure_global(CHOICE_WORDS);
       push_choice(p, p->bp, ref_to(reinterpret_cast<CELL *>(later)));
     }
-    return try_clause(p, p->frame);
+    return Stepped ? p->try_ : try_clause(p, p->frame);
   }
   horn *c = first;
   while (c && c->hash != h) c = c->next;
@@ -606,7 +613,79 @@ static horn *matching(horn *c, uint32_t key) {
     ensure_global(CHOICE_WORDS);
     push_choice(p, p->bp, ref_to(reinterpret_cast<CELL *>(later)));
   }
-  return try_clause(p, p->frame);
+  return Stepped ? p->try_ : try_clause(p, p->frame);
+}
+
+// The argument slot for argument a of a stored goal of the clause of frame f, as
+// prepare_goal fills it. At a last call (Last) an unbound local cell, which the dropped
+// frame may give back, moves to the global stack first, as drop_frame moves it.
+template <bool Last>
+[[gnu::always_inline]] static inline CELL goal_argument(Q *p, CELL *a, CELL *f) {
+  a = deref(a);
+  CELL c = *a;
+  if (tag_of(c) == T_FRAMEVAR) {
+    CELL *v = deref(framevar_cell(f, c));
+    if (Last && v >= p->lstack && v < f) {
+      CELL *moved = --p->gstack;
+      *moved = *v;
+      *v = ref_to(moved);
+      return ref_to(moved);
+    }
+    return ref_to(v);
+  }
+  if (is_structure(c)) {
+    CELL *copy = is_functor(c) ? copy_flat<false>(a, f) : nullptr;
+    return ref_to(copy ? copy : _Pcopy(a, f));
+  }
+  if (tag_of(c) == T_SKELVAR || c == T_VAR) {
+    CELL *v = --p->gstack;
+    *v = T_VAR;
+    return ref_to(v);
+  }
+  return ref_to(a);
+}
+
+// The call of a stored goal g (of the running clause) of an interpreted procedure,
+// without the entry step: what prepare_goal, entry and penter do, in one move. At a last
+// call whose arguments fit in the caller's header and slots, they are made right where
+// the dropped frame's last cells were, so nothing moves after: the caller's clause reads
+// only its variables, which lie below its frame, and the new header is written once every
+// argument is made. 0 for any other goal, for the debugger, with an action pending, or
+// when the global stack needs a check that may collect.
+[[gnu::always_inline]] static inline PF call_interpreted(Q *p, CELL *g) {
+  CELL head = *g;
+  if (!is_callable_tag(head) || p->debugon || p->pending || on_stack(g)) return nullptr;
+  unsigned n = 0;
+  if (is_functor(head)) {
+    n = arity_of_word(g[1]);
+    long size = size_of_word(g[1]);
+    if (size == 0 || p->gstack - size <= p->trail) return nullptr;
+  }
+  proprec *proc = resolve(atom_of(head), n, frame_module(p->frame));
+  if (!proc || prop_kind(proc) != K_INTERPRETED || !proc->value) return nullptr;
+  p->goal = g;
+  CELL *f = p->frame;
+  CELL *a = g + 2;
+  if (f < choice_frame(p->bf) && p->codep[1] == 0 && frame_tag(f) == FRAME_INTERP &&
+      !(f[0] & FRAME_CUT_TRANSPARENT) && n <= frame_argc(f) + FRAME_WORDS) {
+    DroppedFrame d{frame_parent(f), frame_cont(f), frame_codep(f)};
+    CELL *slot = frame_end(f) - n;
+    if (slot - FRAME_WORDS <= p->llimit) _cPlocalovfl();
+    for (unsigned i = 0; i < n; ++i) slot[i] = goal_argument<true>(p, a + i, f);
+    p->lstack = slot;
+    p->frame = d.parent;
+    p->codep = d.codep - 1;
+  } else {
+    p->lstack -= n;
+    if (p->lstack <= p->llimit) _cPlocalovfl();
+    CELL *slot = p->lstack;
+    for (unsigned i = 0; i < n; ++i) slot[i] = goal_argument<false>(p, a + i, f);
+  }
+  p->lastcall = 0;
+  CELL *nf = push_frame(p, n, prop_module(proc), FRAME_INTERP, p->cp, p->codep + 1);
+  nf[0] |= FRAME_RETURN;
+  p->tryclause = static_cast<horn *>(proc->value);
+  return preselect<true>(p, proc);
 }
 
 // ---- the debugger's calls ----

@@ -682,8 +682,18 @@ template <bool Last>
     for (unsigned i = 0; i < n; ++i) slot[i] = goal_argument<false>(p, a + i, f);
   }
   p->lastcall = 0;
-  CELL *nf = push_frame(p, n, prop_module(proc), FRAME_INTERP, p->cp, p->codep + 1);
-  nf[0] |= FRAME_RETURN;
+  // push_frame, with the parent known: the module passed on is the procedure's or, for
+  // one of module 0, the parent's.
+  CELL *parent = p->frame;
+  CELL *nf = p->lstack -= FRAME_WORDS;
+  unsigned module = prop_module(proc);
+  unsigned passed = module != 0 ? module : frame_inherited_module(parent);
+  nf[0] = make_frame_header(n, module, FRAME_INTERP) | FRAME_RETURN |
+          (CELL(passed & 0x7FF) << FRAME_INHERITED_SHIFT);
+  frame_parent(nf) = parent;
+  frame_cont(nf) = p->cp;
+  frame_codep(nf) = p->codep + 1;
+  p->frame = nf;
   p->tryclause = static_cast<horn *>(proc->value);
   return preselect<true>(p, proc);
 }
@@ -860,39 +870,56 @@ static inline bool head_argument(CELL *a, CELL *h, CELL *f) {
   }
 }
 
+// Argument cell into of a compound the head copies, from the operation sub.
+[[gnu::always_inline]] static inline void build_argument(const HeadOp *sub, CELL *into,
+                                                         CELL *f) {
+  if (sub->op == HOP_FIRST) [[likely]] {
+    *into = T_VAR;
+    *head_var(f, sub->value) = ref_to(into);
+    return;
+  }
+  switch (sub->op) {
+    case HOP_VAR: {
+      CELL *v = deref(head_var(f, sub->value));
+      if (*v != T_VAR) {
+        *into = cell_for(v);
+      } else if (v > into) {
+        *into = ref_to(v);
+      } else {
+        *into = T_VAR;
+        bind(v, ref_to(into));
+      }
+      break;
+    }
+    case HOP_CONST: *into = sub->value; break;
+    default: *into = T_VAR;
+  }
+}
+
+// The operation sub against argument cell x of a compound of the call.
+[[gnu::always_inline]] static inline bool match_argument(const HeadOp *sub, CELL *x, CELL *f) {
+  if (sub->op == HOP_FIRST) [[likely]] {
+    *head_var(f, sub->value) = cell_for(deref(x));
+    return true;
+  }
+  return match_op(sub, x, f);
+}
+
 // The copy on the global stack of the compound of the HOP_STRUCT op with its arguments
 // after it, as copy_flat makes it; the head code's room was made before the head ran.
-[[gnu::always_inline]] static inline CELL *build_struct(Q *p, const HeadOp *op, CELL *f) {
-  unsigned n = arity_of_word(op->word);
+// Two arguments (a list cell, mostly) are done without a loop.
+[[gnu::always_inline]] static inline CELL *build_struct(Q *p, const HeadOp *op, unsigned n,
+                                                        CELL *f) {
   p->gstack -= long(n) + 2;
   CELL *copy = p->gstack;
   copy[0] = op->value;
   copy[1] = op->word;
-  for (unsigned j = 0; j < n; ++j) {
-    const HeadOp *sub = op + 1 + j;
-    CELL *into = copy + 2 + j;
-    if (sub->op == HOP_FIRST) [[likely]] {
-      *into = T_VAR;
-      *head_var(f, sub->value) = ref_to(into);
-      continue;
-    }
-    switch (sub->op) {
-      case HOP_VAR: {
-        CELL *v = deref(head_var(f, sub->value));
-        if (*v != T_VAR) {
-          *into = cell_for(v);
-        } else if (v > into) {
-          *into = ref_to(v);
-        } else {
-          *into = T_VAR;
-          bind(v, ref_to(into));
-        }
-        break;
-      }
-      case HOP_CONST: *into = sub->value; break;
-      default: *into = T_VAR;
-    }
+  if (n == 2) {
+    build_argument(op + 1, copy + 2, f);
+    build_argument(op + 2, copy + 3, f);
+    return copy;
   }
+  for (unsigned j = 0; j < n; ++j) build_argument(op + 1 + j, copy + 2 + j, f);
   return copy;
 }
 
@@ -909,16 +936,15 @@ static inline bool head_argument(CELL *a, CELL *h, CELL *f) {
       CELL *t = deref(a);
       unsigned n = arity_of_word(op->word);
       if (*t == T_VAR) {
-        bind(t, ref_to(build_struct(p, op, f)));
+        bind(t, ref_to(build_struct(p, op, n, f)));
+      } else if (*t != op->value || arity_of_word(t[1]) != n) {
+        return false;
+      } else if (n == 2) {
+        if (!match_argument(op + 1, t + 2, f) || !match_argument(op + 2, t + 3, f))
+          return false;
       } else {
-        if (*t != op->value || arity_of_word(t[1]) != n) return false;
-        for (unsigned j = 0; j < n; ++j) {
-          const HeadOp *sub = op + 1 + j;
-          if (sub->op == HOP_FIRST) [[likely]]
-            *head_var(f, sub->value) = cell_for(deref(t + 2 + j));
-          else if (!match_op(sub, t + 2 + j, f))
-            return false;
-        }
+        for (unsigned j = 0; j < n; ++j)
+          if (!match_argument(op + 1 + j, t + 2 + j, f)) return false;
       }
       op += n;
     } else if (code_op != HOP_ANY && !match_op(op, a, f)) {

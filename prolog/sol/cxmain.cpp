@@ -650,8 +650,8 @@ template <bool Last>
 // call whose arguments fit in the caller's header and slots, they are made right where
 // the dropped frame's last cells were, so nothing moves after: the caller's clause reads
 // only its variables, which lie below its frame, and the new header is written once every
-// argument is made. 0 for any other goal, for the debugger, with an action pending, or
-// when the global stack needs a check that may collect.
+// argument is made. 0 for any other goal, for the debugger, with an action pending, for
+// a last call of more arguments, or when the global stack needs a check that may collect.
 [[gnu::always_inline]] static inline PF call_interpreted(Q *p, CELL *g) {
   CELL head = *g;
   if (!is_callable_tag(head) || p->debugon || p->pending || on_stack(g)) return nullptr;
@@ -667,7 +667,8 @@ template <bool Last>
   CELL *f = p->frame;
   CELL *a = g + 2;
   if (f < choice_frame(p->bf) && p->codep[1] == 0 && frame_tag(f) == FRAME_INTERP &&
-      !(f[0] & FRAME_CUT_TRANSPARENT) && n <= frame_argc(f) + FRAME_WORDS) {
+      !(f[0] & FRAME_CUT_TRANSPARENT)) {
+    if (n > frame_argc(f) + FRAME_WORDS) return nullptr;  // penter moves them up
     DroppedFrame d{frame_parent(f), frame_cont(f), frame_codep(f)};
     CELL *slot = frame_end(f) - n;
     if (slot - FRAME_WORDS <= p->llimit) _cPlocalovfl();

@@ -540,11 +540,19 @@ static PF cut_in_place(Q *p) {
   return p->cp;
 }
 
-[[gnu::always_inline]] static inline PF call_interpreted(Q *p, CELL *g);
+[[gnu::always_inline]] static inline PF call_interpreted(Q *p, CELL *g, proprec *proc,
+                                                           unsigned n);
+static PF enter_resolved(Q *p, CELL *cf);
+
+// The procedure pcall resolved for the goal it prepared, which the step enter_resolved,
+// the next to run, enters.
+static proprec *resolved_for_entry = nullptr;
 
 // The step that calls the goal at codep: the cut, =/2, and is/2 and the comparisons on
 // small integers, run here in place; a stored goal of an interpreted procedure enters it
-// here (call_interpreted); any other goal goes to entry.
+// here (call_interpreted); a goal of another procedure is prepared and entered by the
+// next step without looking the procedure up again. Any other goal, and every goal
+// while the debugger runs or an action is pending, goes to entry.
 [[gnu::always_inline]] static inline PF pcall(Q *p, CELL *) {
   CELL *g = goal_at_codep(p);
   if (is_functor(*g) && arity_of_word(g[1]) == 2) {
@@ -552,8 +560,19 @@ static PF cut_in_place(Q *p) {
   } else if (*g == make_atom(_P_cut)) {
     if (PF step = cut_in_place(p)) return step;
   }
-  if (PF step = call_interpreted(p, g)) return step;
-  return prepare_goal(p, g);
+  CELL head = *g;
+  proprec *proc = nullptr;
+  if (is_callable_tag(head) && !p->debugon && !p->pending) {
+    unsigned n = is_functor(head) ? arity_of_word(g[1]) : 0;
+    proc = resolve(atom_of(head), n, frame_module(p->frame));
+    if (proc && !proc->value) proc = nullptr;
+    if (proc && prop_kind(proc) == K_INTERPRETED)
+      if (PF step = call_interpreted(p, g, proc, n)) return step;
+  }
+  PF step = prepare_goal(p, g);
+  if (!proc) return step;
+  resolved_for_entry = proc;
+  return as_step(enter_resolved);
 }
 
 // Calls the C builtin proc with pointers to its argument slots at lstack.
@@ -645,37 +664,34 @@ template <bool Last>
   return ref_to(a);
 }
 
-// The call of a stored goal g (of the running clause) of an interpreted procedure,
-// without the entry step: what prepare_goal, entry and penter do, in one move. At a last
+// The call of a stored goal g (of the running clause) of n arguments of the interpreted
+// procedure proc, without the entry step: what prepare_goal, entry and penter do, in one move. At a last
 // call whose arguments fit in the caller's header and slots, they are made right where
 // the dropped frame's last cells were, so nothing moves after: the caller's clause reads
 // only its variables, which lie below its frame, and the new header is written once every
-// argument is made. 0 for any other goal, for the debugger, with an action pending, for
-// a last call of more arguments, or when the global stack needs a check that may collect.
-[[gnu::always_inline]] static inline PF call_interpreted(Q *p, CELL *g) {
-  CELL head = *g;
-  if (!is_callable_tag(head) || p->debugon || p->pending || on_stack(g)) return nullptr;
-  unsigned n = 0;
-  if (is_functor(head)) {
-    n = arity_of_word(g[1]);
+// argument is made. 0 for a goal on the stack, for a last call of more arguments, or
+// when the global stack needs a check that may collect.
+[[gnu::always_inline]] static inline PF call_interpreted(Q *p, CELL *g, proprec *proc,
+                                                           unsigned n) {
+  if (on_stack(g)) return nullptr;
+  if (is_functor(*g)) {
     long size = size_of_word(g[1]);
     if (size == 0 || p->gstack - size <= p->trail) return nullptr;
   }
-  proprec *proc = resolve(atom_of(head), n, frame_module(p->frame));
-  if (!proc || prop_kind(proc) != K_INTERPRETED || !proc->value) return nullptr;
   p->goal = g;
   CELL *f = p->frame;
   CELL *a = g + 2;
   if (f < choice_frame(p->bf) && p->codep[1] == 0 && frame_tag(f) == FRAME_INTERP &&
       !(f[0] & FRAME_CUT_TRANSPARENT)) {
     if (n > frame_argc(f) + FRAME_WORDS) return nullptr;  // penter moves them up
-    DroppedFrame d{frame_parent(f), frame_cont(f), frame_codep(f)};
     CELL *slot = frame_end(f) - n;
     if (slot - FRAME_WORDS <= p->llimit) _cPlocalovfl();
+    // The callee takes the caller's parent and return point, read before the arguments
+    // overwrite them; making the arguments reads neither register.
+    p->frame = frame_parent(f);
+    p->codep = frame_codep(f) - 1;
     for (unsigned i = 0; i < n; ++i) slot[i] = goal_argument<true>(p, a + i, f);
     p->lstack = slot;
-    p->frame = d.parent;
-    p->codep = d.codep - 1;
   } else {
     p->lstack -= n;
     if (p->lstack <= p->llimit) _cPlocalovfl();
@@ -753,26 +769,8 @@ static PF debug_compiled(Q *p, proprec *proc) {
   return nullptr;
 }
 
-static PF entry(Q *p, CELL *) {
-  if (p->pending) [[unlikely]]
-    _Ppendexec();
-  CELL g = *p->goal;
-  if (!is_callable_tag(g)) {
-    pundef(UNDEF_INVALID_GOAL);
-    return retry_of_newest(p);
-  }
-  unsigned n = is_functor(g) ? arity_of_word(p->goal[1]) : 0;
-  proprec *proc = resolve(atom_of(g), n, frame_module(p->frame));
-  if (!proc && _Ppautoload && _Ppautoload(atom_of(g), n))
-    proc = resolve(atom_of(g), n, frame_module(p->frame));
-  if (!proc) {
-    pundef(UNDEF_NOT_FOUND);
-    return retry_of_newest(p);
-  }
-  if (!proc->value) {
-    pundef(UNDEF_NO_CLAUSES);
-    return retry_of_newest(p);
-  }
+// Enters proc, which has clauses or code, for the goal prepared at lstack.
+[[gnu::always_inline]] static inline PF enter(Q *p, proprec *proc, unsigned n) {
   switch (prop_kind(proc)) {
     case K_BUILTIN:
       p->next = p->cp;
@@ -809,6 +807,36 @@ static PF entry(Q *p, CELL *) {
       return next_step(reinterpret_cast<PF>(proc->value)(p, f));
     }
   }
+}
+
+static PF entry(Q *p, CELL *) {
+  if (p->pending) [[unlikely]]
+    _Ppendexec();
+  CELL g = *p->goal;
+  if (!is_callable_tag(g)) {
+    pundef(UNDEF_INVALID_GOAL);
+    return retry_of_newest(p);
+  }
+  unsigned n = is_functor(g) ? arity_of_word(p->goal[1]) : 0;
+  proprec *proc = resolve(atom_of(g), n, frame_module(p->frame));
+  if (!proc && _Ppautoload && _Ppautoload(atom_of(g), n))
+    proc = resolve(atom_of(g), n, frame_module(p->frame));
+  if (!proc) {
+    pundef(UNDEF_NOT_FOUND);
+    return retry_of_newest(p);
+  }
+  if (!proc->value) {
+    pundef(UNDEF_NO_CLAUSES);
+    return retry_of_newest(p);
+  }
+  return enter(p, proc, n);
+}
+
+static PF enter_resolved(Q *p, CELL *) {
+  if (p->pending) [[unlikely]]
+    return entry(p, nullptr);
+  CELL g = *p->goal;
+  return enter(p, resolved_for_entry, is_functor(g) ? arity_of_word(p->goal[1]) : 0);
 }
 
 // Unifies the live term a with the stored head argument h of the clause tried for frame

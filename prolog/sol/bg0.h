@@ -30,7 +30,7 @@ inline bool is_retracted(const horn *h) { return h->vars < 0; }
 // their cell, compounds by name and arity; 0 (every clause may match) for variables and
 // the other terms. a is dereferenced. The low byte is the tag, so no key of a selecting
 // term is 0, and two terms with different keys never unify.
-inline uint32_t first_arg_key(const CELL *a) {
+[[gnu::always_inline]] inline uint32_t first_arg_key(const CELL *a) {
   CELL c = *a;
   uint32_t k = uint32_t(c) ^ (uint32_t(c >> 32) << 8);
   switch (tag_of(c)) {

@@ -983,14 +983,13 @@ static inline bool head_argument(CELL *a, CELL *h, CELL *f) {
   return true;
 }
 
-// Runs tryclause for the call of frame; assumes lstack is frame (just pushed or just
-// retried), so the clause's variables land right below it where frame variables point.
-// A clause with head code sets its head's variables as the code meets them and starts
-// the others unbound; nothing in its head can collect, so its room is made first.
-static PF try_clause(Q *p, CELL *) {
+// The head and the first goal of tryclause; the next step, or 0 when that is to try the
+// clause that the goal or a retry has selected.
+[[gnu::always_inline]] static inline PF try_one(Q *p) {
   horn *h = p->tryclause;
   CELL *f = p->frame;
   long vars = h->vars;
+  bool unified = true;
   if (const CELL *code = h->hcode) {
     const HeadCode *c = reinterpret_cast<const HeadCode *>(code);
     ensure_global(c->room);
@@ -998,30 +997,45 @@ static PF try_clause(Q *p, CELL *) {
     if (p->lstack <= p->llimit) _cPlocalovfl();
     const CELL *clears = head_clears(code);
     for (uint32_t k = 0; k < c->clears; ++k) *head_var(f, clears[k]) = T_VAR;
-    if (!run_head(p, code, frame_args(f), f)) return retry_of_newest(p);
-    p->codep = reinterpret_cast<CELL *>(h->goals);
+    unified = run_head(p, code, frame_args(f), f);
+  } else {
+    p->lstack -= vars;
+    if (p->lstack <= p->llimit) _cPlocalovfl();
+    for (long k = 0; k < vars; ++k) p->lstack[k] = T_VAR;
+    CELL *head = h->head;
+    if (is_functor(*head)) {
+      long size = size_of_word(head[1]);
+      if (size == 0) size = _Puevalsize(head);
+      // The unification keeps addresses of the arguments' cells across its copies.
+      _Pmgreserve(size);
+      unsigned n = arity_of_word(head[1]);
+      for (unsigned i = 0; i < n && unified; ++i)
+        unified = head_argument(frame_args(f) + i, head + 2 + i, f);
+      _Pmgrelease();
+    }
+  }
+  PF step;
+  if (!unified) {
+    step = retry_of_newest(p);
+    if (step == p->bp) step = bp(p, f);
+  } else {
+    p->codep = reinterpret_cast<CELL *>(h->goals);  // each goal pointer is a reference cell
     if (!*p->codep) return p->ret;
-    return pcall(p, f);
+    step = pcall(p, f);
   }
-  p->lstack -= vars;
-  if (p->lstack <= p->llimit) _cPlocalovfl();
-  for (long k = 0; k < vars; ++k) p->lstack[k] = T_VAR;
-  CELL *head = h->head;
-  if (is_functor(*head)) {
-    long size = size_of_word(head[1]);
-    if (size == 0) size = _Puevalsize(head);
-    // The unification keeps addresses of the arguments' cells across its copies.
-    _Pmgreserve(size);
-    unsigned n = arity_of_word(head[1]);
-    bool unified = true;
-    for (unsigned i = 0; i < n && unified; ++i)
-      unified = head_argument(frame_args(f) + i, head + 2 + i, f);
-    _Pmgrelease();
-    if (!unified) return retry_of_newest(p);
-  }
-  p->codep = reinterpret_cast<CELL *>(h->goals);  // each goal pointer is a reference cell
-  if (!*p->codep) return p->ret;
-  return pcall(p, f);
+  return step == p->try_ ? nullptr : step;
+}
+
+// Runs tryclause for the call of frame; assumes lstack is frame (just pushed or just
+// retried), so the clause's variables land right below it where frame variables point.
+// A clause with head code sets its head's variables as the code meets them and starts
+// the others unbound; nothing in its head can collect, so its room is made first. When
+// the clause's first goal enters an interpreted procedure, or a failed head retries
+// another clause, that clause is tried here too, so a run of calls takes no trip through
+// the step loop; pcall tests for pending actions and the debugger before each such call.
+static PF try_clause(Q *p, CELL *) {
+  for (;;)
+    if (PF step = try_one(p)) return step;
 }
 
 static PF cp(Q *p, CELL *cf) {

@@ -26,6 +26,8 @@
 // - A procedure record that a call resolved to is kept (resolve) only with the procedure
 //   generation of m1.h it was found in, and used only while that generation is current.
 //
+// - Every argument slot of an interpreter frame refers to the end of its chain (the
+//   slots are filled so), so no slot is an unbound cell nor a link of another chain.
 // How the registers move:
 // - A call: pcall lowers lstack by the goal's arity and fills the slots; penter or
 //   _cPXcall pushes the header below them and makes it frame; an interpreted procedure
@@ -33,7 +35,10 @@
 //   argument key admits the call; try lowers lstack by the clause's variables. The cut,
 //   =/2, and is/2 and the comparisons on small integers, run inside pcall instead, with
 //   no slots and no frame. gstack drops by the choice point and the goal's
-//   copied arguments; trail grows by the bindings that unifying the head makes.
+//   copied arguments; trail grows by the bindings that unifying the head makes. A stored
+//   goal of an interpreted procedure is entered by pcall itself (call_interpreted), and
+//   try_clause goes on with the clause that selects, so a chain of such calls stays in
+//   one step; any other goal is entered by the next step with the procedure pcall found.
 // - A retry (bp, _cPXredo): the trail is reset to the choice point's mark, gstack is the
 //   choice point, frame and lstack are its frame (try reserves the variables again).
 // - A cut to f (_Pcut): the choice points pushed since f was called go; gstack gets
@@ -41,7 +46,9 @@
 // - A last call (lastcall set: the goal is the caller's last and the caller's frame is
 //   younger than bf's): the caller's frame is dropped before the callee's is pushed, so
 //   the callee takes the caller's parent, continuation and return point; outgoing
-//   arguments that lie in the given-back cells move to the global stack.
+//   arguments that lie in the given-back cells move to the global stack. From pcall the
+//   arguments are made in the caller's last cells at once when they fit in its header
+//   and slots.
 // - A return (ret, cont): frame becomes the parent; the finished frame's cells are given
 //   back only when it is younger than the newest choice point's frame.
 // - With the debugger on (debugon), entry gives every call a debugger frame with a

@@ -642,6 +642,23 @@ template <bool Stepped = false>
   return Stepped ? p->try_ : try_clause(p, p->frame);
 }
 
+// goal_argument for an argument a (dereferenced) that is no frame variable: a compound
+// or box is copied, an anonymous variable gets a new cell, a constant is referred to.
+// Out of line, as the loop over the arguments meets it rarely.
+[[gnu::noinline]] static CELL other_goal_argument(Q *p, CELL *a, CELL *f) {
+  CELL c = *a;
+  if (is_structure(c)) {
+    CELL *copy = is_functor(c) ? copy_flat<false>(a, f) : nullptr;
+    return ref_to(copy ? copy : _Pcopy(a, f));
+  }
+  if (tag_of(c) == T_SKELVAR || c == T_VAR) {
+    CELL *v = --p->gstack;
+    *v = T_VAR;
+    return ref_to(v);
+  }
+  return ref_to(a);
+}
+
 // The argument slot for argument a of a stored goal of the clause of frame f, as
 // prepare_goal fills it. At a last call (Last) an unbound local cell, which the dropped
 // frame may give back, moves to the global stack first, as drop_frame moves it.
@@ -659,21 +676,13 @@ template <bool Last>
     }
     return ref_to(v);
   }
-  if (is_structure(c)) {
-    CELL *copy = is_functor(c) ? copy_flat<false>(a, f) : nullptr;
-    return ref_to(copy ? copy : _Pcopy(a, f));
-  }
-  if (tag_of(c) == T_SKELVAR || c == T_VAR) {
-    CELL *v = --p->gstack;
-    *v = T_VAR;
-    return ref_to(v);
-  }
-  return ref_to(a);
+  return other_goal_argument(p, a, f);
 }
 
 // The call of a stored goal g (of the running clause) of n arguments of the interpreted
-// procedure proc, without the entry step: what prepare_goal, entry and penter do, in one move. At a last
-// call whose arguments fit in the caller's header and slots, they are made right where
+// procedure proc, without the entry step: what prepare_goal, entry and penter do, in one
+// move. At a last call whose arguments fit in the caller's header and slots, they are
+// made right where
 // the dropped frame's last cells were, so nothing moves after: the caller's clause reads
 // only its variables, which lie below its frame, and the new header is written once every
 // argument is made. 0 for a goal on the stack, for a last call of more arguments, or

@@ -25,9 +25,9 @@
 //   to an outer run, and reaching one by return or by backtracking ends the loop.
 // - A procedure record that a call resolved to is kept (resolve) only with the procedure
 //   generation of m1.h it was found in, and used only while that generation is current.
-//
 // - Every argument slot of an interpreter frame refers to the end of its chain (the
 //   slots are filled so), so no slot is an unbound cell nor a link of another chain.
+//
 // How the registers move:
 // - A call: pcall lowers lstack by the goal's arity and fills the slots; penter or
 //   _cPXcall pushes the header below them and makes it frame; an interpreted procedure
@@ -682,11 +682,10 @@ template <bool Last>
 // The call of a stored goal g (of the running clause) of n arguments of the interpreted
 // procedure proc, without the entry step: what prepare_goal, entry and penter do, in one
 // move. At a last call whose arguments fit in the caller's header and slots, they are
-// made right where
-// the dropped frame's last cells were, so nothing moves after: the caller's clause reads
-// only its variables, which lie below its frame, and the new header is written once every
-// argument is made. 0 for a goal on the stack, for a last call of more arguments, or
-// when the global stack needs a check that may collect.
+// made right where the dropped frame's last cells were, so nothing moves after: the
+// caller's clause reads only its variables, which lie below its frame, and the new
+// header is written once every argument is made. 0 for a goal on the stack, for a last
+// call of more arguments, or when the global stack lacks room for the goal's copies.
 [[gnu::always_inline]] static inline PF call_interpreted(Q *p, CELL *g, proprec *proc,
                                                            unsigned n) {
   if (on_stack(g)) return nullptr;

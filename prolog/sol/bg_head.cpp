@@ -1,7 +1,8 @@
 // bg_head.cpp: building the head code of a stored clause (bg_head.h). A head gets code
 // when each argument is a clause variable, an anonymous variable, an atom, a small
-// integer or a compound of those; variables are taken in the order the head meets them,
-// so the first meeting of each is the one that sets it.
+// integer or a compound of those, nested a few levels at most; operations follow the
+// head depth first, left to right, as the interpreter runs them, so the first meeting
+// of each variable is the one that sets it.
 #include "bg_head.h"
 
 #include <vector>
@@ -11,6 +12,7 @@
 #include "u.h"
 
 // ---- building ----
+
 
 static std::vector<HeadOp> ops;
 static std::vector<bool> set;
@@ -35,28 +37,47 @@ static bool simple_op(CELL c, HeadOp *op) {
   }
 }
 
+// The operations of the stored term at t (dereferenced), a compound nested depth deep
+// in an argument; false for a term of another shape or nested deeper than the head code
+// goes. A compound's word is its arity word, with its size when its arguments are all
+// simple (the size of the copy, one block) and 0 otherwise (each compound is a block of
+// its own); its span is the count of the operations of its arguments.
+constexpr int MAX_NESTING = 6;
+static long room;
+
+static bool emit(CELL *t, int depth) {
+  HeadOp op;
+  if (!is_functor(*t)) {
+    if (!simple_op(*t, &op)) return false;
+    ops.push_back(op);
+    return true;
+  }
+  if (depth >= MAX_NESTING) return false;
+  unsigned m = arity_of_word(t[1]);
+  size_t at = ops.size();
+  ops.push_back(HeadOp{HOP_STRUCT, 0, t[0]});
+  room += long(m) + 2;
+  bool flat = true;
+  for (unsigned j = 0; j < m; ++j) {
+    CELL *a = deref(t + 2 + j);
+    flat = flat && !is_functor(*a);
+    if (!emit(a, depth + 1)) return false;
+  }
+  size_t span = ops.size() - at - 1;
+  if (span > HEAD_SPAN_MAX) return false;
+  ops[at].op = HOP_STRUCT | uint32_t(span << HEAD_SPAN_SHIFT);
+  ops[at].word = uint32_t(make_arity_word(m, flat ? m + 2 : 0));
+  return true;
+}
+
 CELL *_Pbghcode(const CELL *head, long vars) {
   if (!is_functor(*head)) return nullptr;
   unsigned n = arity_of_word(head[1]);
   ops.clear();
   set.assign(size_t(vars), false);
-  long room = 0;
-  for (unsigned i = 0; i < n; ++i) {
-    CELL *a = deref(const_cast<CELL *>(head + 2 + i));
-    HeadOp op;
-    if (!is_functor(*a)) {
-      if (!simple_op(*a, &op)) return nullptr;
-      ops.push_back(op);
-      continue;
-    }
-    unsigned m = arity_of_word(a[1]);
-    ops.push_back(HeadOp{HOP_STRUCT, uint32_t(make_arity_word(m, m + 2)), a[0]});
-    room += long(m) + 2;
-    for (unsigned j = 0; j < m; ++j) {
-      if (!simple_op(a[2 + j], &op)) return nullptr;
-      ops.push_back(op);
-    }
-  }
+  room = 0;
+  for (unsigned i = 0; i < n; ++i)
+    if (!emit(deref(const_cast<CELL *>(head + 2 + i)), 0)) return nullptr;
   std::vector<CELL> clears;
   for (long k = 0; k < vars; ++k)
     if (!set[size_t(k)]) clears.push_back(displacement(unsigned(k)));

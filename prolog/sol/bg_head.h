@@ -5,6 +5,8 @@
 #ifndef ORV_BG_HEAD_H
 #define ORV_BG_HEAD_H
 
+#include <cstddef>
+
 #include "prolog.h"
 
 // What one operation does with its argument cell a.
@@ -13,13 +15,20 @@ enum HeadOpCode : uint32_t {
   HOP_VAR,     // a later occurrence: the variable and a are unified
   HOP_CONST,   // an atom or small integer: compared with a, or bound to an unbound a
   HOP_ANY,     // an anonymous variable: anything matches
-  HOP_STRUCT,  // a compound whose arguments are the four above, in the operations that
-               // follow it: matched argument by argument, or copied to an unbound a
+  HOP_STRUCT,  // a compound whose arguments are the operations that follow it (its
+               // span of them): matched argument by argument, or copied to an unbound a
 };
+
+// A compound's operation word holds HOP_STRUCT and, above HEAD_SPAN_SHIFT, its span: the
+// operations of its arguments, nested compounds' included. Other operations have none.
+constexpr unsigned HEAD_SPAN_SHIFT = 8;
+constexpr size_t HEAD_SPAN_MAX = 0xFFFFFF;
+inline uint32_t head_opcode(uint32_t op) { return op & ((1u << HEAD_SPAN_SHIFT) - 1); }
+inline uint32_t head_span(uint32_t op) { return op >> HEAD_SPAN_SHIFT; }
 
 // value is the variable's cell as a byte displacement from the frame (HOP_FIRST,
 // HOP_VAR; head_var below), the constant (HOP_CONST) or the compound's header
-// (HOP_STRUCT, whose word is its arity word).
+// (HOP_STRUCT, whose word is the arity word of its copy).
 struct HeadOp {
   uint32_t op;
   uint32_t word;
@@ -36,7 +45,7 @@ inline CELL *head_var(CELL *f, CELL d) {
 struct HeadCode {
   uint32_t ops;     // operations
   uint32_t clears;  // variables to clear
-  long room;        // global cells the copies of HOP_STRUCT may take
+  long room;        // global cells the copies of the compounds may take
 };
 
 inline const HeadOp *head_ops(const CELL *code) {

@@ -897,8 +897,7 @@ static inline bool head_argument(CELL *a, CELL *h, CELL *f) {
   return true;
 }
 
-// One operation of a compound's arguments against the argument cell a of a call's
-// compound (HOP_STRUCT matching).
+// One operation that is no compound against the argument cell a of a call.
 [[gnu::always_inline]] static inline bool match_op(const HeadOp *op, CELL *a, CELL *f) {
   switch (op->op) {
     case HOP_FIRST: *head_var(f, op->value) = cell_for(deref(a)); return true;
@@ -914,15 +913,18 @@ static inline bool head_argument(CELL *a, CELL *h, CELL *f) {
   }
 }
 
+static CELL *build_nested(Q *p, const HeadOp *op, CELL *f);
+static bool match_nested(Q *p, const HeadOp *op, CELL *t, CELL *f);
+
 // Argument cell into of a compound the head copies, from the operation sub.
-[[gnu::always_inline]] static inline void build_argument(const HeadOp *sub, CELL *into,
+[[gnu::always_inline]] static inline void build_argument(Q *p, const HeadOp *sub, CELL *into,
                                                          CELL *f) {
   if (sub->op == HOP_FIRST) [[likely]] {
     *into = T_VAR;
     *head_var(f, sub->value) = ref_to(into);
     return;
   }
-  switch (sub->op) {
+  switch (head_opcode(sub->op)) {
     case HOP_VAR: {
       CELL *v = deref(head_var(f, sub->value));
       if (*v != T_VAR) {
@@ -936,38 +938,66 @@ static inline bool head_argument(CELL *a, CELL *h, CELL *f) {
       break;
     }
     case HOP_CONST: *into = sub->value; break;
+    case HOP_STRUCT: *into = ref_to(build_nested(p, sub, f)); break;
     default: *into = T_VAR;
   }
 }
 
+// A compound of the head against the cell a of the call: matched argument by argument
+// when it is a compound of the same name and arity, copied when it is unbound.
+[[gnu::always_inline]] static inline bool match_struct(Q *p, const HeadOp *op, CELL *a,
+                                                       CELL *f) {
+  CELL *t = deref(a);
+  if (*t == T_VAR) {
+    bind(t, ref_to(build_nested(p, op, f)));
+    return true;
+  }
+  if (*t != op->value || arity_of_word(t[1]) != arity_of_word(op->word)) return false;
+  return match_nested(p, op, t, f);
+}
+
 // The operation sub against argument cell x of a compound of the call.
-[[gnu::always_inline]] static inline bool match_argument(const HeadOp *sub, CELL *x, CELL *f) {
+[[gnu::always_inline]] static inline bool match_argument(Q *p, const HeadOp *sub, CELL *x,
+                                                         CELL *f) {
   if (sub->op == HOP_FIRST) [[likely]] {
     *head_var(f, sub->value) = cell_for(deref(x));
     return true;
   }
+  if (head_opcode(sub->op) == HOP_STRUCT) return match_struct(p, sub, x, f);
   return match_op(sub, x, f);
 }
 
 // The copy on the global stack of the compound of the HOP_STRUCT op with its arguments
 // after it, as copy_flat makes it; the head code's room was made before the head ran.
-// Two arguments (a list cell, mostly) are done without a loop.
-[[gnu::always_inline]] static inline CELL *build_struct(Q *p, const HeadOp *op, unsigned n,
-                                                        CELL *f) {
+// A nested compound is a block of its own. Recursive: a head nests only a few levels.
+[[gnu::noinline]] static CELL *build_nested(Q *p, const HeadOp *op, CELL *f) {
+  unsigned n = arity_of_word(op->word);
   p->gstack -= long(n) + 2;
   CELL *copy = p->gstack;
   copy[0] = op->value;
   copy[1] = op->word;
-  if (n == 2) {
-    build_argument(op + 1, copy + 2, f);
-    build_argument(op + 2, copy + 3, f);
-    return copy;
+  const HeadOp *sub = op + 1;
+  for (unsigned j = 0; j < n; ++j) {
+    build_argument(p, sub, copy + 2 + j, f);
+    sub += 1 + head_span(sub->op);
   }
-  for (unsigned j = 0; j < n; ++j) build_argument(op + 1 + j, copy + 2 + j, f);
   return copy;
 }
 
-// Runs the head code of a clause against the call's argument slots args of frame f.
+// The arguments of the compound t of the call against those of the HOP_STRUCT op, whose
+// name and arity t has.
+[[gnu::noinline]] static bool match_nested(Q *p, const HeadOp *op, CELL *t, CELL *f) {
+  unsigned n = arity_of_word(op->word);
+  const HeadOp *sub = op + 1;
+  for (unsigned j = 0; j < n; ++j) {
+    if (!match_argument(p, sub, t + 2 + j, f)) return false;
+    sub += 1 + head_span(sub->op);
+  }
+  return true;
+}
+
+// Runs the head code of a clause against the call's argument slots args of frame f. A
+// compound of two simple arguments (a list cell, mostly) is done in line.
 [[gnu::always_inline]] static inline bool run_head(Q *p, const CELL *code, CELL *args,
                                                    CELL *f) {
   const HeadOp *op = head_ops(code);
@@ -976,21 +1006,25 @@ static inline bool head_argument(CELL *a, CELL *h, CELL *f) {
     uint32_t code_op = op->op;
     if (code_op == HOP_FIRST) {
       *head_var(f, op->value) = cell_for(deref(a));
-    } else if (code_op == HOP_STRUCT) {
+    } else if (code_op == (HOP_STRUCT | (2u << HEAD_SPAN_SHIFT)) &&
+               arity_of_word(op->word) == 2) {
       CELL *t = deref(a);
-      unsigned n = arity_of_word(op->word);
       if (*t == T_VAR) {
-        bind(t, ref_to(build_struct(p, op, n, f)));
-      } else if (*t != op->value || arity_of_word(t[1]) != n) {
+        p->gstack -= 4;
+        CELL *copy = p->gstack;
+        copy[0] = op->value;
+        copy[1] = op->word;
+        build_argument(p, op + 1, copy + 2, f);
+        build_argument(p, op + 2, copy + 3, f);
+        bind(t, ref_to(copy));
+      } else if (*t != op->value || arity_of_word(t[1]) != 2 ||
+                 !match_argument(p, op + 1, t + 2, f) || !match_argument(p, op + 2, t + 3, f)) {
         return false;
-      } else if (n == 2) {
-        if (!match_argument(op + 1, t + 2, f) || !match_argument(op + 2, t + 3, f))
-          return false;
-      } else {
-        for (unsigned j = 0; j < n; ++j)
-          if (!match_argument(op + 1 + j, t + 2 + j, f)) return false;
       }
-      op += n;
+      op += 2;
+    } else if (head_opcode(code_op) == HOP_STRUCT) {
+      if (!match_struct(p, op, a, f)) return false;
+      op += head_span(code_op);
     } else if (code_op != HOP_ANY && !match_op(op, a, f)) {
       return false;
     }

@@ -11,8 +11,8 @@
 
 #include "bc.h"
 #include "bf1.h"
-#include "bg_head.h"
 #include "bg1.h"
+#include "bg_head.h"
 #include "bm.h"
 #include "bu0.h"
 #include "cxmain.h"

@@ -13,12 +13,13 @@
 
 // ---- building ----
 
-
 static std::vector<HeadOp> ops;
 static std::vector<bool> set;
 
 // The displacement of clause variable k from the frame (framevar_cell's cell).
-static CELL displacement(unsigned k) { return CELL(-intptr_t(sizeof(CELL)) * (intptr_t(k) + 1)); }
+static CELL displacement(unsigned k) {
+  return CELL(-intptr_t(sizeof(CELL)) * (intptr_t(k) + 1));
+}
 
 // The operation of a stored cell that is no compound; false for a cell of another kind.
 static bool simple_op(CELL c, HeadOp *op) {

@@ -679,6 +679,20 @@ template <bool Last>
   return other_goal_argument(p, a, f);
 }
 
+// The n argument slots at slot for the arguments a of a stored goal of the clause of
+// frame f; up to three without a loop.
+template <bool Last>
+[[gnu::always_inline]] static inline void make_arguments(Q *p, CELL *slot, CELL *a, unsigned n,
+                                                         CELL *f) {
+  if (n > 3) {
+    for (unsigned i = 0; i < n; ++i) slot[i] = goal_argument<Last>(p, a + i, f);
+    return;
+  }
+  if (n >= 1) slot[0] = goal_argument<Last>(p, a, f);
+  if (n >= 2) slot[1] = goal_argument<Last>(p, a + 1, f);
+  if (n == 3) slot[2] = goal_argument<Last>(p, a + 2, f);
+}
+
 // The call of a stored goal g (of the running clause) of n arguments of the interpreted
 // procedure proc, without the entry step: what prepare_goal, entry and penter do, in one
 // move. At a last call whose arguments fit in the caller's header and slots, they are
@@ -705,13 +719,13 @@ template <bool Last>
     // overwrite them; making the arguments reads neither register.
     p->frame = frame_parent(f);
     p->codep = frame_codep(f) - 1;
-    for (unsigned i = 0; i < n; ++i) slot[i] = goal_argument<true>(p, a + i, f);
+    make_arguments<true>(p, slot, a, n, f);
     p->lstack = slot;
   } else {
     p->lstack -= n;
     if (p->lstack <= p->llimit) _cPlocalovfl();
     CELL *slot = p->lstack;
-    for (unsigned i = 0; i < n; ++i) slot[i] = goal_argument<false>(p, a + i, f);
+    make_arguments<false>(p, slot, a, n, f);
   }
   p->lastcall = 0;
   // push_frame, with the parent known: the module passed on is the procedure's or, for
@@ -897,11 +911,29 @@ static inline bool head_argument(CELL *a, CELL *h, CELL *f) {
   return true;
 }
 
+// A later occurrence of a clause variable, whose cell is v, against the argument cell a
+// of a call: an unbound one of the two takes the other, as the unifier binds it, and
+// the unifier does the rest.
+[[gnu::always_inline]] static inline bool match_var(CELL *v, CELL *a) {
+  CELL *x = deref(v), *y = deref(a);
+  if (x == y) return true;
+  bool x_free = *x == T_VAR, y_free = *y == T_VAR;
+  if (y_free && !x_free) {
+    bind(y, cell_for(x));
+    return true;
+  }
+  if (x_free && !y_free) {
+    bind(x, cell_for(y));
+    return true;
+  }
+  return unify_in_place(x, y);
+}
+
 // One operation that is no compound against the argument cell a of a call.
 [[gnu::always_inline]] static inline bool match_op(const HeadOp *op, CELL *a, CELL *f) {
   switch (op->op) {
     case HOP_FIRST: *head_var(f, op->value) = cell_for(deref(a)); return true;
-    case HOP_VAR: return unify_in_place(head_var(f, op->value), a);
+    case HOP_VAR: return match_var(head_var(f, op->value), a);
     case HOP_CONST: {
       a = deref(a);
       if (*a == op->value) return true;

@@ -12,6 +12,7 @@
 #include "bc.h"
 #include "bf1.h"
 #include "bg1.h"
+#include "bg_head.h"
 #include "bm.h"
 #include "bu0.h"
 #include "cxmain.h"
@@ -250,6 +251,7 @@ static proprec *store_clause(CELL *clause, CELL *names, int kind, long position)
   h->names = name_table;
   h->head = head_copy;
   h->body = body_copy;
+  h->hcode = _Pbghcode(head_copy, var_count);
   uint32_t modes = proc->flags & MODE_BITS;
   if (kind == K_INTERPRETED && modes && is_functor(*head_copy))
     h->hash = _Pbgmhash(modes, arity, head_copy + 2);
@@ -276,6 +278,7 @@ horn *_Pmhorn(proprec *proc, long cells, long position) {
   h->names = nullptr;
   h->head = nullptr;
   h->body = nullptr;
+  h->hcode = nullptr;
   horn **link = anchor(proc);
   if (*link && position != 0) {
     if (position >= 1) {

@@ -19,9 +19,10 @@ struct horn {
   CELL *names;          // '$uv' table; 0 none given, NAMES_NONE_KEPT none kept
   CELL *head;           // heap copy of the head; links rtlist once retracted
   CELL *body;           // heap copy of an interpreted clause's body, else 0
+  CELL *hcode;          // the head's code (bg_head.h), 0 when the head has none
   CELL *goals[1];       // the body goals, then 0
 };
-constexpr long HORN_CELLS = 7;  // cells of a horn block besides its goal pointers
+constexpr long HORN_CELLS = 8;  // cells of a horn block besides its goal pointers
 inline CELL *const NAMES_NONE_KEPT = reinterpret_cast<CELL *>(-1);
 inline bool is_retracted(const horn *h) { return h->vars < 0; }
 
@@ -29,7 +30,7 @@ inline bool is_retracted(const horn *h) { return h->vars < 0; }
 // their cell, compounds by name and arity; 0 (every clause may match) for variables and
 // the other terms. a is dereferenced. The low byte is the tag, so no key of a selecting
 // term is 0, and two terms with different keys never unify.
-inline uint32_t first_arg_key(const CELL *a) {
+[[gnu::always_inline]] inline uint32_t first_arg_key(const CELL *a) {
   CELL c = *a;
   uint32_t k = uint32_t(c) ^ (uint32_t(c >> 32) << 8);
   switch (tag_of(c)) {

@@ -4,6 +4,7 @@
 // clause or is 0.
 #include "bg1.h"
 
+#include "bg_head.h"
 #include "cxmain.h"
 #include "m0.h"
 #include "u.h"
@@ -45,6 +46,7 @@ void bgrtfree(horn *clause) {
   CELL *names = clause->names;
   if (names && names != NAMES_NONE_KEPT) _Pmhfree(names, long(arity_of_word(names[1])) + 2);
   if (clause->body) _Puhfree(clause->body);
+  _Pbghfree(clause->hcode);
   _Pmhfree(reinterpret_cast<CELL *>(clause), HORN_CELLS + goal_count(clause));
 }
 

@@ -25,6 +25,8 @@
 //   to an outer run, and reaching one by return or by backtracking ends the loop.
 // - A procedure record that a call resolved to is kept (resolve) only with the procedure
 //   generation of m1.h it was found in, and used only while that generation is current.
+// - Every argument slot of an interpreter frame refers to the end of its chain (the
+//   slots are filled so), so no slot is an unbound cell nor a link of another chain.
 //
 // How the registers move:
 // - A call: pcall lowers lstack by the goal's arity and fills the slots; penter or
@@ -33,7 +35,10 @@
 //   argument key admits the call; try lowers lstack by the clause's variables. The cut,
 //   =/2, and is/2 and the comparisons on small integers, run inside pcall instead, with
 //   no slots and no frame. gstack drops by the choice point and the goal's
-//   copied arguments; trail grows by the bindings that unifying the head makes.
+//   copied arguments; trail grows by the bindings that unifying the head makes. A stored
+//   goal of an interpreted procedure is entered by pcall itself (call_interpreted), and
+//   try_clause goes on with the clause that selects, so a chain of such calls stays in
+//   one step; any other goal is entered by the next step with the procedure pcall found.
 // - A retry (bp, _cPXredo): the trail is reset to the choice point's mark, gstack is the
 //   choice point, frame and lstack are its frame (try reserves the variables again).
 // - A cut to f (_Pcut): the choice points pushed since f was called go; gstack gets
@@ -41,7 +46,9 @@
 // - A last call (lastcall set: the goal is the caller's last and the caller's frame is
 //   younger than bf's): the caller's frame is dropped before the callee's is pushed, so
 //   the callee takes the caller's parent, continuation and return point; outgoing
-//   arguments that lie in the given-back cells move to the global stack.
+//   arguments that lie in the given-back cells move to the global stack. From pcall the
+//   arguments are made in the caller's last cells at once when they fit in its header
+//   and slots.
 // - A return (ret, cont): frame becomes the parent; the finished frame's cells are given
 //   back only when it is younger than the newest choice point's frame.
 // - With the debugger on (debugon), entry gives every call a debugger frame with a
@@ -58,6 +65,7 @@
 #include "bc_control.h"
 #include "bf1.h"
 #include "bg0.h"
+#include "bg_head.h"
 #include "bu0.h"
 #include "builtin.h"
 #include "cu_arith.h"
@@ -184,11 +192,47 @@ CELL *_cPXcall(Q *p, CELL *cf, unsigned n, unsigned module) {
   return f;
 }
 
+// drop_frame for a frame cf of the interpreter whose n outgoing arguments fit in its
+// header and argument slots, in one loop. The interpreter fills every argument slot with
+// a reference to the end of its chain (prepare_goal), so no slot is an unbound cell nor
+// a link of another slot's chain: the cells the arguments move into, cf's header and
+// slots, are read by no later argument, and the arguments below lstack lie below cf.
+[[gnu::always_inline]] static inline DroppedFrame drop_interpreter_frame(Q *p, CELL *cf,
+                                                                         unsigned n) {
+  DroppedFrame d{frame_parent(cf), frame_cont(cf), frame_codep(cf)};
+  CELL *end = frame_end(cf);
+  CELL *args = p->lstack;
+  CELL *moved = end - n;
+  for (long i = long(n) - 1; i >= 0; --i) {
+    CELL w = args[i];
+    if (!is_ref(w)) {
+      CELL *g = --p->gstack;
+      *g = w;
+      w = ref_to(g);
+    } else {
+      CELL *v = deref(ref_target(w));
+      if (v >= args && v < cf) {
+        CELL *g = --p->gstack;
+        *g = *v;
+        *v = ref_to(g);
+        w = ref_to(g);
+      } else {
+        w = ref_to(v);
+      }
+    }
+    moved[i] = w;
+  }
+  p->lstack = moved;
+  return d;
+}
+
 // The interpreter's call of an interpreted or system procedure.
 [[gnu::always_inline]] static inline CELL *penter(Q *p, proprec *proc) {
   CELL *f = p->frame;
   if (p->lastcall && frame_tag(f) == FRAME_INTERP) {
-    DroppedFrame d = drop_frame(p, f, proc->arity);
+    DroppedFrame d = proc->arity <= frame_argc(f) + FRAME_WORDS
+                         ? drop_interpreter_frame(p, f, proc->arity)
+                         : drop_frame(p, f, proc->arity);
     p->frame = d.parent;
     p->codep = d.codep - 1;
   }
@@ -322,7 +366,7 @@ static Resolved resolved[1u << RESOLVED_BITS];
   return proc;
 }
 
-static inline proprec *resolve(CELL atom, unsigned arity, unsigned m) {
+[[gnu::always_inline]] static inline proprec *resolve(CELL atom, unsigned arity, unsigned m) {
   uint64_t rest = (uint64_t(arity) << 32) | (uint64_t(m) << 16) | uint16_t(P.curmod);
   Resolved &e = resolved[(uint32_t(atom) * 0x9E3779B1u + arity) >> (32 - RESOLVED_BITS)];
   if (e.atom == atom && e.rest == rest && e.generation == proc_generation) [[likely]]
@@ -503,8 +547,19 @@ static PF cut_in_place(Q *p) {
   return p->cp;
 }
 
+[[gnu::always_inline]] static inline PF call_interpreted(Q *p, CELL *g, proprec *proc,
+                                                           unsigned n);
+static PF enter_resolved(Q *p, CELL *cf);
+
+// The procedure pcall resolved for the goal it prepared, which the step enter_resolved,
+// the next to run, enters.
+static proprec *resolved_for_entry = nullptr;
+
 // The step that calls the goal at codep: the cut, =/2, and is/2 and the comparisons on
-// small integers, run here in place; any other goal goes to entry.
+// small integers, run here in place; a stored goal of an interpreted procedure enters it
+// here (call_interpreted); a goal of another procedure is prepared and entered by the
+// next step without looking the procedure up again. Any other goal, and every goal
+// while the debugger runs or an action is pending, goes to entry.
 [[gnu::always_inline]] static inline PF pcall(Q *p, CELL *) {
   CELL *g = goal_at_codep(p);
   if (is_functor(*g) && arity_of_word(g[1]) == 2) {
@@ -512,7 +567,19 @@ static PF cut_in_place(Q *p) {
   } else if (*g == make_atom(_P_cut)) {
     if (PF step = cut_in_place(p)) return step;
   }
-  return prepare_goal(p, g);
+  CELL head = *g;
+  proprec *proc = nullptr;
+  if (is_callable_tag(head) && !p->debugon && !p->pending) {
+    unsigned n = is_functor(head) ? arity_of_word(g[1]) : 0;
+    proc = resolve(atom_of(head), n, frame_module(p->frame));
+    if (proc && !proc->value) proc = nullptr;
+    if (proc && prop_kind(proc) == K_INTERPRETED)
+      if (PF step = call_interpreted(p, g, proc, n)) return step;
+  }
+  PF step = prepare_goal(p, g);
+  if (!proc) return step;
+  resolved_for_entry = proc;
+  return as_step(enter_resolved);
 }
 
 // Calls the C builtin proc with pointers to its argument slots at lstack.
@@ -529,7 +596,7 @@ static PF pcall_code(Q *p, proprec *proc) {
 }
 
 // The first clause from c on whose key admits a call with first-argument key key.
-static horn *matching(horn *c, uint32_t key) {
+[[gnu::always_inline]] static inline horn *matching(horn *c, uint32_t key) {
   if (key == 0) return c;
   while (c && c->key != 0 && c->key != key) c = c->next;
   return c;
@@ -543,9 +610,12 @@ static horn *matching(horn *c, uint32_t key) {
 // First-argument preselection and the choice point of an interpreted procedure: by the
 // mode hash when the procedure has mode codes and the call can be hashed, else by the
 // first argument's key. The choice point is pushed only when a later clause may match.
+// Then the clause is tried at once, or, from a step that may run inside try_clause
+// (Stepped), by the step that preselect returns, so no step calls itself.
+template <bool Stepped = false>
 [[gnu::always_inline]] static inline PF preselect(Q *p, proprec *proc) {
   horn *first = p->tryclause;
-  if (!first->next) return try_clause(p, p->frame);
+  if (!first->next) return Stepped ? p->try_ : try_clause(p, p->frame);
   uint32_t modes = proc->flags & 0x0FFFFFFF;
   intptr_t h = modes ? _Pbgmhash(modes, proc->arity, frame_args(p->frame)) : 0;
   if (h == 0) {
@@ -557,7 +627,7 @@ static horn *matching(horn *c, uint32_t key) {
       ensure_global(CHOICE_WORDS);
       push_choice(p, p->bp, ref_to(reinterpret_cast<CELL *>(later)));
     }
-    return try_clause(p, p->frame);
+    return Stepped ? p->try_ : try_clause(p, p->frame);
   }
   horn *c = first;
   while (c && c->hash != h) c = c->next;
@@ -569,7 +639,109 @@ static horn *matching(horn *c, uint32_t key) {
     ensure_global(CHOICE_WORDS);
     push_choice(p, p->bp, ref_to(reinterpret_cast<CELL *>(later)));
   }
-  return try_clause(p, p->frame);
+  return Stepped ? p->try_ : try_clause(p, p->frame);
+}
+
+// goal_argument for an argument a (dereferenced) that is no frame variable: a compound
+// or box is copied, an anonymous variable gets a new cell, a constant is referred to.
+// Out of line, as the loop over the arguments meets it rarely.
+[[gnu::noinline]] static CELL other_goal_argument(Q *p, CELL *a, CELL *f) {
+  CELL c = *a;
+  if (is_structure(c)) {
+    CELL *copy = is_functor(c) ? copy_flat<false>(a, f) : nullptr;
+    return ref_to(copy ? copy : _Pcopy(a, f));
+  }
+  if (tag_of(c) == T_SKELVAR || c == T_VAR) {
+    CELL *v = --p->gstack;
+    *v = T_VAR;
+    return ref_to(v);
+  }
+  return ref_to(a);
+}
+
+// The argument slot for argument a of a stored goal of the clause of frame f, as
+// prepare_goal fills it. At a last call (Last) an unbound local cell, which the dropped
+// frame may give back, moves to the global stack first, as drop_frame moves it.
+template <bool Last>
+[[gnu::always_inline]] static inline CELL goal_argument(Q *p, CELL *a, CELL *f) {
+  a = deref(a);
+  CELL c = *a;
+  if (tag_of(c) == T_FRAMEVAR) {
+    CELL *v = deref(framevar_cell(f, c));
+    if (Last && v >= p->lstack && v < f) {
+      CELL *moved = --p->gstack;
+      *moved = *v;
+      *v = ref_to(moved);
+      return ref_to(moved);
+    }
+    return ref_to(v);
+  }
+  return other_goal_argument(p, a, f);
+}
+
+// The n argument slots at slot for the arguments a of a stored goal of the clause of
+// frame f; up to three without a loop.
+template <bool Last>
+[[gnu::always_inline]] static inline void make_arguments(Q *p, CELL *slot, CELL *a, unsigned n,
+                                                         CELL *f) {
+  if (n > 3) {
+    for (unsigned i = 0; i < n; ++i) slot[i] = goal_argument<Last>(p, a + i, f);
+    return;
+  }
+  if (n >= 1) slot[0] = goal_argument<Last>(p, a, f);
+  if (n >= 2) slot[1] = goal_argument<Last>(p, a + 1, f);
+  if (n == 3) slot[2] = goal_argument<Last>(p, a + 2, f);
+}
+
+// The call of a stored goal g (of the running clause) of n arguments of the interpreted
+// procedure proc, without the entry step: what prepare_goal, entry and penter do, in one
+// move. At a last call whose arguments fit in the caller's header and slots, they are
+// made right where the dropped frame's last cells were, so nothing moves after: the
+// caller's clause reads only its variables, which lie below its frame, and the new
+// header is written once every argument is made. 0 for a goal on the stack, for a last
+// call of more arguments, or when the global stack lacks room for the goal's copies.
+[[gnu::always_inline]] static inline PF call_interpreted(Q *p, CELL *g, proprec *proc,
+                                                           unsigned n) {
+  if (on_stack(g)) return nullptr;
+  if (is_functor(*g)) {
+    long size = size_of_word(g[1]);
+    if (size == 0 || p->gstack - size <= p->trail) return nullptr;
+  }
+  p->goal = g;
+  CELL *f = p->frame;
+  CELL *a = g + 2;
+  if (f < choice_frame(p->bf) && p->codep[1] == 0 && frame_tag(f) == FRAME_INTERP &&
+      !(f[0] & FRAME_CUT_TRANSPARENT)) {
+    if (n > frame_argc(f) + FRAME_WORDS) return nullptr;  // penter moves them up
+    CELL *slot = frame_end(f) - n;
+    if (slot - FRAME_WORDS <= p->llimit) _cPlocalovfl();
+    // The callee takes the caller's parent and return point, read before the arguments
+    // overwrite them; making the arguments reads neither register.
+    p->frame = frame_parent(f);
+    p->codep = frame_codep(f) - 1;
+    make_arguments<true>(p, slot, a, n, f);
+    p->lstack = slot;
+  } else {
+    p->lstack -= n;
+    if (p->lstack <= p->llimit) _cPlocalovfl();
+    CELL *slot = p->lstack;
+    make_arguments<false>(p, slot, a, n, f);
+  }
+  p->lastcall = 0;
+  // push_frame, with the parent known: the module passed on is the procedure's or, for
+  // one of module 0, the parent's.
+  CELL *parent = p->frame;
+  CELL *nf = p->lstack -= FRAME_WORDS;
+  unsigned module = prop_module(proc);
+  unsigned passed = module != 0 ? module : frame_inherited_module(parent);
+  nf[0] = make_frame_header(n, module, FRAME_INTERP) | FRAME_RETURN |
+          (CELL(passed & 0x7FF) << FRAME_INHERITED_SHIFT);
+  frame_parent(nf) = parent;
+  frame_cont(nf) = p->cp;
+  frame_codep(nf) = p->codep + 1;
+  p->frame = nf;
+  p->tryclause = static_cast<horn *>(proc->value);
+  return preselect<true>(p, proc);
 }
 
 // ---- the debugger's calls ----
@@ -626,26 +798,8 @@ static PF debug_compiled(Q *p, proprec *proc) {
   return nullptr;
 }
 
-static PF entry(Q *p, CELL *) {
-  if (p->pending) [[unlikely]]
-    _Ppendexec();
-  CELL g = *p->goal;
-  if (!is_callable_tag(g)) {
-    pundef(UNDEF_INVALID_GOAL);
-    return retry_of_newest(p);
-  }
-  unsigned n = is_functor(g) ? arity_of_word(p->goal[1]) : 0;
-  proprec *proc = resolve(atom_of(g), n, frame_module(p->frame));
-  if (!proc && _Ppautoload && _Ppautoload(atom_of(g), n))
-    proc = resolve(atom_of(g), n, frame_module(p->frame));
-  if (!proc) {
-    pundef(UNDEF_NOT_FOUND);
-    return retry_of_newest(p);
-  }
-  if (!proc->value) {
-    pundef(UNDEF_NO_CLAUSES);
-    return retry_of_newest(p);
-  }
+// Enters proc, which has clauses or code, for the goal prepared at lstack.
+[[gnu::always_inline]] static inline PF enter(Q *p, proprec *proc, unsigned n) {
   switch (prop_kind(proc)) {
     case K_BUILTIN:
       p->next = p->cp;
@@ -682,6 +836,36 @@ static PF entry(Q *p, CELL *) {
       return next_step(reinterpret_cast<PF>(proc->value)(p, f));
     }
   }
+}
+
+static PF entry(Q *p, CELL *) {
+  if (p->pending) [[unlikely]]
+    _Ppendexec();
+  CELL g = *p->goal;
+  if (!is_callable_tag(g)) {
+    pundef(UNDEF_INVALID_GOAL);
+    return retry_of_newest(p);
+  }
+  unsigned n = is_functor(g) ? arity_of_word(p->goal[1]) : 0;
+  proprec *proc = resolve(atom_of(g), n, frame_module(p->frame));
+  if (!proc && _Ppautoload && _Ppautoload(atom_of(g), n))
+    proc = resolve(atom_of(g), n, frame_module(p->frame));
+  if (!proc) {
+    pundef(UNDEF_NOT_FOUND);
+    return retry_of_newest(p);
+  }
+  if (!proc->value) {
+    pundef(UNDEF_NO_CLAUSES);
+    return retry_of_newest(p);
+  }
+  return enter(p, proc, n);
+}
+
+static PF enter_resolved(Q *p, CELL *) {
+  if (p->pending) [[unlikely]]
+    return entry(p, nullptr);
+  CELL g = *p->goal;
+  return enter(p, resolved_for_entry, is_functor(g) ? arity_of_word(p->goal[1]) : 0);
 }
 
 // Unifies the live term a with the stored head argument h of the clause tried for frame
@@ -727,31 +911,212 @@ static inline bool head_argument(CELL *a, CELL *h, CELL *f) {
   return true;
 }
 
-// Runs tryclause for the call of frame; assumes lstack is frame (just pushed or just
-// retried), so the clause's variables land right below it where frame variables point.
-static PF try_clause(Q *p, CELL *) {
+// A later occurrence of a clause variable, whose cell is v, against the argument cell a
+// of a call: an unbound one of the two takes the other, as the unifier binds it, and
+// the unifier does the rest.
+[[gnu::always_inline]] static inline bool match_var(CELL *v, CELL *a) {
+  CELL *x = deref(v), *y = deref(a);
+  if (x == y) return true;
+  bool x_free = *x == T_VAR, y_free = *y == T_VAR;
+  if (y_free && !x_free) {
+    bind(y, cell_for(x));
+    return true;
+  }
+  if (x_free && !y_free) {
+    bind(x, cell_for(y));
+    return true;
+  }
+  return unify_in_place(x, y);
+}
+
+// One operation that is no compound against the argument cell a of a call.
+[[gnu::always_inline]] static inline bool match_op(const HeadOp *op, CELL *a, CELL *f) {
+  switch (op->op) {
+    case HOP_FIRST: *head_var(f, op->value) = cell_for(deref(a)); return true;
+    case HOP_VAR: return match_var(head_var(f, op->value), a);
+    case HOP_CONST: {
+      a = deref(a);
+      if (*a == op->value) return true;
+      if (*a != T_VAR) return false;
+      bind(a, op->value);
+      return true;
+    }
+    default: return true;
+  }
+}
+
+static CELL *build_nested(Q *p, const HeadOp *op, CELL *f);
+static bool match_nested(Q *p, const HeadOp *op, CELL *t, CELL *f);
+
+// Argument cell into of a compound the head copies, from the operation sub.
+[[gnu::always_inline]] static inline void build_argument(Q *p, const HeadOp *sub, CELL *into,
+                                                         CELL *f) {
+  if (sub->op == HOP_FIRST) [[likely]] {
+    *into = T_VAR;
+    *head_var(f, sub->value) = ref_to(into);
+    return;
+  }
+  switch (head_opcode(sub->op)) {
+    case HOP_VAR: {
+      CELL *v = deref(head_var(f, sub->value));
+      if (*v != T_VAR) {
+        *into = cell_for(v);
+      } else if (v > into) {
+        *into = ref_to(v);
+      } else {
+        *into = T_VAR;
+        bind(v, ref_to(into));
+      }
+      break;
+    }
+    case HOP_CONST: *into = sub->value; break;
+    case HOP_STRUCT: *into = ref_to(build_nested(p, sub, f)); break;
+    default: *into = T_VAR;
+  }
+}
+
+// A compound of the head against the cell a of the call: matched argument by argument
+// when it is a compound of the same name and arity, copied when it is unbound.
+[[gnu::always_inline]] static inline bool match_struct(Q *p, const HeadOp *op, CELL *a,
+                                                       CELL *f) {
+  CELL *t = deref(a);
+  if (*t == T_VAR) {
+    bind(t, ref_to(build_nested(p, op, f)));
+    return true;
+  }
+  if (*t != op->value || arity_of_word(t[1]) != arity_of_word(op->word)) return false;
+  return match_nested(p, op, t, f);
+}
+
+// The operation sub against argument cell x of a compound of the call.
+[[gnu::always_inline]] static inline bool match_argument(Q *p, const HeadOp *sub, CELL *x,
+                                                         CELL *f) {
+  if (sub->op == HOP_FIRST) [[likely]] {
+    *head_var(f, sub->value) = cell_for(deref(x));
+    return true;
+  }
+  if (head_opcode(sub->op) == HOP_STRUCT) return match_struct(p, sub, x, f);
+  return match_op(sub, x, f);
+}
+
+// The copy on the global stack of the compound of the HOP_STRUCT op with its arguments
+// after it, as copy_flat makes it; the head code's room was made before the head ran.
+// A nested compound is a block of its own. Recursive: a head nests only a few levels.
+[[gnu::noinline]] static CELL *build_nested(Q *p, const HeadOp *op, CELL *f) {
+  unsigned n = arity_of_word(op->word);
+  p->gstack -= long(n) + 2;
+  CELL *copy = p->gstack;
+  copy[0] = op->value;
+  copy[1] = op->word;
+  const HeadOp *sub = op + 1;
+  for (unsigned j = 0; j < n; ++j) {
+    build_argument(p, sub, copy + 2 + j, f);
+    sub += 1 + head_span(sub->op);
+  }
+  return copy;
+}
+
+// The arguments of the compound t of the call against those of the HOP_STRUCT op, whose
+// name and arity t has.
+[[gnu::noinline]] static bool match_nested(Q *p, const HeadOp *op, CELL *t, CELL *f) {
+  unsigned n = arity_of_word(op->word);
+  const HeadOp *sub = op + 1;
+  for (unsigned j = 0; j < n; ++j) {
+    if (!match_argument(p, sub, t + 2 + j, f)) return false;
+    sub += 1 + head_span(sub->op);
+  }
+  return true;
+}
+
+// Runs the head code of a clause against the call's argument slots args of frame f. A
+// compound of two simple arguments (a list cell, mostly) is done in line.
+[[gnu::always_inline]] static inline bool run_head(Q *p, const CELL *code, CELL *args,
+                                                   CELL *f) {
+  const HeadOp *op = head_ops(code);
+  const HeadOp *end = op + reinterpret_cast<const HeadCode *>(code)->ops;
+  for (CELL *a = args; op < end; ++a, ++op) {
+    uint32_t code_op = op->op;
+    if (code_op == HOP_FIRST) {
+      *head_var(f, op->value) = cell_for(deref(a));
+    } else if (code_op == (HOP_STRUCT | (2u << HEAD_SPAN_SHIFT)) &&
+               arity_of_word(op->word) == 2) {
+      CELL *t = deref(a);
+      if (*t == T_VAR) {
+        p->gstack -= 4;
+        CELL *copy = p->gstack;
+        copy[0] = op->value;
+        copy[1] = op->word;
+        build_argument(p, op + 1, copy + 2, f);
+        build_argument(p, op + 2, copy + 3, f);
+        bind(t, ref_to(copy));
+      } else if (*t != op->value || arity_of_word(t[1]) != 2 ||
+                 !match_argument(p, op + 1, t + 2, f) || !match_argument(p, op + 2, t + 3, f)) {
+        return false;
+      }
+      op += 2;
+    } else if (head_opcode(code_op) == HOP_STRUCT) {
+      if (!match_struct(p, op, a, f)) return false;
+      op += head_span(code_op);
+    } else if (code_op != HOP_ANY && !match_op(op, a, f)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The head and the first goal of tryclause; the next step, or 0 when that is to try the
+// clause that the goal or a retry has selected.
+[[gnu::always_inline]] static inline PF try_one(Q *p) {
   horn *h = p->tryclause;
   CELL *f = p->frame;
   long vars = h->vars;
-  p->lstack -= vars;
-  if (p->lstack <= p->llimit) _cPlocalovfl();
-  for (long k = 0; k < vars; ++k) p->lstack[k] = T_VAR;
-  CELL *head = h->head;
-  if (is_functor(*head)) {
-    long size = size_of_word(head[1]);
-    if (size == 0) size = _Puevalsize(head);
-    // The unification keeps addresses of the arguments' cells across its copies.
-    _Pmgreserve(size);
-    unsigned n = arity_of_word(head[1]);
-    bool unified = true;
-    for (unsigned i = 0; i < n && unified; ++i)
-      unified = head_argument(frame_args(f) + i, head + 2 + i, f);
-    _Pmgrelease();
-    if (!unified) return retry_of_newest(p);
+  bool unified = true;
+  if (const CELL *code = h->hcode) {
+    const HeadCode *c = reinterpret_cast<const HeadCode *>(code);
+    ensure_global(c->room);
+    p->lstack -= vars;
+    if (p->lstack <= p->llimit) _cPlocalovfl();
+    const CELL *clears = head_clears(code);
+    for (uint32_t k = 0; k < c->clears; ++k) *head_var(f, clears[k]) = T_VAR;
+    unified = run_head(p, code, frame_args(f), f);
+  } else {
+    p->lstack -= vars;
+    if (p->lstack <= p->llimit) _cPlocalovfl();
+    for (long k = 0; k < vars; ++k) p->lstack[k] = T_VAR;
+    CELL *head = h->head;
+    if (is_functor(*head)) {
+      long size = size_of_word(head[1]);
+      if (size == 0) size = _Puevalsize(head);
+      // The unification keeps addresses of the arguments' cells across its copies.
+      _Pmgreserve(size);
+      unsigned n = arity_of_word(head[1]);
+      for (unsigned i = 0; i < n && unified; ++i)
+        unified = head_argument(frame_args(f) + i, head + 2 + i, f);
+      _Pmgrelease();
+    }
   }
-  p->codep = reinterpret_cast<CELL *>(h->goals);  // each goal pointer is a reference cell
-  if (!*p->codep) return p->ret;
-  return pcall(p, f);
+  PF step;
+  if (!unified) {
+    step = retry_of_newest(p);
+    if (step == p->bp) step = bp(p, f);
+  } else {
+    p->codep = reinterpret_cast<CELL *>(h->goals);  // each goal pointer is a reference cell
+    if (!*p->codep) return p->ret;
+    step = pcall(p, f);
+  }
+  return step == p->try_ ? nullptr : step;
+}
+
+// Runs tryclause for the call of frame; assumes lstack is frame (just pushed or just
+// retried), so the clause's variables land right below it where frame variables point.
+// A clause with head code sets its head's variables as the code meets them and starts
+// the others unbound; nothing in its head can collect, so its room is made first. When
+// the clause's first goal enters an interpreted procedure, or a failed head retries
+// another clause, that clause is tried here too, so a run of calls takes no trip through
+// the step loop; pcall tests for pending actions and the debugger before each such call.
+static PF try_clause(Q *p, CELL *) {
+  for (;;)
+    if (PF step = try_one(p)) return step;
 }
 
 static PF cp(Q *p, CELL *cf) {

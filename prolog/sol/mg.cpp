@@ -55,6 +55,8 @@
 
 #include "ba.h"
 #include "bf1.h"
+#include "bg0.h"
+#include "bg_head.h"
 #include "bs2.h"
 #include "bu0.h"
 #include "builtin.h"
@@ -410,7 +412,8 @@ static void *code_of(uint64_t index) {
 
 static uint64_t code_count() { return uint64_t(atomtbl_size + builtin_step_count()); }
 
-// The system id's table part: the rows' names, kinds and arguments in order.
+// The system id's table part: the rows' names, kinds and arguments in order, and the
+// layout of the stored clauses that the heap holds (their blocks and head code).
 static uint64_t table_hash() {
   uint64_t h = 1469598103934665603u;
   auto mix = [&h](uint64_t v) {
@@ -423,6 +426,8 @@ static uint64_t table_hash() {
     mix(uint64_t(atomtbl[i].arg));
   }
   mix(uint64_t(builtin_step_count()));
+  mix(uint64_t(HORN_CELLS));
+  mix(uint64_t(sizeof(HeadOp)));
   return h;
 }
 

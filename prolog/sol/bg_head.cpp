@@ -1,0 +1,104 @@
+// bg_head.cpp: building the head code of a stored clause (bg_head.h). A head gets code
+// when each argument is a clause variable, an anonymous variable, an atom, a small
+// integer or a compound of those, nested a few levels at most; operations follow the
+// head depth first, left to right, as the interpreter runs them, so the first meeting
+// of each variable is the one that sets it.
+#include "bg_head.h"
+
+#include <vector>
+
+#include "cxmain.h"
+#include "m0.h"
+#include "u.h"
+
+// ---- building ----
+
+static std::vector<HeadOp> ops;
+static std::vector<bool> set;
+
+// The displacement of clause variable k from the frame (framevar_cell's cell).
+static CELL displacement(unsigned k) {
+  return CELL(-intptr_t(sizeof(CELL)) * (intptr_t(k) + 1));
+}
+
+// The operation of a stored cell that is no compound; false for a cell of another kind.
+static bool simple_op(CELL c, HeadOp *op) {
+  switch (tag_of(c)) {
+    case T_FRAMEVAR: {
+      unsigned k = framevar_offset(c) / 8;
+      if (k >= set.size()) return false;
+      *op = HeadOp{set[k] ? HOP_VAR : HOP_FIRST, 0, displacement(k)};
+      set[k] = true;
+      return true;
+    }
+    case T_SKELVAR: *op = HeadOp{HOP_ANY, 0, c}; return skelvar_number(c) == ORV_ANON_VAR;
+    case T_ATOM:
+    case T_INT: *op = HeadOp{HOP_CONST, 0, c}; return true;
+    default: return false;
+  }
+}
+
+// The operations of the stored term at t (dereferenced), a compound nested depth deep
+// in an argument; false for a term of another shape or nested deeper than the head code
+// goes. A compound's word is its arity word, with its size when its arguments are all
+// simple (the size of the copy, one block) and 0 otherwise (each compound is a block of
+// its own); its span is the count of the operations of its arguments.
+constexpr int MAX_NESTING = 6;
+static long room;
+
+static bool emit(CELL *t, int depth) {
+  HeadOp op;
+  if (!is_functor(*t)) {
+    if (!simple_op(*t, &op)) return false;
+    ops.push_back(op);
+    return true;
+  }
+  if (depth >= MAX_NESTING) return false;
+  unsigned m = arity_of_word(t[1]);
+  size_t at = ops.size();
+  ops.push_back(HeadOp{HOP_STRUCT, 0, t[0]});
+  room += long(m) + 2;
+  bool flat = true;
+  for (unsigned j = 0; j < m; ++j) {
+    CELL *a = deref(t + 2 + j);
+    flat = flat && !is_functor(*a);
+    if (!emit(a, depth + 1)) return false;
+  }
+  size_t span = ops.size() - at - 1;
+  if (span > HEAD_SPAN_MAX) return false;
+  ops[at].op = HOP_STRUCT | uint32_t(span << HEAD_SPAN_SHIFT);
+  ops[at].word = uint32_t(make_arity_word(m, flat ? m + 2 : 0));
+  return true;
+}
+
+CELL *_Pbghcode(const CELL *head, long vars) {
+  if (!is_functor(*head)) return nullptr;
+  unsigned n = arity_of_word(head[1]);
+  ops.clear();
+  set.assign(size_t(vars), false);
+  room = 0;
+  for (unsigned i = 0; i < n; ++i)
+    if (!emit(deref(const_cast<CELL *>(head + 2 + i)), 0)) return nullptr;
+  std::vector<CELL> clears;
+  for (long k = 0; k < vars; ++k)
+    if (!set[size_t(k)]) clears.push_back(displacement(unsigned(k)));
+  long header = long(sizeof(HeadCode) / sizeof(CELL));
+  long cells = header + long(ops.size() * sizeof(HeadOp) / sizeof(CELL)) + long(clears.size());
+  CELL *code = _Pmhalloc(cells);
+  HeadCode *c = reinterpret_cast<HeadCode *>(code);
+  c->ops = uint32_t(ops.size());
+  c->clears = uint32_t(clears.size());
+  c->room = room;
+  HeadOp *into = const_cast<HeadOp *>(head_ops(code));
+  for (size_t i = 0; i < ops.size(); ++i) into[i] = ops[i];
+  CELL *cl = const_cast<CELL *>(head_clears(code));
+  for (size_t i = 0; i < clears.size(); ++i) cl[i] = clears[i];
+  return code;
+}
+
+void _Pbghfree(CELL *code) {
+  if (!code) return;
+  const HeadCode *c = reinterpret_cast<const HeadCode *>(code);
+  long header = long(sizeof(HeadCode) / sizeof(CELL));
+  _Pmhfree(code, header + long(c->ops * sizeof(HeadOp) / sizeof(CELL)) + long(c->clears));
+}

@@ -1272,6 +1272,7 @@ static proprec *call_proc() {
 PF _cPXexec(CELL *goal, long module) {
   if (module == 0) module = inherited_module(P.frame);
   goal = deref(goal);
+  if (P.lstack - 3 <= P.llimit) _cPlocalovfl();
   P.lstack -= 3;
   CELL *w = P.lstack;
   w[0] = ref_to(w + 1);

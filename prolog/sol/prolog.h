@@ -401,6 +401,7 @@ void _cPXmargin(Q *p, long n);             /* makes n global cells free beyond t
 void _Pcut0(Q *p, CELL *f);                /* cut, skipping cut-transparent frames */
 void _Pcut1(Q *p, CELL *f);                /* cut of an if-then's condition */
 void _Pczenv(CELL *cf, int n);             /* n unbound cells below cf; the local top */
+CELL *_cUXparm(Q *p, CELL value, long i);  /* argument slot i of the pushed arguments */
 CELL *_cUXarg(CELL *cell, long i);         /* argument i of the compound the cell holds */
 void _cUXderefslot(CELL *slot);            /* shortens the slot's reference chain */
 int _cUXiscompound(CELL *cell, const CELL *name, long arity); /* name: atom or header */
@@ -565,7 +566,7 @@ int _cAXsubn(CELL *x, CELL *y, long n, const CELL *goal, CELL *cf);
 /* The continuation of the next call: a continuation step pN, or an engine step. */
 #define _cPcp(C) (p->next = (PF)(C))
 /* Argument slot i of the next call (pushed at lstack) takes the term at x. */
-#define _cPparm(i, x) _cUXassign((CELL)(x), p->lstack + (i))
+#define _cPparm(i, x) _cUXparm(p, (CELL)(x), (i))
 /* A call of a predicate of the module: a frame over the n pushed arguments, then its
    entry step. */
 #define _cPcall(F, n)                       \

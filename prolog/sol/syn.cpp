@@ -365,6 +365,7 @@ int _Pcallfromc(CELL *goal) { return run_from_c(call_goal, goal, true); }
 // ---- calls from generated C-interface code ----
 
 void _Pczenv(CELL *cf, int n) {
+  if (cf - n <= P.llimit) _cPlocalovfl();  // checked before the cells are written
   P.lstack = cf - n;
   for (int i = 0; i < n; ++i) P.lstack[i] = T_VAR;
 }

@@ -432,12 +432,22 @@ pWendBody :-
     pWline.
 '$pMpcall'(G, _, extern) :-
     '$pMpgsSync',
+    '$pMpextLast',
     functor(G, _, A),
     pWopnd('$Lstack'(A)),
     pWline,
     '$pMpparms'(G, A),
     pWcexpr('_cPextcall'('$Func'(G), '$Const'(A))),
     pWline.
+
+% '$pMpextLast': a last call of another module's predicate goes through a meta-call,
+% which takes the caller's continuation from the next-step register: it is set to the
+% clause's own continuation, as for any other final call.
+'$pMpextLast' :-
+    getval('$p2Plastgoal', yes),
+    !,
+    pWcp(-1).
+'$pMpextLast'.
 
 '$pMpparms'(_, 0) :-
     !,

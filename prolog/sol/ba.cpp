@@ -34,6 +34,40 @@ static long eval_depth = 0;
 // What the foreign handler returned for the last error raised here.
 static int handler_result = 0;
 
+// ---- operands that wait ----
+
+// The term cells of operands that an evaluation takes up later: the second operand of a
+// binary function or a comparison while the first is evaluated, the term of max/min
+// while its arguments are. A big-integer result may run the collector, which moves the
+// terms, so these are its roots and are read back when their turn comes. A function
+// keeps at most one, so the evaluation's depth bounds them; an error drops them all.
+static CELL *waiting[MAX_EVAL_DEPTH + 2];
+static long waiting_count = 0;
+
+void _Pa_waiting(CELL ***first, CELL ***last) {
+  *first = waiting;
+  *last = waiting + waiting_count;
+}
+
+long ba_wait(CELL *t) {
+  waiting[waiting_count] = t;
+  return waiting_count++;
+}
+
+CELL *ba_waited(long slot) { return waiting[slot]; }
+
+void ba_unwait(long slot) { waiting_count = slot; }
+
+bool ba_evaluate_pair(CELL *a, CELL *b, CELL **ea, CELL **eb) {
+  long slot = ba_wait(b);
+  *ea = _Pa_evala(a);
+  if (!*ea) return false;  // the error dropped the waiting operands
+  b = ba_waited(slot);
+  ba_unwait(slot);
+  *eb = _Pa_evala(b);
+  return *eb != nullptr;
+}
+
 CELL *ba_push() {
   if (baval >= stack_last) return ba_ret();
   baval += ENTRY_CELLS;
@@ -49,6 +83,7 @@ void _Pa_entries(CELL **first, CELL **last) {
 
 CELL *ba_raise(long cls, long code) {
   baval = stack_empty;
+  waiting_count = 0;
   handler_result = _Pbureterr(cls, code);
   return nullptr;
 }
@@ -58,10 +93,14 @@ CELL *ba_ret() { return ba_raise(ERR_ARITH, 0); }
 // A top-level evaluation starts on an empty stack, whatever an abort left behind.
 static void begin_evaluation() {
   baval = stack_empty;
+  waiting_count = 0;
   eval_depth = 0;
 }
 
-static void end_evaluation() { baval = stack_empty; }
+static void end_evaluation() {
+  baval = stack_empty;
+  waiting_count = 0;
+}
 
 // ---- coercion ----
 
@@ -275,10 +314,8 @@ int ba_order(CELL *ea, CELL *eb) {
 
 static int ba_cmp(CELL *a, CELL *b) {
   begin_evaluation();
-  CELL *ea = _Pa_evala(a);
-  if (!ea) return CMP_RAISED;
-  CELL *eb = _Pa_evala(b);
-  if (!eb) return CMP_RAISED;
+  CELL *ea, *eb;
+  if (!ba_evaluate_pair(a, b, &ea, &eb)) return CMP_RAISED;
   int order = ba_order(ea, eb);
   end_evaluation();
   return order;

@@ -90,6 +90,17 @@ void ba_pop();
 // The entries in use, from first to last inclusive (none when first > last), for the
 // stack collector: a big integer's box is on the global stack.
 void _Pa_entries(CELL **first, CELL **last);
+// The term cells of operands that wait while another is evaluated, from first up to
+// last exclusive: roots of the stack collector, which moves them with their terms.
+void _Pa_waiting(CELL ***first, CELL ***last);
+// Makes t wait and returns its slot; ba_waited reads it back, where the collector may
+// have moved it, and ba_unwait drops it and every younger one. An error drops them all.
+long ba_wait(CELL *t);
+CELL *ba_waited(long slot);
+void ba_unwait(long slot);
+// Evaluates a and then b, b waiting meanwhile: false after an error that the foreign
+// handler returned from.
+bool ba_evaluate_pair(CELL *a, CELL *b, CELL **ea, CELL **eb);
 // Empties the value stack, raises (cls, code) and returns 0; a foreign handler's result
 // is kept for the top-level entry to return.
 CELL *ba_raise(long cls, long code);

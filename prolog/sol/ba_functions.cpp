@@ -19,10 +19,8 @@
 
 // Both operands evaluated, then combined by op (which pops the second entry).
 static CELL *binary(CELL *a, CELL *b, CELL *(*op)(CELL *, CELL *)) {
-  CELL *ea = _Pa_evala(a);
-  if (!ea) return nullptr;
-  CELL *eb = _Pa_evala(b);
-  if (!eb) return nullptr;
+  CELL *ea, *eb;
+  if (!ba_evaluate_pair(a, b, &ea, &eb)) return nullptr;
   return op(ea, eb);
 }
 
@@ -82,10 +80,8 @@ static CELL *float_function(CELL *a, double (*f)(double), bool exact_zeros = fal
 }
 
 static CELL *float_function2(CELL *a, CELL *b, double (*f)(double, double)) {
-  CELL *ea = _Pa_evala(a);
-  if (!ea) return nullptr;
-  CELL *eb = _Pa_evala(b);
-  if (!eb) return nullptr;
+  CELL *ea, *eb;
+  if (!ba_evaluate_pair(a, b, &ea, &eb)) return nullptr;
   ba_pop();
   ba2_fcoer(ea, eb);
   double x = entry_float(ea), y = entry_float(eb);
@@ -172,10 +168,8 @@ static CELL *remainder_of(CELL *a, CELL *b) {
 
 // Both operands must be in the integer form; op gets their values.
 template <typename Op> static CELL *bitwise(CELL *a, CELL *b, Op op) {
-  CELL *ea = _Pa_evala(a);
-  if (!ea) return nullptr;
-  CELL *eb = _Pa_evala(b);
-  if (!eb) return nullptr;
+  CELL *ea, *eb;
+  if (!ba_evaluate_pair(a, b, &ea, &eb)) return nullptr;
   if (!entry_is_int(ea) || !entry_is_int(eb)) return ba_ret();
   ba_pop();
   set_entry_int(ea, op(entry_int(ea), entry_int(eb)));
@@ -226,13 +220,15 @@ static CELL *extremum(CELL *t, bool max) {
   t = deref(t);
   if (!is_functor(*t) || arity_of_word(t[1]) == 0) return ba_ret();
   unsigned n = arity_of_word(t[1]);
+  long slot = ba_wait(t);
   CELL *r = _Pa_evala(t + 2);
   if (!r) return nullptr;
   for (unsigned i = 1; i < n; ++i) {
-    CELL *e = _Pa_evala(t + 2 + i);
+    CELL *e = _Pa_evala(ba_waited(slot) + 2 + i);
     if (!e) return nullptr;
     pick(r, e, max);
   }
+  ba_unwait(slot);
   return r;
 }
 
@@ -283,7 +279,10 @@ static CELL *integer_power(CELL *e, int64_t n) {
     return e;
   }
   long need = n > (long(1) << 40) / bits ? long(1) << 62 : 2 * (bits * long(n) / 32 + 3);
-  _Pmgreserve(need);  // r and base stay where they are
+  // Making the room may collect, which moves the base: it is read again, and from then
+  // on r and base stay where they are.
+  _Pmgreserve(need);
+  base = entry_box(e);
   CELL *r = nullptr;
   for (int bit = 63 - std::countl_zero(uint64_t(n)); bit >= 0; --bit) {
     if (r) r = Pvl_mul(r, r);
@@ -391,10 +390,8 @@ CELL *_1A_log(CELL *a) {
 }
 
 CELL *_2A__ZcLscLs(CELL *a, CELL *b) {
-  CELL *ea = _Pa_evala(a);
-  if (!ea) return nullptr;
-  CELL *eb = _Pa_evala(b);
-  if (!eb) return nullptr;
+  CELL *ea, *eb;
+  if (!ba_evaluate_pair(a, b, &ea, &eb)) return nullptr;
   ba_pop();
   if (entry_is_int(ea) && entry_is_int(eb)) ba_tobig(ea);
   if (entry_is_big(ea) && entry_is_int(eb)) return integer_power(ea, entry_int(eb));

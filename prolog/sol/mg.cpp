@@ -32,8 +32,8 @@
 //   binding of a global cell at or above gcfloor, even once the nested run's own choice
 //   point has been cut, and the run's root choice point is never cut). Entries below that
 //   mark belong to outer levels and are not touched;
-// - the arithmetic value stack's big-integer entries, and the static roots named with
-//   _Pmgstatic_root.
+// - the arithmetic value stack's big-integer entries, the evaluator's waiting operands,
+//   and the static roots named with _Pmgstatic_root.
 // No other C variable may keep an address of the part across a check of the global
 // stack; code that makes its room first and then keeps addresses holds collection off
 // with _Pmghold (collect-on-demand then skips its checks).
@@ -183,6 +183,13 @@ template <typename F> static void each_value_entry(F f) {
     if (entry_is_big(e)) f(e);
 }
 
+// The evaluator's operands that wait for their turn: each slot refers to a term cell.
+template <typename F> static void each_waiting_operand(F f) {
+  CELL **first, **last;
+  _Pa_waiting(&first, &last);
+  for (CELL **t = first; t < last; ++t) f(t);
+}
+
 // The first choice point of the chain at or above the floor (its trail mark bounds the
 // entries this collection may touch), and the choice points below it.
 static CELL *floor_choice(std::vector<CELL *> &below) {
@@ -210,6 +217,7 @@ static void mark_roots(CELL *trail_from) {
   mark_slot(reinterpret_cast<CELL *>(&P.codep));
   mark_slot(reinterpret_cast<CELL *>(&P.goal));
   each_value_entry([](CELL *e) { mark_slot(e); });
+  each_waiting_operand([](CELL **t) { mark_slot(reinterpret_cast<CELL *>(t)); });
   for (CELL **slot : static_roots()) mark_slot(reinterpret_cast<CELL *>(slot));
   outside.clear();
   for (CELL *e = trail_from; e < P.trail; ++e) {
@@ -277,6 +285,7 @@ static void update() {
   move_slot(reinterpret_cast<CELL *>(&P.codep));
   move_slot(reinterpret_cast<CELL *>(&P.goal));
   each_value_entry([](CELL *e) { move_slot(e); });
+  each_waiting_operand([](CELL **t) { move_slot(reinterpret_cast<CELL *>(t)); });
   for (CELL **slot : static_roots()) move_slot(reinterpret_cast<CELL *>(slot));
   for (CELL *t : outside) move_slot(t);
   P.bf = moved(P.bf);

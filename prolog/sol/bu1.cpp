@@ -321,11 +321,15 @@ static bool match_float(CELL *arg, double v) {
   return *a == real_header && _Prvalof8(a) == v;
 }
 
-static int unify_codes(CELL *arg, const char *text) {
-  _Pmgreserve(3 * long(strlen(text)) + 2);  // the list stays put until its cell holds it
+// Unifies the term that target() finds with the code list of text. The room is made
+// first, which may collect: the term is found after it, while the list and its cell stay
+// put (target may take a cell of its own, as an immediate global value does).
+template <typename Target> static int unify_codes(const char *text, Target target) {
+  _Pmgreserve(3 * long(strlen(text)) + 3);
   CELL list = _Pukstols(text);
   CELL *cell = _Pmgfalloc(1);
   *cell = list;
+  CELL *arg = target();
   _Pmgrelease();
   P.status = STATUS_SUCCESS;
   return _Pbunify(arg, cell);
@@ -338,14 +342,14 @@ int _Pbuucast(CELL *term, void *value) {
   CELL name = atom_of(*t);
   if (name == _P_int) return match_int(x, *static_cast<int32_t *>(value)) ? 1 : mismatch();
   if (name == _P_float) return match_float(x, *static_cast<double *>(value)) ? 1 : mismatch();
-  if (name == _P_char || name == _P_kanji) return unify_codes(x, static_cast<char *>(value));
+  if (name == _P_char || name == _P_kanji)
+    return unify_codes(static_cast<char *>(value), [term] { return _Pbuarg(term) + 2; });
   return 1;
 }
 
 int _Pbuustr(CELL *term, char *text, long count, long size) {
-  CELL *t = _Pbuarg(term);
   if (count) text[count * size] = 0;
-  return unify_codes(t, text);
+  return unify_codes(text, [term] { return _Pbuarg(term); });
 }
 
 // ---- output arrays ----

@@ -188,6 +188,9 @@ int _2_pMucalc(CELL *e, CELL *r) {
 // ---- after an abort ----
 
 void _Pa_compiled_reset() {
+  // The value stack and the waiting operands may still name cells of the emptied global
+  // stack, which the collector would mark from until the next evaluation.
+  ba_end();
   culprit_skeleton = nullptr;
   raised = false;
   if (calculating) user_error_exit = calc_saved;

@@ -11,9 +11,9 @@
 // call gives 0.
 CELL *_Pa_compiled_culprit();
 
-// Forgets the compiled arithmetic statement under way and gives back the error handler
-// that the compiler's evaluation put aside: what an abort left, when the stacks are
-// emptied after it.
+// Forgets the compiled arithmetic statement under way, empties the value stack and gives
+// back the error handler that the compiler's evaluation put aside: what an abort left,
+// when the stacks are emptied after it.
 void _Pa_compiled_reset();
 
 // $pMucalc/2: the compiler's evaluation of a constant expression; fails, quietly, where

@@ -193,6 +193,15 @@ static float float_element(CELL *arg) {
 }
 
 // An input array of n elements (any size when the term is unbound: room for the output).
+// The array term taken again, the status word kept: the evaluation of an element may
+// collect, which moves a term on the global stack, so each element is found from term.
+static CELL *array_again(CELL *term) {
+  intptr_t status = P.status;
+  CELL *t = _Pbuarg(term);
+  P.status = status;
+  return t;
+}
+
 template <typename T, T (*element)(CELL *)>
 static T *input_array(CELL *term, long n) {
   CELL *t = _Pbuarg(term);
@@ -201,7 +210,7 @@ static T *input_array(CELL *term, long n) {
   unsigned count = count_of(t);
   T *block = static_cast<T *>(_Pballoc(count));
   if (!block) return nullptr;
-  for (unsigned i = count; i-- > 0;) block[i] = element(t + 2 + i);
+  for (unsigned i = count; i-- > 0;) block[i] = element(array_again(term) + 2 + i);
   return block;
 }
 
@@ -244,9 +253,10 @@ static T *input_matrix(CELL *term, long columns, long rows) {
   T *block = static_cast<T *>(_Pballoc(rows * columns));
   if (!block) return nullptr;
   for (long r = rows; r-- > 0;) {
-    CELL *row = input_row(t + 2 + r, columns);
-    if (!row) return nullptr;
-    for (long c = columns; c-- > 0;) block[r * columns + c] = element(row + 2 + c);
+    if (!input_row(t + 2 + r, columns)) return nullptr;
+    for (long c = columns; c-- > 0;)
+      block[r * columns + c] = element(deref(array_again(term) + 2 + r) + 2 + c);
+    t = array_again(term);
   }
   return block;
 }
@@ -354,6 +364,32 @@ int _Pbuustr(CELL *term, char *text, long count, long size) {
 
 // ---- output arrays ----
 
+// An output array keeps addresses of its term while it builds and binds the elements,
+// so all it may build is made room for first (which may collect, before the term is
+// found) and collection is held until it is done.
+
+// The most elements an array or row gets: n for an unbound term, at most the largest
+// arity for a bound one.
+static long output_limit(long n) { return n < 0 || n > long(max_arity) ? long(max_arity) : n; }
+
+// The rows an output of n rows fills in the term: all n when it is unbound.
+static long output_rows(CELL *term, long n) {
+  CELL *t = _Pbuarg(term);
+  long limit = output_limit(n);
+  if (*t == T_VAR || !is_functor(*t)) return limit;
+  long count = arity_of_word(t[1]);
+  return count < limit ? count : limit;
+}
+
+// fill() run with room for cells made first (and one more, for a global value taken as
+// the term) and collection held.
+template <typename Fill> static int with_output_room(long cells, Fill fill) {
+  _Pmgreserve(cells + 1);
+  int r = fill();
+  _Pmgrelease();
+  return r;
+}
+
 // The term an output array goes into: an unbound one becomes p(A1, ..., An), or the atom
 // p for n = 0; an atom or compound is kept; anything else gives 0.
 static CELL *bularg(CELL *t, long n) {
@@ -370,7 +406,7 @@ static CELL *bularg(CELL *t, long n) {
   return is_array_term(t) ? t : nullptr;
 }
 
-int _Pbuuiary(CELL *term, const int32_t *ints, long n) {
+static int fill_iary(CELL *term, const int32_t *ints, long n) {
   CELL *t = bularg(_Pbuarg(term), n);
   if (!t) return _Pbuerrarg();
   unsigned count = count_of(t);
@@ -381,7 +417,7 @@ int _Pbuuiary(CELL *term, const int32_t *ints, long n) {
 
 // Unbound elements receive the C values through the C-interface float cell; bound
 // ones are left as they are.
-int _Pbuufary(CELL *term, const float *floats, long n) {
+static int fill_fary(CELL *term, const float *floats, long n) {
   CELL *t = bularg(_Pbuarg(term), n);
   if (!t) return _Pbuerrarg();
   CELL *czfloat = reinterpret_cast<CELL *>(_Pmem[MEM_CZFLOAT]);
@@ -406,7 +442,7 @@ static CELL *output_row(CELL *arg, long columns) {
   return r;
 }
 
-int _Pbuuid(CELL *term, const int32_t *ints, long rows, long columns) {
+static int fill_id(CELL *term, const int32_t *ints, long rows, long columns) {
   CELL *t = bularg(_Pbuarg(term), rows);
   if (!t) return _Pbuerrarg();
   long count = count_of(t);
@@ -419,7 +455,7 @@ int _Pbuuid(CELL *term, const int32_t *ints, long rows, long columns) {
   return int(P.status);
 }
 
-int _Pbuufd(CELL *term, const float *floats, long rows, long columns) {
+static int fill_fd(CELL *term, const float *floats, long rows, long columns) {
   CELL *t = bularg(_Pbuarg(term), rows);
   if (!t) return _Pbuerrarg();
   long count = count_of(t);
@@ -430,4 +466,29 @@ int _Pbuufd(CELL *term, const float *floats, long rows, long columns) {
       if (!match_float(row + 2 + c, double(floats[r * columns + c]))) return mismatch();
   }
   return int(P.status);
+}
+
+// Each row is a compound of columns elements; a float element takes a box of two cells.
+static long matrix_room(CELL *term, long rows, long columns, long element) {
+  long filled = output_rows(term, rows), width = output_limit(columns);
+  return output_limit(rows) + 2 + filled * (width + 2 + element * width);
+}
+
+int _Pbuuiary(CELL *term, const int32_t *ints, long n) {
+  return with_output_room(output_limit(n) + 2, [&] { return fill_iary(term, ints, n); });
+}
+
+int _Pbuufary(CELL *term, const float *floats, long n) {
+  long room = output_limit(n) + 2 + 2 * output_rows(term, n);
+  return with_output_room(room, [&] { return fill_fary(term, floats, n); });
+}
+
+int _Pbuuid(CELL *term, const int32_t *ints, long rows, long columns) {
+  long room = matrix_room(term, rows, columns, 0);
+  return with_output_room(room, [&] { return fill_id(term, ints, rows, columns); });
+}
+
+int _Pbuufd(CELL *term, const float *floats, long rows, long columns) {
+  long room = matrix_room(term, rows, columns, 2);
+  return with_output_room(room, [&] { return fill_fd(term, floats, rows, columns); });
 }

@@ -143,4 +143,64 @@ TEST_F(ConversionTest, PoolRecordsBlocksAndRefusesWhenFull) {
   EXPECT_EQ(bupool_used(), 0);
 }
 
+// ---- arrays while the collector runs ----
+
+// The term each builtin of the program below saw or made, in order.
+std::string made;
+
+// floats(T): T is bound to the output array p(0.5, 1.5, 2.5).
+int floats(CELL *t) {
+  static const float values[3] = {0.5f, 1.5f, 2.5f};
+  int r = _Pbuufary(t, values, 3);
+  made += canonical(t) + " ";
+  return r;
+}
+
+// grid(T): T is bound to the output matrix p(p(0.5, 1.5), p(2.5, 3.5)).
+int grid(CELL *t) {
+  static const float values[4] = {0.5f, 1.5f, 2.5f, 3.5f};
+  int r = _Pbuufd(t, values, 2, 2);
+  made += canonical(t) + " ";
+  return r;
+}
+
+// sum(T): the elements of the input array T, added.
+int sum(CELL *t) {
+  float *v = _Pbugfary(t, 2);
+  made += v ? std::to_string(v[0] + v[1]) + " " : "none ";
+  P.status = STATUS_SUCCESS;
+  return 1;
+}
+
+// Every check of the global stack collects, and each builtin gets a term made after a
+// term that died just before the call: the collection its own allocations or evaluations
+// run moves the term while it holds it.
+TEST_F(ConversionTest, ArraysFillAndReadTermsThatACollectionMoves) {
+  install_procedure("floats", 1, K_BUILTIN, reinterpret_cast<void *>(floats));
+  install_procedure("grid", 1, K_BUILTIN, reinterpret_cast<void *>(grid));
+  install_procedure("sum", 1, K_BUILTIN, reinterpret_cast<void *>(sum));
+  std::string dir = make_temp_dir("conversion");
+  write_file(dir + "/prelude.pl", "','(A, B) :- $, A, B.\nX = X.\n");
+  ASSERT_TRUE(load_clauses((dir + "/prelude.pl").c_str(), K_SYSTEM));
+  std::string path = dir + "/program.pl";
+  write_file(path,
+             "out :- young(1, X), floats(X).\n"
+             "matrix :- young(1, X), grid(X).\n"
+             "in :- young(2, X), sum(X).\n"
+             "young(K, X) :- G = f(1, 2, 3, 4, 5, 6), t(K, T), arg(1, T, X), G = f(_, _, _, _, _, _).\n"
+             "t(1, g(_)).\n"
+             "t(2, g(f(1.5, 2 ** 70 - 2 ** 70 + 0.25))).\n");
+  ASSERT_TRUE(load_clauses(path.c_str(), K_INTERPRETED));
+  _Pmgevery = 1;
+  for (const char *goal : {"out", "matrix", "in"}) {
+    empty_stacks();
+    EXPECT_EQ(_Proot(goal), 1) << goal;
+  }
+  _Pmgevery = 0;
+  EXPECT_EQ(made,
+            "p(0.500000,1.500000,2.500000) "
+            "p(p(0.500000,1.500000),p(2.500000,3.500000)) 1.750000 ");
+  EXPECT_EQ(raised, none);
+}
+
 }  // namespace

@@ -261,13 +261,36 @@ static CELL *stack_box(CELL *box) {
 
 bool ba_result_target(CELL *x) { return number_or_unbound(*deref(x)); }
 
-// Unifies x with the value of an entry, in the one form integers have as terms.
-static int unify_entry(CELL *x, CELL *e) {
+// Cells that binding x to the value of an entry may take: a box of its own unless it is a
+// small integer.
+static long result_cells(const CELL *e) {
+  if (entry_is_int(e)) return fits_small(intptr_t(entry_int(e))) ? 0 : 2;
+  if (entry_is_float(e)) return 2;
+  const CELL *box = entry_box(e);
+  return upayload(box[0]) == 0 ? 2 : long(upayload(box[0])) + 2;
+}
+
+static int unify_value(CELL *x, CELL *e) {
   if (entry_is_int(e)) return _cUXl(x, entry_int(e));
   if (entry_is_float(e)) return _cUXf(x, entry_float(e));
   CELL *box = entry_box(e);
   if (upayload(box[0]) == 0) return _cUXl(x, int64_t(box[1]));
   return _cUXpp(x, stack_box(box));
+}
+
+// Unifies x with the value of an entry, in the one form integers have as terms. x may
+// be a cell of the global stack: the room for the value's box is made first, which may
+// collect, x is read back after it and nothing collects while it is bound.
+static int unify_entry(CELL *x, CELL *e) {
+  long cells = result_cells(e);
+  if (cells == 0) return unify_value(x, e);
+  long slot = ba_wait(x);
+  _Pmgreserve(cells);
+  x = ba_waited(slot);
+  ba_unwait(slot);
+  int r = unify_value(x, e);
+  _Pmgrelease();
+  return r;
 }
 
 int ba_unify_entry(CELL *x, CELL *e) { return unify_entry(x, e); }
@@ -283,8 +306,11 @@ template <typename Op> static int finish_is(CELL *x, Op op) {
   P.status = STATUS_SUCCESS;
   begin_evaluation();
   if (!number_or_unbound(*deref(x))) return refuse();
+  long slot = ba_wait(x);  // the evaluation may collect
   CELL *e = op();
   if (!e) return handler_result;
+  x = ba_waited(slot);
+  ba_unwait(slot);
   int r = unify_entry(x, e);
   end_evaluation();
   P.status = r;

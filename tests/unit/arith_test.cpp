@@ -774,4 +774,49 @@ TEST_F(ArithTest, FloatingPointSignalRaises) {
   EXPECT_EQ(error_text(), "error(2,0)");
 }
 
+// ---- results in cells that a collection moves ----
+
+// The results the builtins of the program below bound, in order.
+std::string bound;
+
+// is_at(X, E) and add_at(X, Y): is/2 and X is Y+1 with X passed as the cell of the
+// global stack it refers to, as compiled code may pass it.
+int is_at(CELL *x, CELL *e) {
+  int r = _Pais(deref(x), e);
+  bound += canonical(x) + " ";
+  return r;
+}
+
+int add_at(CELL *x, CELL *y) {
+  int r = _Paaddn(deref(x), y, 1);
+  bound += canonical(x) + " ";
+  return r;
+}
+
+// Every check collects, and the result cell is made after a term that died just before
+// the call: the evaluation and the result's box move the cell while is/2 holds it.
+TEST_F(ArithTest, ResultCellsThatACollectionMoves) {
+  install_procedure("is_at", 2, K_BUILTIN, reinterpret_cast<void *>(is_at));
+  install_procedure("add_at", 2, K_BUILTIN, reinterpret_cast<void *>(add_at));
+  std::string dir = make_temp_dir("arith");
+  write_file(dir + "/prelude.pl", "','(A, B) :- $, A, B.\nX = X.\n");
+  ASSERT_TRUE(load_clauses((dir + "/prelude.pl").c_str(), K_SYSTEM));
+  write_file(dir + "/program.pl",
+             "r(K) :- young(K, X, E), is_at(X, E).\n"
+             "add :- young(3, X, Y), add_at(X, Y).\n"
+             "young(K, X, E) :- G = f(1, 2, 3, 4, 5, 6), t(K, T), arg(1, T, X), arg(2, T, E),"
+             " G = f(_, _, _, _, _, _).\n"
+             "t(1, g(_, 2 ** 70 + 1)).\n"
+             "t(2, g(_, 2 ** 70 - 2 ** 70 + 0.5)).\n"
+             "t(3, g(_, 36028797018963968)).\n");
+  ASSERT_TRUE(load_clauses((dir + "/program.pl").c_str(), K_INTERPRETED));
+  _Pmgevery = 1;
+  for (const char *goal : {"r(1)", "r(2)", "add"}) {
+    empty_stacks();
+    EXPECT_EQ(_Proot(goal), 1) << goal;
+  }
+  _Pmgevery = 0;
+  EXPECT_EQ(bound, "1180591620717411303425 0.500000 36028797018963969 ");
+}
+
 }  // namespace

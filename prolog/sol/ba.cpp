@@ -36,11 +36,12 @@ static int handler_result = 0;
 
 // ---- operands that wait ----
 
-// The term cells of operands that an evaluation takes up later: the second operand of a
-// binary function or a comparison while the first is evaluated, the term of max/min
-// while its arguments are. A big-integer result may run the collector, which moves the
-// terms, so these are its roots and are read back when their turn comes. A function
-// keeps at most one, so the evaluation's depth bounds them; an error drops them all.
+// The term cells that an evaluation takes up later: the second operand of a binary
+// function or a comparison while the first is evaluated, the term of max/min while its
+// arguments are, the result cell of is/2 while its value is. A big-integer result may
+// run the collector, which moves the terms, so these are its roots and are read back
+// when their turn comes. A function keeps at most one and a top-level evaluation one
+// more, so the evaluation's depth bounds them; an error drops them all.
 static CELL *waiting[MAX_EVAL_DEPTH + 2];
 static long waiting_count = 0;
 

@@ -192,7 +192,6 @@ static float float_element(CELL *arg) {
   return float(v);
 }
 
-// An input array of n elements (any size when the term is unbound: room for the output).
 // The array term taken again, the status word kept: the evaluation of an element may
 // collect, which moves a term on the global stack, so each element is found from term.
 static CELL *array_again(CELL *term) {
@@ -202,6 +201,7 @@ static CELL *array_again(CELL *term) {
   return t;
 }
 
+// An input array of n elements (any size when the term is unbound: room for the output).
 template <typename T, T (*element)(CELL *)>
 static T *input_array(CELL *term, long n) {
   CELL *t = _Pbuarg(term);

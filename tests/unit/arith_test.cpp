@@ -7,6 +7,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <filesystem>
 #include <string>
 
 #include "ba.h"
@@ -816,6 +817,7 @@ TEST_F(ArithTest, ResultCellsThatACollectionMoves) {
     EXPECT_EQ(_Proot(goal), 1) << goal;
   }
   _Pmgevery = 0;
+  std::filesystem::remove_all(dir);
   EXPECT_EQ(bound, "1180591620717411303425 0.500000 36028797018963969 ");
 }
 

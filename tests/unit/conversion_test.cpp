@@ -1,6 +1,7 @@
 // conversion_test.cpp: the conversion runtime of wrappers that call C functions: input
 // arrays, texts and casts taken from terms, the pool of C blocks, returned values
 // unified with output arguments, and the argument error (200, 0).
+#include <filesystem>
 #include <string>
 
 #include "bf1.h"
@@ -187,7 +188,8 @@ TEST_F(ConversionTest, ArraysFillAndReadTermsThatACollectionMoves) {
              "out :- young(1, X), floats(X).\n"
              "matrix :- young(1, X), grid(X).\n"
              "in :- young(2, X), sum(X).\n"
-             "young(K, X) :- G = f(1, 2, 3, 4, 5, 6), t(K, T), arg(1, T, X), G = f(_, _, _, _, _, _).\n"
+             "young(K, X) :- G = f(1, 2, 3, 4, 5, 6), t(K, T), arg(1, T, X),"
+             " G = f(_, _, _, _, _, _).\n"
              "t(1, g(_)).\n"
              "t(2, g(f(1.5, 2 ** 70 - 2 ** 70 + 0.25))).\n");
   ASSERT_TRUE(load_clauses(path.c_str(), K_INTERPRETED));
@@ -197,6 +199,7 @@ TEST_F(ConversionTest, ArraysFillAndReadTermsThatACollectionMoves) {
     EXPECT_EQ(_Proot(goal), 1) << goal;
   }
   _Pmgevery = 0;
+  std::filesystem::remove_all(dir);
   EXPECT_EQ(made,
             "p(0.500000,1.500000,2.500000) "
             "p(p(0.500000,1.500000),p(2.500000,3.500000)) 1.750000 ");

@@ -251,7 +251,7 @@ static proprec *store_clause(CELL *clause, CELL *names, int kind, long position)
   h->names = name_table;
   h->head = head_copy;
   h->body = body_copy;
-  h->hcode = _Pbghcode(head_copy, var_count);
+  h->hcode = _Pbghcode(head_copy, var_count, goals > 0);
   uint32_t modes = proc->flags & MODE_BITS;
   if (kind == K_INTERPRETED && modes && is_functor(*head_copy))
     h->hash = _Pbgmhash(modes, arity, head_copy + 2);

@@ -71,7 +71,9 @@ static bool emit(CELL *t, int depth) {
   return true;
 }
 
-CELL *_Pbghcode(const CELL *head, long vars) {
+constexpr long CACHE_CELLS = long(sizeof(CallCache) / sizeof(CELL));
+
+CELL *_Pbghcode(const CELL *head, long vars, bool cached) {
   if (!is_functor(*head)) return nullptr;
   unsigned n = arity_of_word(head[1]);
   ops.clear();
@@ -84,11 +86,16 @@ CELL *_Pbghcode(const CELL *head, long vars) {
     if (!set[size_t(k)]) clears.push_back(displacement(unsigned(k)));
   long header = long(sizeof(HeadCode) / sizeof(CELL));
   long cells = header + long(ops.size() * sizeof(HeadOp) / sizeof(CELL)) + long(clears.size());
-  CELL *code = _Pmhalloc(cells);
+  CELL *code = _Pmhalloc(cells + (cached ? CACHE_CELLS : 0));
+  if (cached) {
+    code += CACHE_CELLS;
+    *first_goal_cache(code) = CallCache{0, 0, nullptr};
+  }
   HeadCode *c = reinterpret_cast<HeadCode *>(code);
   c->ops = uint32_t(ops.size());
   c->clears = uint32_t(clears.size());
-  c->room = room;
+  c->room = uint32_t(room);
+  c->cached = cached;
   HeadOp *into = const_cast<HeadOp *>(head_ops(code));
   for (size_t i = 0; i < ops.size(); ++i) into[i] = ops[i];
   CELL *cl = const_cast<CELL *>(head_clears(code));
@@ -100,5 +107,7 @@ void _Pbghfree(CELL *code) {
   if (!code) return;
   const HeadCode *c = reinterpret_cast<const HeadCode *>(code);
   long header = long(sizeof(HeadCode) / sizeof(CELL));
-  _Pmhfree(code, header + long(c->ops * sizeof(HeadOp) / sizeof(CELL)) + long(c->clears));
+  long cells = header + long(c->ops * sizeof(HeadOp) / sizeof(CELL)) + long(c->clears);
+  if (c->cached) _Pmhfree(code - CACHE_CELLS, cells + CACHE_CELLS);
+  else _Pmhfree(code, cells);
 }

@@ -40,13 +40,30 @@ inline CELL *head_var(CELL *f, CELL d) {
   return reinterpret_cast<CELL *>(reinterpret_cast<char *>(f) + intptr_t(d));
 }
 
-// The code block: a header, then the operations, then the clause variables (as
-// displacements) that no HOP_FIRST sets, which the clause starts with unbound.
+struct proprec;
+
+// What the clause's first goal, when it is no variable, resolved to: valid while the
+// procedure generation (m1.h) is the one it was made in and the frame module and current
+// module are the same (rest). generation 0 is never valid. The record lies in the heap,
+// which no stack collection moves.
+struct CallCache {
+  uint64_t generation;
+  uint64_t rest;
+  proprec *proc;
+};
+
+// The code block: for a clause with a body, the call cache of its first goal; a header,
+// then the operations, then the clause variables (as displacements) that no HOP_FIRST
+// sets, which the clause starts with unbound. The block's address is the header's.
 struct HeadCode {
   uint32_t ops;     // operations
   uint32_t clears;  // variables to clear
-  long room;        // global cells the copies of the compounds may take
+  uint32_t room;    // global cells the copies of the compounds may take
+  uint32_t cached;  // 1 when the call cache lies before the header
 };
+
+// The call cache of the first goal of a clause with a body and head code code.
+inline CallCache *first_goal_cache(CELL *code) { return reinterpret_cast<CallCache *>(code) - 1; }
 
 inline const HeadOp *head_ops(const CELL *code) {
   return reinterpret_cast<const HeadOp *>(code + sizeof(HeadCode) / sizeof(CELL));
@@ -57,8 +74,9 @@ inline const CELL *head_clears(const CELL *code) {
 }
 
 // The head code of the stored head (a heap copy) of a clause of vars variables, in a
-// heap block; 0 when an argument is of another shape.
-CELL *_Pbghcode(const CELL *head, long vars);
+// heap block, with a call cache when the clause has a body (cached); 0 when an argument
+// is of another shape.
+CELL *_Pbghcode(const CELL *head, long vars, bool cached);
 // Gives a head code block back.
 void _Pbghfree(CELL *code);
 

@@ -555,13 +555,30 @@ static PF enter_resolved(Q *p, CELL *cf);
 // the next to run, enters.
 static proprec *resolved_for_entry = nullptr;
 
+// resolve for the stored goal whose call site keeps cache: the cached procedure while
+// it is valid, else the one resolve finds, which the cache then keeps.
+[[gnu::always_inline]] static inline proprec *resolve_at(CallCache *cache, CELL atom,
+                                                          unsigned arity, unsigned m) {
+  uint64_t rest = (uint64_t(m) << 16) | uint16_t(P.curmod);
+  if (cache->generation == proc_generation && cache->rest == rest) [[likely]]
+    return cache->proc;
+  proprec *proc = resolve(atom, arity, m);
+  if (proc) *cache = CallCache{proc_generation, rest, proc};
+  return proc;
+}
+
 // The step that calls the goal at codep: the cut, =/2, and is/2 and the comparisons on
 // small integers, run here in place; a stored goal of an interpreted procedure enters it
 // here (call_interpreted); a goal of another procedure is prepared and entered by the
 // next step without looking the procedure up again. Any other goal, and every goal
-// while the debugger runs or an action is pending, goes to entry.
-[[gnu::always_inline]] static inline PF pcall(Q *p, CELL *) {
-  CELL *g = goal_at_codep(p);
+// while the debugger runs or an action is pending, goes to entry. A clause's first goal
+// that is no variable resolves through the cache of its call site (cache, 0 for none).
+[[gnu::always_inline]] static inline PF call_goal(Q *p, CallCache *cache) {
+  CELL *g = deref(p->codep);
+  if (tag_of(*g) == T_FRAMEVAR) {
+    g = deref(framevar_cell(p->frame, *g));
+    cache = nullptr;
+  }
   if (is_functor(*g) && arity_of_word(g[1]) == 2) {
     if (PF step = goal_in_place(p, g)) return step;
   } else if (*g == make_atom(_P_cut)) {
@@ -571,7 +588,8 @@ static proprec *resolved_for_entry = nullptr;
   proprec *proc = nullptr;
   if (is_callable_tag(head) && !p->debugon && !p->pending) {
     unsigned n = is_functor(head) ? arity_of_word(g[1]) : 0;
-    proc = resolve(atom_of(head), n, frame_module(p->frame));
+    unsigned m = frame_module(p->frame);
+    proc = cache ? resolve_at(cache, atom_of(head), n, m) : resolve(atom_of(head), n, m);
     if (proc && !proc->value) proc = nullptr;
     if (proc && prop_kind(proc) == K_INTERPRETED)
       if (PF step = call_interpreted(p, g, proc, n)) return step;
@@ -581,6 +599,8 @@ static proprec *resolved_for_entry = nullptr;
   resolved_for_entry = proc;
   return as_step(enter_resolved);
 }
+
+[[gnu::always_inline]] static inline PF pcall(Q *p, CELL *) { return call_goal(p, nullptr); }
 
 // Calls the C builtin proc with pointers to its argument slots at lstack.
 static int run_code(Q *p, proprec *proc) {
@@ -1102,7 +1122,8 @@ static bool match_nested(Q *p, const HeadOp *op, CELL *t, CELL *f);
   } else {
     p->codep = reinterpret_cast<CELL *>(h->goals);  // each goal pointer is a reference cell
     if (!*p->codep) return p->ret;
-    step = pcall(p, f);
+    CELL *code = h->hcode;
+    step = call_goal(p, code ? first_goal_cache(code) : nullptr);
   }
   return step == p->try_ ? nullptr : step;
 }

@@ -395,6 +395,8 @@ struct Header {
                            // propblocks, propcur, curmod, modtbl, kanjimode
   int64_t instance_counter;
   uint64_t chunks, fixups, descriptors;
+  uint64_t generation;  // the procedure generation at the save, which the heap's call
+                        // sites' caches may hold
 };
 
 struct Chunk {
@@ -437,6 +439,7 @@ static uint64_t table_hash() {
   mix(uint64_t(builtin_step_count()));
   mix(uint64_t(HORN_CELLS));
   mix(uint64_t(sizeof(HeadOp)));
+  mix(uint64_t(sizeof(HeadCode)));
   return h;
 }
 
@@ -568,6 +571,7 @@ int _Pmsave(const char *name) {
   fill_layout(h.layout);
   fill_registers(h.registers);
   h.instance_counter = _Pbs1ic;
+  h.generation = proc_generation;
   // A temporary file beside the target becomes the image only once it is complete.
   std::string temp = std::string(name) + ".XXXXXX";
   int fd = mkstemp(temp.data());
@@ -690,7 +694,10 @@ int _Pmrestore(const char *name, bool) {
   if (memcmp(layout, h.layout, sizeof layout) != 0) restore_failed("Restore: install crash\n");
   if (!check_sections(im, h)) restore_failed("Restore: file error.\n");
   install(im, h);
-  procedures_changed();  // what the calls resolved to lay in the heap that is gone
+  // What the calls resolved to lay in the heap that is gone; the call sites' caches in
+  // the restored heap were made in generations up to the saved one.
+  if (proc_generation < h.generation) proc_generation = h.generation;
+  procedures_changed();
   setatbl(0);
   _0_nospy();  // spy points name procedures of the heap that is gone
   _Pireset();

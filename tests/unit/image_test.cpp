@@ -1,7 +1,7 @@
 // image_test.cpp: memory images written and read back in one process: the database
 // comes back as it was saved, builtins keep their code, and a file that is no image of
 // this build is refused before anything of the block changes; a restore starts a new
-// procedure generation.
+// procedure generation, past the one the image was saved in.
 #include <cstdio>
 #include <string>
 
@@ -44,6 +44,23 @@ TEST_F(ImageTest, RestoreBringsBackTheSavedDatabase) {
   EXPECT_EQ(clause_count("p", 1), 1);
   EXPECT_EQ(clause_count("q", 1), 0);
   EXPECT_EQ(procedure("functor", 3)->value, code);
+  remove(image.c_str());
+  remove(dir.c_str());
+}
+
+// Call sites in the saved heap keep what they resolved to with the generation it was
+// resolved in; a process that restores the image from an earlier generation of its own
+// must not take them for valid.
+TEST_F(ImageTest, RestoreGoesPastTheSavedGeneration) {
+  std::string dir = make_temp_dir("image");
+  std::string image = dir + "/a.img";
+  store("p(saved)");
+  uint64_t saved = proc_generation + 100;
+  proc_generation = saved;
+  ASSERT_EQ(_Pmsave(image.c_str()), 1);
+  proc_generation = 1;
+  ASSERT_EQ(_Pmrestore(image.c_str(), false), 1);
+  EXPECT_GT(proc_generation, saved);
   remove(image.c_str());
   remove(dir.c_str());
 }

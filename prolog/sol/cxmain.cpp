@@ -684,8 +684,11 @@ template <bool Stepped = false>
 // frame may give back, moves to the global stack first, as drop_frame moves it.
 template <bool Last>
 [[gnu::always_inline]] static inline CELL goal_argument(Q *p, CELL *a, CELL *f) {
-  a = deref(a);
   CELL c = *a;
+  if (tag_of(c) != T_FRAMEVAR) {  // the common case is no reference, so it is tested first
+    a = deref(a);
+    c = *a;
+  }
   if (tag_of(c) == T_FRAMEVAR) {
     CELL *v = deref(framevar_cell(f, c));
     if (Last && v >= p->lstack && v < f) {

@@ -816,8 +816,10 @@ inline void set_string_code(CELL *box, CELL i, unsigned code) {
 inline CELL ref_to(const CELL *p) { return CELL(p); }
 inline CELL *ref_target(CELL c) { return reinterpret_cast<CELL *>(c); }
 
-/* Follows references from a cell until a cell whose low bit is 1. */
-inline CELL *deref(CELL *p) {
+/* Follows references from a cell until a cell whose low bit is 1. Always in line: the
+   interpreter's call path derefs a dozen times a call, and a call out costs more than
+   the loop. */
+[[gnu::always_inline]] inline CELL *deref(CELL *p) {
   while (is_ref(*p)) p = ref_target(*p);
   return p;
 }

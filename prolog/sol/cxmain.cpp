@@ -579,8 +579,9 @@ static proprec *resolved_for_entry = nullptr;
     g = deref(framevar_cell(p->frame, *g));
     cache = nullptr;
   }
-  if (is_functor(*g) && arity_of_word(g[1]) == 2) {
-    if (PF step = goal_in_place(p, g)) return step;
+  if (is_functor(*g)) {
+    if (arity_of_word(g[1]) == 2)
+      if (PF step = goal_in_place(p, g)) return step;
   } else if (*g == make_atom(_P_cut)) {
     if (PF step = cut_in_place(p)) return step;
   }

@@ -757,9 +757,10 @@ template <bool Last>
   CELL *parent = p->frame;
   CELL *nf = p->lstack -= FRAME_WORDS;
   unsigned module = prop_module(proc);
-  unsigned passed = module != 0 ? module : frame_inherited_module(parent);
-  nf[0] = make_frame_header(n, module, FRAME_INTERP) | FRAME_RETURN |
-          (CELL(passed & 0x7FF) << FRAME_INHERITED_SHIFT);
+  constexpr CELL inherited_bits = CELL(0x7FF) << FRAME_INHERITED_SHIFT;
+  CELL passed = module != 0 ? (CELL(module) << FRAME_INHERITED_SHIFT) & inherited_bits
+                            : parent[0] & inherited_bits;
+  nf[0] = make_frame_header(n, module, FRAME_INTERP) | FRAME_RETURN | passed;
   frame_parent(nf) = parent;
   frame_cont(nf) = p->cp;
   frame_codep(nf) = p->codep + 1;

@@ -5,7 +5,8 @@
 % compiled for size and once with the option fastcode. The consulted answers are shown,
 % one query a line, then "same" when the answers of both compiled runs are their
 % variant, or "different" and the compiled answers that differ. same(File, Modules,
-% Queries) loads the modules named, for a file that declares several.
+% Queries) loads the modules named, for a file that declares several. show/1 and
+% variant/2 are those of same_answers.pl, consulted first.
 same(F, Qs) :-
     same(F, F, Qs).
 
@@ -28,12 +29,12 @@ compiled(F, Ms, O, Qs, C) :-
 % that every run binds variables of its own.
 run(Qs, As) :-
     copy_term(Qs, Q1),
-    answers(Q1, As).
+    query_answers(Q1, As).
 
-answers([], []).
-answers([Q|Qs], [Q - A|As]) :-
+query_answers([], []).
+query_answers([Q|Qs], [Q - A|As]) :-
     findall(Q, Q, A),
-    answers(Qs, As).
+    query_answers(Qs, As).
 
 compare_runs(_, [], same).
 compare_runs(I, [_ - C|Rs], S) :-
@@ -43,32 +44,3 @@ compare_runs(I, [_ - C|Rs], S) :-
 compare_runs(_, [O - C|_], different) :-
     write(O), nl,
     show(C).
-
-% show(Answers): each query and its answers on a line, the variables of the line named
-% V0, V1, ... in order of appearance.
-show([]).
-show([X|L]) :-
-    \+ \+ ( name_vars(X, 0, _), X = Q - A, write(Q), write(' : '), write(A), nl ),
-    show(L).
-
-% variant(A, B): A and B are equal up to the names of their variables.
-variant(A, B) :-
-    \+ \+ ( name_vars(A, 0, N), name_vars(B, 0, N), A == B ).
-
-name_vars(V, N, N1) :-
-    var(V),
-    !,
-    name(N, D),
-    name(V, [86|D]),
-    N1 is N + 1.
-name_vars(T, N, N) :-
-    atomic(T),
-    !.
-name_vars(T, N, N1) :-
-    T =.. [_|As],
-    name_list(As, N, N1).
-
-name_list([], N, N).
-name_list([A|As], N, N2) :-
-    name_vars(A, N, N1),
-    name_list(As, N1, N2).

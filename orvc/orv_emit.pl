@@ -471,24 +471,7 @@ pWendBody :-
 '$pMpcallB'(G) :-
     functor(G, F, A),
     '$pMpnoteBuiltin'(F / A),
-    pWfuncName(F, A),
-    pWlpar,
-    '$pMpcallArgs'(G, 0, A),
-    pWrpar.
-
-'$pMpcallArgs'(_, A, A) :-
-    !.
-'$pMpcallArgs'(G, I, A) :-
-    I1 is I + 1,
-    arg(I1, G, X),
-    pWrvalue(X),
-    '$pMpcallSep'(I1, A),
-    '$pMpcallArgs'(G, I1, A).
-
-'$pMpcallSep'(A, A) :-
-    !.
-'$pMpcallSep'(_, _) :-
-    pWcomma.
+    '$p2Pcall1'(G).
 
 % '$pMpnoteBuiltin'(Name/Arity): the global value '$pMpbuiltins' lists each C builtin
 % that the module calls once.

@@ -5,6 +5,8 @@
 #include "bf_cname.h"
 
 #include <cstdio>
+#include <string>
+#include <unordered_map>
 
 #include "bf1.h"
 #include "cxmain.h"
@@ -73,4 +75,22 @@ int _Pbf_putcn(CELL *term, long arity) {
 int _1_putcname(CELL *term) {
   CELL *t = deref(term);
   return _Pbf_putcn(t, is_functor(*t) ? long(arity_of_word(t[1])) : 0);
+}
+
+// ---- C name to atom ----
+
+CELL _Pbf_cname_atom(const char *cname, unsigned arity, bool defined) {
+  static std::unordered_map<std::string, CELL> found;
+  std::string key = std::string(cname) + "/" + std::to_string(arity) + (defined ? "d" : "");
+  if (auto it = found.find(key); it != found.end()) return it->second;
+  std::string name;
+  for (long a = 1; a < P.atomprime; ++a) {
+    if (!P.atomtab[a] || (defined && !_Pmprocof(CELL(a), arity, 0))) continue;
+    long n = _Pbf_cname(CELL(a), arity, nullptr, 0);
+    name.assign(size_t(n) + 1, '\0');
+    _Pbf_cname(CELL(a), arity, name.data(), n + 1);
+    name.resize(size_t(n));
+    if (name == cname) return found[key] = CELL(a);
+  }
+  return 0;
 }

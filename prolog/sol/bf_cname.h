@@ -17,6 +17,11 @@ long _Pbf_cname(CELL atom, long arity, char *out, long size);
 // the compound term's name; any other term raises (6, 0).
 int _Pbf_putcn(CELL *term, long arity);
 
+// The atom whose C name with the arity is cname, or 0. With defined, only an atom that
+// names a procedure of that arity counts (two atoms can share a C name: '$x' and '_x').
+// Atoms are never removed, so a name once found is kept and walks the table only once.
+CELL _Pbf_cname_atom(const char *cname, unsigned arity, bool defined);
+
 // $putcname/1: the C name of an atom with arity 0, or of a compound with its arity.
 int _1_putcname(CELL *term);
 

@@ -7,8 +7,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <string>
-#include <unordered_map>
 
 #include "bc_order.h"
 #include "bf_cname.h"
@@ -292,28 +290,10 @@ int _cUXiscompound(CELL *cell, const CELL *name, long arity) {
          arity_of_word(t[1]) == unsigned(arity);
 }
 
-// The atom whose C name with the arity is cname, or 0; atoms are never removed, so a
-// name once found stays.
-static CELL atom_of_cname(const char *cname, unsigned arity) {
-  static std::unordered_map<std::string, CELL> found;
-  std::string key = std::string(cname) + "/" + std::to_string(arity);
-  if (auto it = found.find(key); it != found.end()) return it->second;
-  std::string name;
-  for (long a = 1; a < P.atomprime; ++a) {
-    if (!P.atomtab[a]) continue;
-    long n = _Pbf_cname(CELL(a), arity, nullptr, 0);
-    name.assign(size_t(n) + 1, '\0');
-    _Pbf_cname(CELL(a), arity, name.data(), n + 1);
-    name.resize(size_t(n));
-    if (name == cname) return found[key] = CELL(a);
-  }
-  return 0;
-}
-
 // The n arguments pushed at lstack become the goal's, which is then called as call/1
 // calls it, so a predicate of any module, compiled or interpreted, is found by name.
 PF _cPXextcall(Q *p, const char *cname, unsigned n) {
-  CELL atom = atom_of_cname(cname, n);
+  CELL atom = _Pbf_cname_atom(cname, n, false);
   if (!atom) return p->fail;  // no atom has that name: no predicate can have it either
   CELL *goal;
   if (n == 0) {
@@ -399,7 +379,7 @@ int _cPXbuiltin(Q *p, void (*f)(void), const char *cname, unsigned n) {
 
 CELL *_cPXbgoal() {
   if (P.goal != &call_mark) return nullptr;
-  CELL atom = atom_of_cname(current_call.cname, current_call.n);
+  CELL atom = _Pbf_cname_atom(current_call.cname, current_call.n, false);
   if (!atom) return nullptr;
   unsigned n = current_call.n;
   if (n == 0) {

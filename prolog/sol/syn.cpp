@@ -9,8 +9,6 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <string>
-#include <unordered_map>
 
 #include "bf_cname.h"
 #include "bh.h"
@@ -372,28 +370,10 @@ void _Pczenv(CELL *cf, int n) {
 
 }  // extern "C"
 
-// The atom whose C name with the arity is cname, or 0. Names found are kept, so each
-// C name walks the atom table once.
-static CELL atom_of_cname(const char *cname, int arity) {
-  static std::unordered_map<std::string, CELL> found;
-  std::string key = std::string(cname) + "/" + std::to_string(arity);
-  if (auto it = found.find(key); it != found.end()) return it->second;
-  std::string name;
-  for (long a = 1; a < P.atomprime; ++a) {
-    if (!P.atomtab[a] || !_Pmprocof(CELL(a), unsigned(arity), 0)) continue;
-    long n = _Pbf_cname(CELL(a), arity, nullptr, 0);
-    name.assign(size_t(n) + 1, '\0');
-    _Pbf_cname(CELL(a), arity, name.data(), n + 1);
-    name.resize(size_t(n));
-    if (name == cname) return found[key] = CELL(a);
-  }
-  return 0;
-}
-
 extern "C" {
 
 int _Pczcall(const char *cname, int arity, CELL *args) {
-  CELL atom = atom_of_cname(cname, arity);
+  CELL atom = _Pbf_cname_atom(cname, unsigned(arity), true);
   if (!atom) return 0;
   CELL *goal = Pafunctorn(atom, arity);
   for (int i = 0; i < arity; ++i) fill_slot(goal + 2 + i, args + i, goal);

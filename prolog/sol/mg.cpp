@@ -190,6 +190,19 @@ template <typename F> static void each_waiting_operand(F f) {
   for (CELL **t = first; t < last; ++t) f(t);
 }
 
+// The slots outside the global stack that refer into it, apart from the choice points
+// and the trail: the local stack, the registers of the goal in hand, the value stack's
+// big integers, the waiting operands and the static roots. Marking and moving walk this
+// one list, so a root is never marked without being moved.
+template <typename F> static void each_root_slot(F f) {
+  for (CELL *w = P.lstack; w < P.trailbase; ++w) f(w);
+  f(reinterpret_cast<CELL *>(&P.codep));
+  f(reinterpret_cast<CELL *>(&P.goal));
+  each_value_entry([&](CELL *e) { f(e); });
+  each_waiting_operand([&](CELL **t) { f(reinterpret_cast<CELL *>(t)); });
+  for (CELL **slot : static_roots()) f(reinterpret_cast<CELL *>(slot));
+}
+
 // The first choice point of the chain at or above the floor (its trail mark bounds the
 // entries this collection may touch), and the choice points below it.
 static CELL *floor_choice(std::vector<CELL *> &below) {
@@ -213,12 +226,7 @@ static void mark_roots(CELL *trail_from) {
     set_raw(b + 3);  // the retry step
     mark_slot(&choice_alt(b));
   }
-  for (CELL *w = P.lstack; w < P.trailbase; ++w) mark_slot(w);
-  mark_slot(reinterpret_cast<CELL *>(&P.codep));
-  mark_slot(reinterpret_cast<CELL *>(&P.goal));
-  each_value_entry([](CELL *e) { mark_slot(e); });
-  each_waiting_operand([](CELL **t) { mark_slot(reinterpret_cast<CELL *>(t)); });
-  for (CELL **slot : static_roots()) mark_slot(reinterpret_cast<CELL *>(slot));
+  each_root_slot(mark_slot);
   outside.clear();
   for (CELL *e = trail_from; e < P.trail; ++e) {
     CELL *t = ref_target(*e);
@@ -281,12 +289,7 @@ static void update() {
       if (a < hi) move_slot(a);
     }
   }
-  for (CELL *w = P.lstack; w < P.trailbase; ++w) move_slot(w);
-  move_slot(reinterpret_cast<CELL *>(&P.codep));
-  move_slot(reinterpret_cast<CELL *>(&P.goal));
-  each_value_entry([](CELL *e) { move_slot(e); });
-  each_waiting_operand([](CELL **t) { move_slot(reinterpret_cast<CELL *>(t)); });
-  for (CELL **slot : static_roots()) move_slot(reinterpret_cast<CELL *>(slot));
+  each_root_slot(move_slot);
   for (CELL *t : outside) move_slot(t);
   P.bf = moved(P.bf);
 }

@@ -316,18 +316,13 @@
     T =.. [F, A1],
     '$pMucompute'(T, R).
 '$pMufold'(E, R) :-
-    functor(E, max, N),
+    functor(E, F, N),
     N > 2,
+    member(F, [max, min]),
     !,
     E =.. [_, X|Xs],
     '$pMufold'(X, X1),
-    '$pMuchain'(Xs, max, X1, R).
-'$pMufold'(E, R) :-
-    functor(E, min, N),
-    N > 2,
-    E =.. [_, X|Xs],
-    '$pMufold'(X, X1),
-    '$pMuchain'(Xs, min, X1, R).
+    '$pMuchain'(Xs, F, X1, R).
 
 % '$pMufoldArg'(F, N, I, A, A1): argument I of F/N simplified. The evaluator keeps an
 % integer that big-integer arithmetic made (a sum outside -32766..32766, a power, a

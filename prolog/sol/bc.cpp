@@ -8,6 +8,7 @@
 #include "ba.h"
 #include "bu0.h"
 #include "cxmain.h"
+#include "cxmain_start.h"
 #include "i.h"
 #include "m0.h"
 
@@ -78,8 +79,7 @@ int _1_halt(CELL *status) {
   int64_t code;
   int raised;
   if (!integer_argument(status, &code, &raised)) return raised;
-  _Pireset();
-  exit(int(code));
+  Pexit(int(code));
 }
 
 }  // extern "C"

@@ -116,7 +116,7 @@ int _0abort() {
   }
   if (_Pguarded) longjmp(P.abortjb, JUMP_ABORT);
   _Pierrmess("\nAbort\n");
-  exit(1);
+  _Ppend_process(1);
 }
 
 // ---- depth and break level ----

@@ -1431,7 +1431,7 @@ int PexecP(const char *goal) {
     // Only the toplevel starts again: a goal given with -e, "$root" among them, ends.
     if (_Pstandalone || strcmp(goal, "$root") != 0) {
       _Pmabortmess();
-      exit(1);
+      _Ppend_process(1);
     }
     P.status = STATUS_FAIL;
     P.pending = PENDING_NONE;
@@ -1682,7 +1682,7 @@ int _Pbureterr(long cls, long code) {
     snprintf(text, sizeof text, "\nError (%ld, %ld)\n", long(P.errclass), long(P.errcode));
     _Pierrmess(text);
     _0abort();
-    exit(1);
+    _Ppend_process(1);
   }
   _Pmgreserve(1024);  // the report and the culprit's copy keep each other's addresses
   CELL *report = _Pmgfalloc(5);

@@ -27,7 +27,7 @@ static const char default_goal[] = "$root";
           "usage: %s [-m MEMORY] [-a ATOM] [-h HEAP] [-l LOCAL] [-g GLOBAL] [-f FILE] [-e GOAL] "
           "[-code {euc,sjis}]\n",
           program);
-  exit(1);
+  _Ppend_process(1);
 }
 
 struct LibraryOptions {
@@ -102,14 +102,14 @@ extern "C" const char *PinitP(int argc, char **argv) {
   errno = 0;
   if (o.image) {
     fprintf(stderr, "%s: memory images are not supported yet\n", program);
-    exit(1);
+    _Ppend_process(1);
   }
   switch (_Pplayout(o.sizes)) {
     case LayoutResult::laid_out: break;
     case LayoutResult::bad_size: usage(program);
     case LayoutResult::no_memory:
       fprintf(stderr, "%s: Out of memory\n", program);
-      exit(1);
+      _Ppend_process(1);
   }
   _Pbminit();
   _Piinit();  // before the boot file, so that the reader can report its syntax errors

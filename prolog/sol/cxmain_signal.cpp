@@ -241,7 +241,7 @@ void _Ppkill(int sig) {
   char text[40];
   snprintf(text, sizeof text, "Program error(%d) - ", sig);
   _Pimess(text);
-  if (_Pstandalone || !_Pguarded || running) exit(2);
+  if (_Pstandalone || !_Pguarded || running) _Ppend_process(2);
   running = true;
   dialogue_running = true;
   _0display_ancestors();
@@ -252,7 +252,7 @@ void _Ppkill(int sig) {
   // the pending word, so they would stay recorded without service.
   fatal_seen = 0;
   interrupt_seen = 0;
-  if (answer == 'n' || answer == 0) exit(2);
+  if (answer == 'n' || answer == 0) _Ppend_process(2);
   _0abort();
-  exit(2);  // a front end only requested the abort: the dialogue cannot go back
+  _Ppend_process(2);  // a front end only requested the abort: the dialogue cannot go back
 }

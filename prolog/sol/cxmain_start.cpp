@@ -121,7 +121,7 @@ LayoutResult _Pplayout(const StartSizes &o) {
 
 [[noreturn]] void booterror(const char *text, int n) {
   fprintf(stderr, "%s %d", text, n);
-  exit(1);
+  _Ppend_process(1);
 }
 
 void _Ppbootload() {
@@ -230,6 +230,13 @@ int _2_version(CELL *version, CELL *) {
 
 void Pexit(int status) {
   _Pireset();
-  fflush(stdout);
+  _Ppend_process(status);
+}
+
+void (*_Ppexit_hook)(int) = nullptr;
+
+void _Ppend_process(int status) {
+  fflush(nullptr);
+  if (_Ppexit_hook) _Ppexit_hook(status);
   exit(status);
 }

@@ -84,6 +84,12 @@ extern void (*_Ppversion_hook)(void);
 // Closes and resets the streams and ends the process.
 [[noreturn]] void Pexit(int status);
 
+// Ends the process with the status after flushing the C streams: through the host's own
+// exit when one is set (a JVM must stop its threads before the process ends), otherwise
+// by exit(3). Every end of the process that the engine decides comes here.
+[[noreturn]] void _Ppend_process(int status);
+extern void (*_Ppexit_hook)(int status);
+
 }  // extern "C"
 
 // Reads a Prolog text held in memory as the file name and stores every clause as a

@@ -68,8 +68,10 @@ final class Check {
     r.err = Files.readString(err.toPath(), StandardCharsets.UTF_8);
     out.delete();
     err.delete();
-    yes(!r.out.contains("WARNING") && !r.err.contains("WARNING") && !r.err.contains("Warning:"),
-        "no JVM warning in " + cls + " " + String.join(" ", args) + ": " + r.err);
+    // The JVM writes its signal-handler warnings to standard output.
+    for (String text : List.of(r.out, r.err))
+      yes(!text.contains("WARNING") && !text.contains("Warning:"),
+          "no JVM warning in " + cls + " " + String.join(" ", args) + ": " + text);
     return r;
   }
 

@@ -59,6 +59,11 @@ public class StartupTest {
         out.println(all + " " + orv.result(1) + " " + Orv.exec("length(L, 40000)"));
         break;
       }
+      case "halt":
+        Orv.start();
+        Orv.exec("halt(3)");
+        out.println("halt returned");
+        break;
       case "words":
         try {
           Orv.start(words);
@@ -134,6 +139,19 @@ public class StartupTest {
         empty, lookupEnv, "StartupTest", "lookup");
     Check.eq("missing Ltormel/orv/Orv;.setResult(ILjava/lang/Object;)V\nthe engine is not started\n",
              lookup.out, "a missing bridge method");
+
+    // The engine ends the process through the JVM, which logs its heap on that path only;
+    // an exit(3) beside the JVM's threads could draw a signal-handler warning.
+    Map<String, String> exitLog = Map.of("ORVBOOT", boot.toString(),
+                                         "JAVA_TOOL_OPTIONS", "-Xlog:gc+heap+exit");
+    Object[][] ends = {{new String[] {"start", "-m"}, 1}, {new String[] {"halt"}, 3}};
+    for (Object[] end : ends) {
+      String[] args = (String[]) end[0];
+      Check.Result r = Check.spawn(empty, exitLog, "StartupTest", args);
+      String what = String.join(" ", args) + " ends through the JVM";
+      Check.eq(end[1], r.status, what + ": status");
+      Check.yes(r.out.contains("[gc,heap,exit] Heap"), what + ": " + r.out);
+    }
 
     Map<String, String> env = Map.of("ORVBOOT", boot.toString());
     Check.Result r = Check.spawn(empty, env, "StartupTest", "calls");

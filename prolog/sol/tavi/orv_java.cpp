@@ -20,6 +20,7 @@
 #include "bu1.h"
 #include "cstack.h"
 #include "cxmain.h"
+#include "cxmain_start.h"
 #include "m0.h"
 #include "s.h"
 
@@ -743,6 +744,28 @@ JNIEXPORT jboolean JNICALL Java_tormel_orv_Orv_call(JNIEnv *env, jobject self, j
 // "tavi" and at most this many words of the host's.
 static constexpr jsize MAX_WORDS = 11;
 
+// The engine ends the process (halt/1, an option or boot error, an abort without a
+// toplevel) through Runtime.halt: the JVM then stops its own threads first. An exit(3)
+// beside them lets the JVM's watcher thread run on while the process's destructors
+// run, and under -Xcheck:jni it reports its signal handlers as replaced. When halt
+// cannot be called, the engine's exit(3) follows.
+static JavaVM *jvm = nullptr;
+
+static void halt_through_jvm(int status) {
+  JNIEnv *env = nullptr;
+  if (jvm->GetEnv(reinterpret_cast<void **>(&env), JNI_VERSION_1_8) != JNI_OK) return;
+  env->ExceptionClear();
+  jclass runtime = env->FindClass("java/lang/Runtime");
+  if (env->ExceptionCheck()) return;
+  jmethodID get = env->GetStaticMethodID(runtime, "getRuntime", "()Ljava/lang/Runtime;");
+  if (env->ExceptionCheck()) return;
+  jmethodID halt = env->GetMethodID(runtime, "halt", "(I)V");
+  if (env->ExceptionCheck()) return;
+  jobject self = env->CallStaticObjectMethod(runtime, get);
+  if (env->ExceptionCheck()) return;
+  env->CallVoidMethod(self, halt, jint(status));
+}
+
 JNIEXPORT void JNICALL Java_tormel_orv_Orv_startOrv(JNIEnv *env, jclass, jobjectArray args,
                                                     jobjectArray proto) {
   if (started) return;
@@ -787,6 +810,7 @@ JNIEXPORT void JNICALL Java_tormel_orv_Orv_startOrv(JNIEnv *env, jclass, jobject
   }
   for (jsize i = n; i-- > 0;) env->DeleteLocalRef(strings[i]);
   _Pinjvm = 1;  // the JVM keeps its signal handlers
+  if (env->GetJavaVM(&jvm) == JNI_OK) _Ppexit_hook = halt_through_jvm;
   PinitP(int(n + 1), words);
   PexecP("true");
   jni_interface();

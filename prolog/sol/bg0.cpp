@@ -258,6 +258,7 @@ static proprec *store_clause(CELL *clause, CELL *names, int kind, long position)
   if (is_functor(*head_copy) && arity > 0) h->key = first_arg_key(deref(head_copy + 2));
   for (long i = 0; i < goals; ++i) h->goals[i] = goal_cells[size_t(i)];
   h->goals[goals] = nullptr;
+  if (h->hcode && goals > 0) _Pbghfirst(h->hcode, h->goals[0], goals == 1);
   return proc;
 }
 

@@ -7,8 +7,10 @@
 
 #include <vector>
 
+#include "ba_inplace.h"
 #include "cxmain.h"
 #include "m0.h"
+#include "m1.h"
 #include "u.h"
 
 // ---- building ----
@@ -89,7 +91,7 @@ CELL *_Pbghcode(const CELL *head, long vars, bool cached) {
   CELL *code = _Pmhalloc(cells + (cached ? CACHE_CELLS : 0));
   if (cached) {
     code += CACHE_CELLS;
-    *first_goal_cache(code) = CallCache{0, 0, nullptr};
+    *first_goal_cache(code) = CallCache{0, 0, NOT_PLAIN, nullptr, 0, 0, nullptr, 0, 0};
   }
   HeadCode *c = reinterpret_cast<HeadCode *>(code);
   c->ops = uint32_t(ops.size());
@@ -101,6 +103,21 @@ CELL *_Pbghcode(const CELL *head, long vars, bool cached) {
   CELL *cl = const_cast<CELL *>(head_clears(code));
   for (size_t i = 0; i < clears.size(); ++i) cl[i] = clears[i];
   return code;
+}
+
+void _Pbghfirst(CELL *code, CELL *g, bool last) {
+  if (!is_functor(*g) || on_stack(g)) return;
+  unsigned n = arity_of_word(g[1]);
+  CELL atom = atom_of(*g);
+  if (n == 2 && (atom == _P_equal || may_be_arithmetic(atom))) return;
+  for (unsigned i = 0; i < n; ++i)
+    if (tag_of(g[2 + i]) != T_FRAMEVAR) return;
+  CallCache *cache = first_goal_cache(code);
+  cache->goal = g;
+  cache->arity = n;
+  cache->last = last;
+  // A last call moves the goal's unbound local cells to the global stack.
+  if (last) reinterpret_cast<HeadCode *>(code)->room += n;
 }
 
 void _Pbghfree(CELL *code) {

@@ -44,13 +44,27 @@ struct proprec;
 
 // What the clause's first goal, when it is no variable, resolved to: valid while the
 // procedure generation (m1.h) is the one it was made in and the frame module and current
-// module are the same (rest). generation 0 is never valid. The record lies in the heap,
+// module are the same (rest). generation 0 is never valid. header and inherit make the
+// callee's frame header: header holds the procedure's module, inherit the bits of the
+// caller's header that a procedure of module 0 takes over. The record lies in the heap,
 // which no stack collection moves.
+// A plain first goal (goal set when the clause is stored) is a compound of arity
+// arguments, each a clause variable, that is neither =/2 nor arithmetic, so it is called
+// without looking at its cells again; last tells that it is the clause's only goal.
+// plain_rest is rest when the goal is plain and the procedure interpreted, else
+// NOT_PLAIN, which no rest equals.
 struct CallCache {
   uint64_t generation;
   uint64_t rest;
+  uint64_t plain_rest;
   proprec *proc;
+  CELL header;
+  CELL inherit;
+  CELL *goal;
+  uint32_t arity;
+  uint32_t last;
 };
+constexpr uint64_t NOT_PLAIN = ~uint64_t(0);
 
 // The code block: for a clause with a body, the call cache of its first goal; a header,
 // then the operations, then the clause variables (as displacements) that no HOP_FIRST
@@ -77,6 +91,9 @@ inline const CELL *head_clears(const CELL *code) {
 // heap block, with a call cache when the clause has a body (cached); 0 when an argument
 // is of another shape.
 CELL *_Pbghcode(const CELL *head, long vars, bool cached);
+// Records in the call cache of head code code the clause's first goal g, a heap copy,
+// when it is plain; last when it is the only goal.
+void _Pbghfirst(CELL *code, CELL *g, bool last);
 // Gives a head code block back.
 void _Pbghfree(CELL *code);
 

@@ -555,6 +555,19 @@ static PF enter_resolved(Q *p, CELL *cf);
 // the next to run, enters.
 static proprec *resolved_for_entry = nullptr;
 
+// The header of a frame of n arguments for the interpreted procedure proc, but for the
+// module it inherits: the procedure's own module passes on, or, for a procedure of module
+// 0, the one that callee_inherits takes from the parent's header.
+constexpr CELL INHERITED_BITS = CELL(0x7FF) << FRAME_INHERITED_SHIFT;
+inline CELL callee_header(const proprec *proc, unsigned n) {
+  unsigned module = prop_module(proc);
+  return make_frame_header(n, module, FRAME_INTERP) | FRAME_RETURN |
+         ((CELL(module) << FRAME_INHERITED_SHIFT) & INHERITED_BITS);
+}
+inline CELL callee_inherits(const proprec *proc) {
+  return prop_module(proc) != 0 ? 0 : INHERITED_BITS;
+}
+
 // resolve for the stored goal whose call site keeps cache: the cached procedure while
 // it is valid, else the one resolve finds, which the cache then keeps.
 [[gnu::always_inline]] static inline proprec *resolve_at(CallCache *cache, CELL atom,
@@ -563,7 +576,14 @@ static proprec *resolved_for_entry = nullptr;
   if (cache->generation == proc_generation && cache->rest == rest) [[likely]]
     return cache->proc;
   proprec *proc = resolve(atom, arity, m);
-  if (proc) *cache = CallCache{proc_generation, rest, proc};
+  if (proc) {
+    cache->generation = proc_generation;
+    cache->rest = rest;
+    cache->proc = proc;
+    cache->header = callee_header(proc, arity);
+    cache->inherit = callee_inherits(proc);
+    cache->plain_rest = cache->goal && prop_kind(proc) == K_INTERPRETED ? rest : NOT_PLAIN;
+  }
   return proc;
 }
 
@@ -632,15 +652,20 @@ static PF pcall_code(Q *p, proprec *proc) {
 // mode hash when the procedure has mode codes and the call can be hashed, else by the
 // first argument's key. The choice point is pushed only when a later clause may match.
 // Then the clause is tried at once, or, from a step that may run inside try_clause
-// (Stepped), by the step that preselect returns, so no step calls itself.
-template <bool Stepped = false>
-[[gnu::always_inline]] static inline PF preselect(Q *p, proprec *proc) {
+// (Stepped), by the step that preselect returns, so no step calls itself. A caller that
+// made the argument slots passes the first argument, dereferenced, or 0 for a call
+// without arguments (Known).
+template <bool Stepped = false, bool Known = false>
+[[gnu::always_inline]] static inline PF preselect(Q *p, proprec *proc,
+                                                  const CELL *first_argument = nullptr) {
   horn *first = p->tryclause;
   if (!first->next) return Stepped ? p->try_ : try_clause(p, p->frame);
   uint32_t modes = proc->flags & 0x0FFFFFFF;
   intptr_t h = modes ? _Pbgmhash(modes, proc->arity, frame_args(p->frame)) : 0;
   if (h == 0) {
-    uint32_t key = call_key(p->frame);
+    uint32_t key = !Known         ? call_key(p->frame)
+                   : first_argument ? first_arg_key(first_argument)
+                                    : 0;
     horn *c = matching(first, key);
     if (!c) return bp(p, p->frame);
     p->tryclause = c;
@@ -682,15 +707,16 @@ template <bool Stepped = false>
 
 // The argument slot for argument a of a stored goal of the clause of frame f, as
 // prepare_goal fills it. At a last call (Last) an unbound local cell, which the dropped
-// frame may give back, moves to the global stack first, as drop_frame moves it.
-template <bool Last>
+// frame may give back, moves to the global stack first, as drop_frame moves it. A
+// plain goal's arguments (Plain) are all frame variables.
+template <bool Last, bool Plain>
 [[gnu::always_inline]] static inline CELL goal_argument(Q *p, CELL *a, CELL *f) {
   CELL c = *a;
-  if (tag_of(c) != T_FRAMEVAR) {  // the common case is no reference, so it is tested first
+  if (!Plain && tag_of(c) != T_FRAMEVAR) {  // the common case is no reference: tested first
     a = deref(a);
     c = *a;
   }
-  if (tag_of(c) == T_FRAMEVAR) {
+  if (Plain || tag_of(c) == T_FRAMEVAR) {
     CELL *v = deref(framevar_cell(f, c));
     if (Last && v >= p->lstack && v < f) {
       CELL *moved = --p->gstack;
@@ -705,36 +731,33 @@ template <bool Last>
 
 // The n argument slots at slot for the arguments a of a stored goal of the clause of
 // frame f; up to three without a loop.
-template <bool Last>
+template <bool Last, bool Plain>
 [[gnu::always_inline]] static inline void make_arguments(Q *p, CELL *slot, CELL *a, unsigned n,
                                                          CELL *f) {
   if (n > 3) {
-    for (unsigned i = 0; i < n; ++i) slot[i] = goal_argument<Last>(p, a + i, f);
+    for (unsigned i = 0; i < n; ++i) slot[i] = goal_argument<Last, Plain>(p, a + i, f);
     return;
   }
-  if (n >= 1) slot[0] = goal_argument<Last>(p, a, f);
-  if (n >= 2) slot[1] = goal_argument<Last>(p, a + 1, f);
-  if (n == 3) slot[2] = goal_argument<Last>(p, a + 2, f);
+  if (n >= 1) slot[0] = goal_argument<Last, Plain>(p, a, f);
+  if (n >= 2) slot[1] = goal_argument<Last, Plain>(p, a + 1, f);
+  if (n == 3) slot[2] = goal_argument<Last, Plain>(p, a + 2, f);
 }
 
 // The call of a stored goal g (of the running clause) of n arguments of the interpreted
 // procedure proc, without the entry step: what prepare_goal, entry and penter do, in one
-// move. At a last call whose arguments fit in the caller's header and slots, they are
-// made right where the dropped frame's last cells were, so nothing moves after: the
-// caller's clause reads only its variables, which lie below its frame, and the new
-// header is written once every argument is made. 0 for a goal on the stack, for a last
-// call of more arguments, or when the global stack lacks room for the goal's copies.
-[[gnu::always_inline]] static inline PF call_interpreted(Q *p, CELL *g, proprec *proc,
-                                                           unsigned n) {
-  if (on_stack(g)) return nullptr;
-  if (is_functor(*g)) {
-    long size = size_of_word(g[1]);
-    if (size == 0 || p->gstack - size <= p->trail) return nullptr;
-  }
+// move; the global stack has room for the goal's copies. At a last call (last: no goal
+// follows g) whose arguments fit in the caller's header and slots, they are made right
+// where the dropped frame's last cells were, so nothing moves after: the caller's clause
+// reads only its variables, which lie below its frame, and the new header is written
+// once every argument is made. The new frame's header is header with the bits inherit
+// of the parent's. 0 for a last call of more arguments.
+template <bool Plain>
+[[gnu::always_inline]] static inline PF enter_stored(Q *p, CELL *g, proprec *proc, unsigned n,
+                                                     bool last, CELL header, CELL inherit) {
   p->goal = g;
   CELL *f = p->frame;
   CELL *a = g + 2;
-  if (f < choice_frame(p->bf) && p->codep[1] == 0 && frame_tag(f) == FRAME_INTERP &&
+  if (last && f < choice_frame(p->bf) && frame_tag(f) == FRAME_INTERP &&
       !(f[0] & FRAME_CUT_TRANSPARENT)) {
     if (n > frame_argc(f) + FRAME_WORDS) return nullptr;  // penter moves them up
     CELL *slot = frame_end(f) - n;
@@ -743,30 +766,58 @@ template <bool Last>
     // overwrite them; making the arguments reads neither register.
     p->frame = frame_parent(f);
     p->codep = frame_codep(f) - 1;
-    make_arguments<true>(p, slot, a, n, f);
+    make_arguments<true, Plain>(p, slot, a, n, f);
     p->lstack = slot;
   } else {
     p->lstack -= n;
     if (p->lstack <= p->llimit) _cPlocalovfl();
     CELL *slot = p->lstack;
-    make_arguments<false>(p, slot, a, n, f);
+    make_arguments<false, Plain>(p, slot, a, n, f);
   }
   p->lastcall = 0;
-  // push_frame, with the parent known: the module passed on is the procedure's or, for
-  // one of module 0, the parent's.
+  // push_frame, with the parent known.
   CELL *parent = p->frame;
   CELL *nf = p->lstack -= FRAME_WORDS;
-  unsigned module = prop_module(proc);
-  constexpr CELL inherited_bits = CELL(0x7FF) << FRAME_INHERITED_SHIFT;
-  CELL passed = module != 0 ? (CELL(module) << FRAME_INHERITED_SHIFT) & inherited_bits
-                            : parent[0] & inherited_bits;
-  nf[0] = make_frame_header(n, module, FRAME_INTERP) | FRAME_RETURN | passed;
+  nf[0] = header | (parent[0] & inherit);
   frame_parent(nf) = parent;
   frame_cont(nf) = p->cp;
   frame_codep(nf) = p->codep + 1;
   p->frame = nf;
   p->tryclause = static_cast<horn *>(proc->value);
-  return preselect<true>(p, proc);
+  // Each argument slot refers to a dereferenced cell.
+  return preselect<true, true>(p, proc, n ? ref_target(frame_args(nf)[0]) : nullptr);
+}
+
+// enter_stored for the goal g at codep, unless it lies on a stack or the global stack
+// lacks room for its copies (0).
+[[gnu::always_inline]] static inline PF call_interpreted(Q *p, CELL *g, proprec *proc,
+                                                           unsigned n) {
+  if (on_stack(g)) return nullptr;
+  if (is_functor(*g)) {
+    long size = size_of_word(g[1]);
+    if (size == 0 || p->gstack - size <= p->trail) return nullptr;
+  }
+  return enter_stored<false>(p, g, proc, n, p->codep[1] == 0, callee_header(proc, n),
+                             callee_inherits(proc));
+}
+
+// The call of a clause's first goal, at codep, whose call site keeps cache: a plain goal
+// whose cache holds an interpreted procedure is entered without a look at the goal's
+// cells; the others, and every goal while the debugger runs or an action is pending,
+// as call_goal calls them. The clause's head code made room on the global stack for the
+// arguments that a last call moves there.
+[[gnu::always_inline]] static inline PF call_first(Q *p, CallCache *cache) {
+  if (!p->debugon && !p->pending) {
+    uint64_t rest = (uint64_t(frame_module(p->frame)) << 16) | uint16_t(P.curmod);
+    if (cache->generation == proc_generation && cache->plain_rest == rest) {
+      proprec *proc = cache->proc;
+      if (proc->value)
+        if (PF step = enter_stored<true>(p, cache->goal, proc, cache->arity, cache->last,
+                                         cache->header, cache->inherit))
+          return step;
+    }
+  }
+  return call_goal(p, cache);
 }
 
 // ---- the debugger's calls ----
@@ -1128,7 +1179,7 @@ static bool match_nested(Q *p, const HeadOp *op, CELL *t, CELL *f);
     p->codep = reinterpret_cast<CELL *>(h->goals);  // each goal pointer is a reference cell
     if (!*p->codep) return p->ret;
     CELL *code = h->hcode;
-    step = call_goal(p, code ? first_goal_cache(code) : nullptr);
+    step = code ? call_first(p, first_goal_cache(code)) : call_goal(p, nullptr);
   }
   return step == p->try_ ? nullptr : step;
 }

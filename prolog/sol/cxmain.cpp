@@ -710,7 +710,7 @@ template <bool Stepped = false, bool Known = false>
 // frame may give back, moves to the global stack first, as drop_frame moves it. A
 // plain goal's arguments (Plain) are all frame variables.
 template <bool Last, bool Plain>
-[[gnu::always_inline]] static inline CELL goal_argument(Q *p, CELL *a, CELL *f) {
+[[gnu::always_inline]] static inline CELL goal_argument(Q *p, CELL *a, CELL *f, CELL *low) {
   CELL c = *a;
   if (!Plain && tag_of(c) != T_FRAMEVAR) {  // the common case is no reference: tested first
     a = deref(a);
@@ -718,7 +718,7 @@ template <bool Last, bool Plain>
   }
   if (Plain || tag_of(c) == T_FRAMEVAR) {
     CELL *v = deref(framevar_cell(f, c));
-    if (Last && v >= p->lstack && v < f) {
+    if (Last && v >= low && v < f) {
       CELL *moved = --p->gstack;
       *moved = *v;
       *v = ref_to(moved);
@@ -730,17 +730,19 @@ template <bool Last, bool Plain>
 }
 
 // The n argument slots at slot for the arguments a of a stored goal of the clause of
-// frame f; up to three without a loop.
+// frame f; up to three without a loop. The local top is read once: the slots' stores
+// could otherwise be taken for stores to it.
 template <bool Last, bool Plain>
 [[gnu::always_inline]] static inline void make_arguments(Q *p, CELL *slot, CELL *a, unsigned n,
                                                          CELL *f) {
+  CELL *low = p->lstack;
   if (n > 3) {
-    for (unsigned i = 0; i < n; ++i) slot[i] = goal_argument<Last, Plain>(p, a + i, f);
+    for (unsigned i = 0; i < n; ++i) slot[i] = goal_argument<Last, Plain>(p, a + i, f, low);
     return;
   }
-  if (n >= 1) slot[0] = goal_argument<Last, Plain>(p, a, f);
-  if (n >= 2) slot[1] = goal_argument<Last, Plain>(p, a + 1, f);
-  if (n == 3) slot[2] = goal_argument<Last, Plain>(p, a + 2, f);
+  if (n >= 1) slot[0] = goal_argument<Last, Plain>(p, a, f, low);
+  if (n >= 2) slot[1] = goal_argument<Last, Plain>(p, a + 1, f, low);
+  if (n == 3) slot[2] = goal_argument<Last, Plain>(p, a + 2, f, low);
 }
 
 // The call of a stored goal g (of the running clause) of n arguments of the interpreted

@@ -74,19 +74,21 @@ inline CELL &choice_alt(CELL *b) { return b[4]; }
 // below the frame of an interpreter choice point, whose local top was that frame. Cells
 // elsewhere (the heap) are always recorded.
 [[gnu::always_inline]] inline bool older_than_choice(CELL *v) {
+  if (v < P.lbottom) return true;
   CELL *b = P.bf;
   // A global cell older than a nested run stays recorded when the run's goal has cut
   // its failure choice point: the stack collector finds such bindings only on the trail.
-  if (v >= P.trailbase || v < P.lbottom)
-    return v >= b || v < P.lbottom || (P.gcfloor && v >= P.gcfloor);
+  if (v >= P.trailbase) return v >= b || (P.gcfloor && v >= P.gcfloor);
   return !b || choice_retry(b) != P.bp || v >= choice_frame(b);
 }
 
 // Binds the variable cell v to value, recording v on the trail when it is older than the
-// newest choice point.
+// newest choice point. The test comes first: the registers it reads are not read again
+// after the store.
 [[gnu::always_inline]] inline void bind(CELL *v, CELL value) {
+  bool recorded = older_than_choice(v);
   *v = value;
-  if (older_than_choice(v)) *P.trail++ = ref_to(v);
+  if (recorded) *P.trail++ = ref_to(v);
 }
 
 // Resets every cell recorded on the trail above mark to unbound, top first.

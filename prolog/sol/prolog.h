@@ -827,7 +827,9 @@ inline CELL *ref_target(CELL c) { return reinterpret_cast<CELL *>(c); }
 /* The value a term slot should hold for the term at p: immediates are copied, a box
    or compound is referred to, and an unbound cell is referred to (so binding it later
    is seen). */
-inline CELL cell_for(CELL *p) { return is_immediate(*p) && !is_var(*p) ? *p : ref_to(p); }
+[[gnu::always_inline]] inline CELL cell_for(CELL *p) {
+  return is_immediate(*p) && !is_var(*p) ? *p : ref_to(p);
+}
 
 #endif /* __cplusplus */
 

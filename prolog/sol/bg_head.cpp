@@ -68,7 +68,7 @@ static bool emit(CELL *t, int depth) {
   }
   size_t span = ops.size() - at - 1;
   if (span > HEAD_SPAN_MAX) return false;
-  ops[at].op = HOP_STRUCT | uint32_t(span << HEAD_SPAN_SHIFT);
+  ops[at].op = m == 2 && span == 2 ? HOP_PAIR : HOP_STRUCT | uint32_t(span << HEAD_SPAN_SHIFT);
   ops[at].word = uint32_t(make_arity_word(m, flat ? m + 2 : 0));
   return true;
 }

@@ -21,9 +21,13 @@ enum HeadOpCode : uint32_t {
 
 // A compound's operation word holds HOP_STRUCT and, above HEAD_SPAN_SHIFT, its span: the
 // operations of its arguments, nested compounds' included. Other operations have none.
+// A compound of two arguments that are no compounds (a list cell, mostly) is a pair: it
+// has the pair flag too, and the interpreter runs it in line.
 constexpr unsigned HEAD_SPAN_SHIFT = 8;
 constexpr size_t HEAD_SPAN_MAX = 0xFFFFFF;
-inline uint32_t head_opcode(uint32_t op) { return op & ((1u << HEAD_SPAN_SHIFT) - 1); }
+constexpr uint32_t HOP_PAIR_FLAG = 0x80;
+constexpr uint32_t HOP_PAIR = HOP_STRUCT | HOP_PAIR_FLAG | (2u << HEAD_SPAN_SHIFT);
+inline uint32_t head_opcode(uint32_t op) { return op & (HOP_PAIR_FLAG - 1); }
 inline uint32_t head_span(uint32_t op) { return op >> HEAD_SPAN_SHIFT; }
 
 // value is the variable's cell as a byte displacement from the frame (HOP_FIRST,

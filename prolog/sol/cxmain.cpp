@@ -809,7 +809,7 @@ template <bool Plain>
 // as call_goal calls them. The clause's head code made room on the global stack for the
 // arguments that a last call moves there.
 [[gnu::always_inline]] static inline PF call_first(Q *p, CallCache *cache) {
-  if (!p->debugon && !p->pending) {
+  if ((p->debugon | p->pending) == 0) {
     uint64_t rest = (uint64_t(frame_module(p->frame)) << 16) | uint16_t(P.curmod);
     if (cache->generation == proc_generation && cache->plain_rest == rest) {
       proprec *proc = cache->proc;
@@ -1116,8 +1116,7 @@ static bool match_nested(Q *p, const HeadOp *op, CELL *t, CELL *f);
     uint32_t code_op = op->op;
     if (code_op == HOP_FIRST) {
       *head_var(f, op->value) = cell_for(deref(a));
-    } else if (code_op == (HOP_STRUCT | (2u << HEAD_SPAN_SHIFT)) &&
-               arity_of_word(op->word) == 2) {
+    } else if (code_op == HOP_PAIR) {
       CELL *t = deref(a);
       if (*t == T_VAR) {
         p->gstack -= 4;

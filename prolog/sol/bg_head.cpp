@@ -91,7 +91,7 @@ CELL *_Pbghcode(const CELL *head, long vars, bool cached) {
   CELL *code = _Pmhalloc(cells + (cached ? CACHE_CELLS : 0));
   if (cached) {
     code += CACHE_CELLS;
-    *first_goal_cache(code) = CallCache{0, 0, NOT_PLAIN, nullptr, 0, 0, nullptr, 0, 0};
+    *first_goal_cache(code) = CallCache{0, 0, NOT_PLAIN, nullptr, 0, 0, nullptr, 0, 0, {}};
   }
   HeadCode *c = reinterpret_cast<HeadCode *>(code);
   c->ops = uint32_t(ops.size());
@@ -109,10 +109,12 @@ void _Pbghfirst(CELL *code, CELL *g, bool last) {
   if (!is_functor(*g) || on_stack(g)) return;
   unsigned n = arity_of_word(g[1]);
   CELL atom = atom_of(*g);
-  if (n == 2 && (atom == _P_equal || may_be_arithmetic(atom))) return;
+  if (n > PLAIN_ARGUMENTS || (n == 2 && (atom == _P_equal || may_be_arithmetic(atom)))) return;
   for (unsigned i = 0; i < n; ++i)
     if (tag_of(g[2 + i]) != T_FRAMEVAR) return;
   CallCache *cache = first_goal_cache(code);
+  for (unsigned i = 0; i < n; ++i)
+    cache->disp[i] = int32_t(displacement(framevar_offset(g[2 + i]) / 8));
   cache->goal = g;
   cache->arity = n;
   cache->last = last;

@@ -52,11 +52,14 @@ struct proprec;
 // callee's frame header: header holds the procedure's module, inherit the bits of the
 // caller's header that a procedure of module 0 takes over. The record lies in the heap,
 // which no stack collection moves.
-// A plain first goal (goal set when the clause is stored) is a compound of arity
-// arguments, each a clause variable, that is neither =/2 nor arithmetic, so it is called
-// without looking at its cells again; last tells that it is the clause's only goal.
+// A plain first goal (goal set when the clause is stored) is a compound of at most
+// PLAIN_ARGUMENTS arguments, each a clause variable, that is neither =/2 nor arithmetic,
+// so it is called without looking at its cells again: disp holds the variables' cells
+// as displacements from the frame (head_var); last tells that it is the clause's only
+// goal.
 // plain_rest is rest when the goal is plain and the procedure interpreted, else
 // NOT_PLAIN, which no rest equals.
+constexpr unsigned PLAIN_ARGUMENTS = 6;
 struct CallCache {
   uint64_t generation;
   uint64_t rest;
@@ -67,6 +70,7 @@ struct CallCache {
   CELL *goal;
   uint32_t arity;
   uint32_t last;
+  int32_t disp[PLAIN_ARGUMENTS];
 };
 constexpr uint64_t NOT_PLAIN = ~uint64_t(0);
 

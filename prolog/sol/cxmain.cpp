@@ -705,44 +705,59 @@ template <bool Stepped = false, bool Known = false>
   return ref_to(a);
 }
 
-// The argument slot for argument a of a stored goal of the clause of frame f, as
-// prepare_goal fills it. At a last call (Last) an unbound local cell, which the dropped
-// frame may give back, moves to the global stack first, as drop_frame moves it. A
-// plain goal's arguments (Plain) are all frame variables.
-template <bool Last, bool Plain>
+// The argument slot for the clause variable whose cell is cell, of the clause of frame
+// f, as prepare_goal fills it. At a last call (Last) an unbound local cell, which the
+// dropped frame may give back, moves to the global stack first, as drop_frame moves it;
+// low is the local top.
+template <bool Last>
+[[gnu::always_inline]] static inline CELL variable_argument(Q *p, CELL *cell, CELL *f,
+                                                            CELL *low) {
+  CELL *v = deref(cell);
+  if (Last && v >= low && v < f) {
+    CELL *moved = --p->gstack;
+    *moved = *v;
+    *v = ref_to(moved);
+    return ref_to(moved);
+  }
+  return ref_to(v);
+}
+
+// The argument slot for argument a of a stored goal of the clause of frame f.
+template <bool Last>
 [[gnu::always_inline]] static inline CELL goal_argument(Q *p, CELL *a, CELL *f, CELL *low) {
   CELL c = *a;
-  if (!Plain && tag_of(c) != T_FRAMEVAR) {  // the common case is no reference: tested first
+  if (tag_of(c) != T_FRAMEVAR) {  // the common case is no reference, so it is tested first
     a = deref(a);
     c = *a;
   }
-  if (Plain || tag_of(c) == T_FRAMEVAR) {
-    CELL *v = deref(framevar_cell(f, c));
-    if (Last && v >= low && v < f) {
-      CELL *moved = --p->gstack;
-      *moved = *v;
-      *v = ref_to(moved);
-      return ref_to(moved);
-    }
-    return ref_to(v);
-  }
+  if (tag_of(c) == T_FRAMEVAR) return variable_argument<Last>(p, framevar_cell(f, c), f, low);
   return other_goal_argument(p, a, f);
 }
 
+// Argument i of a stored goal whose arguments are a, or of a plain goal whose clause
+// variables are at displacements disp from f.
+template <bool Last, bool Plain>
+[[gnu::always_inline]] static inline CELL argument_of(Q *p, CELL *a, unsigned i, CELL *f,
+                                                      const int32_t *disp, CELL *low) {
+  if (Plain) return variable_argument<Last>(p, head_var(f, CELL(intptr_t(disp[i]))), f, low);
+  return goal_argument<Last>(p, a + i, f, low);
+}
+
 // The n argument slots at slot for the arguments a of a stored goal of the clause of
-// frame f; up to three without a loop. The local top is read once: the slots' stores
+// frame f, or, for a plain goal (Plain), for the clause variables at displacements disp
+// from f; up to three without a loop. The local top is read once: the slots' stores
 // could otherwise be taken for stores to it.
 template <bool Last, bool Plain>
 [[gnu::always_inline]] static inline void make_arguments(Q *p, CELL *slot, CELL *a, unsigned n,
-                                                         CELL *f) {
+                                                         CELL *f, const int32_t *disp) {
   CELL *low = p->lstack;
   if (n > 3) {
-    for (unsigned i = 0; i < n; ++i) slot[i] = goal_argument<Last, Plain>(p, a + i, f, low);
+    for (unsigned i = 0; i < n; ++i) slot[i] = argument_of<Last, Plain>(p, a, i, f, disp, low);
     return;
   }
-  if (n >= 1) slot[0] = goal_argument<Last, Plain>(p, a, f, low);
-  if (n >= 2) slot[1] = goal_argument<Last, Plain>(p, a + 1, f, low);
-  if (n == 3) slot[2] = goal_argument<Last, Plain>(p, a + 2, f, low);
+  if (n >= 1) slot[0] = argument_of<Last, Plain>(p, a, 0, f, disp, low);
+  if (n >= 2) slot[1] = argument_of<Last, Plain>(p, a, 1, f, disp, low);
+  if (n == 3) slot[2] = argument_of<Last, Plain>(p, a, 2, f, disp, low);
 }
 
 // The call of a stored goal g (of the running clause) of n arguments of the interpreted
@@ -755,7 +770,8 @@ template <bool Last, bool Plain>
 // of the parent's. 0 for a last call of more arguments.
 template <bool Plain>
 [[gnu::always_inline]] static inline PF enter_stored(Q *p, CELL *g, proprec *proc, unsigned n,
-                                                     bool last, CELL header, CELL inherit) {
+                                                     bool last, CELL header, CELL inherit,
+                                                     const int32_t *disp = nullptr) {
   p->goal = g;
   CELL *f = p->frame;
   CELL *a = g + 2;
@@ -768,13 +784,13 @@ template <bool Plain>
     // overwrite them; making the arguments reads neither register.
     p->frame = frame_parent(f);
     p->codep = frame_codep(f) - 1;
-    make_arguments<true, Plain>(p, slot, a, n, f);
+    make_arguments<true, Plain>(p, slot, a, n, f, disp);
     p->lstack = slot;
   } else {
     p->lstack -= n;
     if (p->lstack <= p->llimit) _cPlocalovfl();
     CELL *slot = p->lstack;
-    make_arguments<false, Plain>(p, slot, a, n, f);
+    make_arguments<false, Plain>(p, slot, a, n, f, disp);
   }
   p->lastcall = 0;
   // push_frame, with the parent known.
@@ -815,7 +831,7 @@ template <bool Plain>
       proprec *proc = cache->proc;
       if (proc->value)
         if (PF step = enter_stored<true>(p, cache->goal, proc, cache->arity, cache->last,
-                                         cache->header, cache->inherit))
+                                         cache->header, cache->inherit, cache->disp))
           return step;
     }
   }

@@ -1123,12 +1123,14 @@ static bool match_nested(Q *p, const HeadOp *op, CELL *t, CELL *f);
 }
 
 // Runs the head code of a clause against the call's argument slots args of frame f. A
-// compound of two simple arguments (a list cell, mostly) is done in line.
+// compound of two simple arguments (a list cell, mostly) is done in line. A head with
+// code has an argument, so it has an operation.
 [[gnu::always_inline]] static inline bool run_head(Q *p, const CELL *code, CELL *args,
                                                    CELL *f) {
   const HeadOp *op = head_ops(code);
   const HeadOp *end = op + reinterpret_cast<const HeadCode *>(code)->ops;
-  for (CELL *a = args; op < end; ++a, ++op) {
+  CELL *a = args;
+  do {
     uint32_t code_op = op->op;
     if (code_op == HOP_FIRST) {
       *head_var(f, op->value) = cell_for(deref(a));
@@ -1153,7 +1155,9 @@ static bool match_nested(Q *p, const HeadOp *op, CELL *t, CELL *f);
     } else if (code_op != HOP_ANY && !match_op(op, a, f)) {
       return false;
     }
-  }
+    ++a;
+    ++op;
+  } while (op < end);
   return true;
 }
 
@@ -1169,8 +1173,10 @@ static bool match_nested(Q *p, const HeadOp *op, CELL *t, CELL *f);
     ensure_global(c->room);
     p->lstack -= vars;
     if (p->lstack <= p->llimit) _cPlocalovfl();
-    const CELL *clears = head_clears(code);
-    for (uint32_t k = 0; k < c->clears; ++k) *head_var(f, clears[k]) = T_VAR;
+    if (uint32_t count = c->clears) {
+      const CELL *clears = head_clears(code);
+      for (uint32_t k = 0; k < count; ++k) *head_var(f, clears[k]) = T_VAR;
+    }
     unified = run_head(p, code, frame_args(f), f);
   } else {
     p->lstack -= vars;

@@ -713,7 +713,7 @@ template <bool Last>
 [[gnu::always_inline]] static inline CELL variable_argument(Q *p, CELL *cell, CELL *f,
                                                             CELL *low) {
   CELL *v = deref(cell);
-  if (Last && v >= low && v < f) {
+  if (Last && v < f && v >= low) {  // global cells lie above the local stack: one test
     CELL *moved = --p->gstack;
     *moved = *v;
     *v = ref_to(moved);

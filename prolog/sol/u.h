@@ -35,8 +35,9 @@ constexpr bool is_structure(CELL c) { return !is_ref(c) && !(c & 2); }
 
 // A live term lies on the stacks, from the block's start to gbase; a stored term lies in
 // the heap above, or outside the block (clauses that a small heap spills into C memory,
-// the constant tables of loaded modules), wherever C memory happens to be.
-[[gnu::always_inline]] inline bool on_stack(const CELL *t) { return t >= P.memstart && t <= P.gbase; }
+// the constant tables of loaded modules), wherever C memory happens to be. The upper
+// bound is tested first: a heap cell fails it.
+[[gnu::always_inline]] inline bool on_stack(const CELL *t) { return t <= P.gbase && t >= P.memstart; }
 
 // ---- work stacks of the term walkers ----
 

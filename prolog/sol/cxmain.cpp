@@ -775,8 +775,9 @@ template <bool Plain>
   p->goal = g;
   CELL *f = p->frame;
   CELL *a = g + 2;
-  if (last && f < choice_frame(p->bf) && frame_tag(f) == FRAME_INTERP &&
-      !(f[0] & FRAME_CUT_TRANSPARENT)) {
+  // An interpreter frame that a cut does not skip: its tag and flag in one test.
+  if (last && f < choice_frame(p->bf) &&
+      (f[0] & (0xFF | FRAME_CUT_TRANSPARENT)) == FRAME_INTERP) {
     if (n > frame_argc(f) + FRAME_WORDS) return nullptr;  // penter moves them up
     CELL *slot = frame_end(f) - n;
     if (slot - FRAME_WORDS <= p->llimit) _cPlocalovfl();

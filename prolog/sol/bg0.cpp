@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "ba_inplace.h"
 #include "bc.h"
 #include "bf1.h"
 #include "bg1.h"
@@ -182,6 +183,28 @@ static bool collect_goals(CELL *t) {
 
 // ---- storing a clause ----
 
+// A goal that gets a call record (GoalRecord): a heap copy of a compound of at most
+// PLAIN_ARGUMENTS arguments, all clause variables, that is neither =/2 nor arithmetic
+// (those run in place).
+static bool is_plain_goal(const CELL *g) {
+  if (!is_functor(*g) || on_stack(g)) return false;
+  unsigned n = arity_of_word(g[1]);
+  CELL atom = atom_of(*g);
+  if (n > PLAIN_ARGUMENTS || (n == 2 && (atom == _P_equal || may_be_arithmetic(atom))))
+    return false;
+  for (unsigned i = 0; i < n; ++i)
+    if (tag_of(g[2 + i]) != T_FRAMEVAR) return false;
+  return true;
+}
+
+static void set_record(GoalRecord *r, CELL *g, bool last) {
+  *r = GoalRecord{ref_to(g), 0, 0, nullptr, 0, 0, arity_of_word(g[1]), last, {}};
+  for (unsigned i = 0; i < r->arity; ++i) {
+    unsigned bytes = framevar_offset(g[2 + i]) & ~unsigned(sizeof(CELL) - 1);
+    r->disp[i] = -int32_t(sizeof(CELL)) - int32_t(bytes);  // framevar_cell's cell
+  }
+}
+
 static void save_detail(const CELL *head) {
   char text[1100];
   snprintf(text, sizeof text, "%s/%u", _Pustrtoas(atom_name(atom_of(*head))), head_arity(head));
@@ -245,20 +268,33 @@ static proprec *store_clause(CELL *clause, CELL *names, int kind, long position)
     collect_goals(body_copy);
   }
 
-  horn *h = _Pmhorn(proc, HORN_CELLS + goals, position);
+  long records = 0;
+  for (CELL *g : goal_cells) records += is_plain_goal(g);
+  horn *h = _Pmhorn(proc, horn_cells(goals, records), position);
   last_build_horn = h;
   h->vars = int32_t(var_count);
   h->names = name_table;
   h->head = head_copy;
   h->body = body_copy;
-  h->hcode = _Pbghcode(head_copy, var_count, goals > 0);
+  h->hcode = _Pbghcode(head_copy, var_count);
   uint32_t modes = proc->flags & MODE_BITS;
   if (kind == K_INTERPRETED && modes && is_functor(*head_copy))
     h->hash = _Pbgmhash(modes, arity, head_copy + 2);
   if (is_functor(*head_copy) && arity > 0) h->key = first_arg_key(deref(head_copy + 2));
-  for (long i = 0; i < goals; ++i) h->goals[i] = goal_cells[size_t(i)];
+  GoalRecord *record = reinterpret_cast<GoalRecord *>(&h->goals[goals + 1]);
+  for (long i = 0; i < goals; ++i) {
+    CELL *g = goal_cells[size_t(i)];
+    if (is_plain_goal(g)) {
+      set_record(record, g, i + 1 == goals);
+      g = &record->goal_ref;
+      ++record;
+    }
+    h->goals[i] = g;
+  }
   h->goals[goals] = nullptr;
-  if (h->hcode && goals > 0) _Pbghfirst(h->hcode, h->goals[0], goals == 1);
+  // A last call of the only goal moves its unbound local cells to the global stack.
+  if (h->hcode && goals == 1 && goal_record(reinterpret_cast<CELL *>(&h->goals[0])))
+    reinterpret_cast<HeadCode *>(h->hcode)->room += arity_of_word(goal_cells[0][1]);
   return proc;
 }
 

@@ -22,7 +22,48 @@ struct horn {
   CELL *hcode;          // the head's code (bg_head.h), 0 when the head has none
   CELL *goals[1];       // the body goals, then 0
 };
-constexpr long HORN_CELLS = 8;  // cells of a horn block besides its goal pointers
+constexpr long HORN_CELLS = 8;  // cells of a horn block besides its goal pointers and records
+
+// ---- call records ----
+
+// A plain body goal, a compound of at most PLAIN_ARGUMENTS arguments, each a clause
+// variable, that is neither =/2 nor arithmetic, has a call record in its clause's block,
+// after the goal vector: the goal's entry refers to goal_ref, which refers to the goal,
+// so a walk by dereference still reaches the goal. The interpreter calls such a goal
+// from its record without a look at its cells: disp holds the variables' cells as
+// displacements from the frame (head_var), last tells that no goal follows. The record
+// keeps what the goal resolved to while the procedure generation (m1.h) is generation
+// and the frame module and current module are the same (rest), when that is an
+// interpreted procedure: proc, and header and inherit, which make the callee's frame
+// header: header holds the procedure's module, inherit the bits of the caller's header
+// that a procedure of module 0 takes over. generation 0 is never valid.
+constexpr unsigned PLAIN_ARGUMENTS = 4;
+struct GoalRecord {
+  CELL goal_ref;
+  uint64_t generation;
+  uint64_t rest;
+  proprec *proc;
+  CELL header;
+  CELL inherit;
+  uint32_t arity;
+  uint32_t last;
+  int32_t disp[PLAIN_ARGUMENTS];
+};
+constexpr long GOAL_RECORD_CELLS = long(sizeof(GoalRecord) / sizeof(CELL));
+
+// The record of the goal at the goal vector entry at, or 0 when it has none. Any other
+// entry refers to a goal that is no reference.
+[[gnu::always_inline]] inline GoalRecord *goal_record(const CELL *at) {
+  CELL e = *at;
+  if (!is_ref(e)) return nullptr;
+  CELL *r = ref_target(e);
+  return is_ref(*r) ? reinterpret_cast<GoalRecord *>(r) : nullptr;
+}
+
+// The cells of the block of a clause of goals goals, records of them with a record.
+inline long horn_cells(long goals, long records) {
+  return HORN_CELLS + goals + records * GOAL_RECORD_CELLS;
+}
 inline CELL *const NAMES_NONE_KEPT = reinterpret_cast<CELL *>(-1);
 inline bool is_retracted(const horn *h) { return h->vars < 0; }
 

@@ -17,6 +17,13 @@ static long goal_count(const horn *h) {
   return g;
 }
 
+static long record_count(const horn *h) {
+  long r = 0;
+  for (long g = 0; h->goals[g]; ++g)
+    r += goal_record(reinterpret_cast<const CELL *>(&h->goals[g])) != nullptr;
+  return r;
+}
+
 int rtpending(horn *clause, CELL *from) {
   CELL self = CELL(clause);
   CELL first = CELL(&clause->goals[0]);
@@ -47,7 +54,7 @@ void bgrtfree(horn *clause) {
   if (names && names != NAMES_NONE_KEPT) _Pmhfree(names, long(arity_of_word(names[1])) + 2);
   if (clause->body) _Puhfree(clause->body);
   _Pbghfree(clause->hcode);
-  _Pmhfree(reinterpret_cast<CELL *>(clause), HORN_CELLS + goal_count(clause));
+  _Pmhfree(reinterpret_cast<CELL *>(clause), horn_cells(goal_count(clause), record_count(clause)));
 }
 
 void _Pbgrtskip() {

@@ -7,10 +7,8 @@
 
 #include <vector>
 
-#include "ba_inplace.h"
 #include "cxmain.h"
 #include "m0.h"
-#include "m1.h"
 #include "u.h"
 
 // ---- building ----
@@ -73,9 +71,7 @@ static bool emit(CELL *t, int depth) {
   return true;
 }
 
-constexpr long CACHE_CELLS = long(sizeof(CallCache) / sizeof(CELL));
-
-CELL *_Pbghcode(const CELL *head, long vars, bool cached) {
+CELL *_Pbghcode(const CELL *head, long vars) {
   if (!is_functor(*head)) return nullptr;
   unsigned n = arity_of_word(head[1]);
   ops.clear();
@@ -88,16 +84,12 @@ CELL *_Pbghcode(const CELL *head, long vars, bool cached) {
     if (!set[size_t(k)]) clears.push_back(displacement(unsigned(k)));
   long header = long(sizeof(HeadCode) / sizeof(CELL));
   long cells = header + long(ops.size() * sizeof(HeadOp) / sizeof(CELL)) + long(clears.size());
-  CELL *code = _Pmhalloc(cells + (cached ? CACHE_CELLS : 0));
-  if (cached) {
-    code += CACHE_CELLS;
-    *first_goal_cache(code) = CallCache{0, 0, NOT_PLAIN, nullptr, 0, 0, nullptr, 0, 0, {}};
-  }
+  CELL *code = _Pmhalloc(cells);
   HeadCode *c = reinterpret_cast<HeadCode *>(code);
   c->ops = uint32_t(ops.size());
   c->clears = uint32_t(clears.size());
   c->room = uint32_t(room);
-  c->cached = cached;
+  c->unused = 0;
   HeadOp *into = const_cast<HeadOp *>(head_ops(code));
   for (size_t i = 0; i < ops.size(); ++i) into[i] = ops[i];
   CELL *cl = const_cast<CELL *>(head_clears(code));
@@ -105,28 +97,10 @@ CELL *_Pbghcode(const CELL *head, long vars, bool cached) {
   return code;
 }
 
-void _Pbghfirst(CELL *code, CELL *g, bool last) {
-  if (!is_functor(*g) || on_stack(g)) return;
-  unsigned n = arity_of_word(g[1]);
-  CELL atom = atom_of(*g);
-  if (n > PLAIN_ARGUMENTS || (n == 2 && (atom == _P_equal || may_be_arithmetic(atom)))) return;
-  for (unsigned i = 0; i < n; ++i)
-    if (tag_of(g[2 + i]) != T_FRAMEVAR) return;
-  CallCache *cache = first_goal_cache(code);
-  for (unsigned i = 0; i < n; ++i)
-    cache->disp[i] = int32_t(displacement(framevar_offset(g[2 + i]) / 8));
-  cache->goal = g;
-  cache->arity = n;
-  cache->last = last;
-  // A last call moves the goal's unbound local cells to the global stack.
-  if (last) reinterpret_cast<HeadCode *>(code)->room += n;
-}
-
 void _Pbghfree(CELL *code) {
   if (!code) return;
   const HeadCode *c = reinterpret_cast<const HeadCode *>(code);
   long header = long(sizeof(HeadCode) / sizeof(CELL));
   long cells = header + long(c->ops * sizeof(HeadOp) / sizeof(CELL)) + long(c->clears);
-  if (c->cached) _Pmhfree(code - CACHE_CELLS, cells + CACHE_CELLS);
-  else _Pmhfree(code, cells);
+  _Pmhfree(code, cells);
 }

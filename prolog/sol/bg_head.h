@@ -44,48 +44,16 @@ inline CELL *head_var(CELL *f, CELL d) {
   return reinterpret_cast<CELL *>(reinterpret_cast<char *>(f) + intptr_t(d));
 }
 
-struct proprec;
-
-// What the clause's first goal, when it is no variable, resolved to: valid while the
-// procedure generation (m1.h) is the one it was made in and the frame module and current
-// module are the same (rest). generation 0 is never valid. header and inherit make the
-// callee's frame header: header holds the procedure's module, inherit the bits of the
-// caller's header that a procedure of module 0 takes over. The record lies in the heap,
-// which no stack collection moves.
-// A plain first goal (goal set when the clause is stored) is a compound of at most
-// PLAIN_ARGUMENTS arguments, each a clause variable, that is neither =/2 nor arithmetic,
-// so it is called without looking at its cells again: disp holds the variables' cells
-// as displacements from the frame (head_var); last tells that it is the clause's only
-// goal.
-// plain_rest is rest when the goal is plain and the procedure interpreted, else
-// NOT_PLAIN, which no rest equals.
-constexpr unsigned PLAIN_ARGUMENTS = 6;
-struct CallCache {
-  uint64_t generation;
-  uint64_t rest;
-  uint64_t plain_rest;
-  proprec *proc;
-  CELL header;
-  CELL inherit;
-  CELL *goal;
-  uint32_t arity;
-  uint32_t last;
-  int32_t disp[PLAIN_ARGUMENTS];
-};
-constexpr uint64_t NOT_PLAIN = ~uint64_t(0);
-
-// The code block: for a clause with a body, the call cache of its first goal; a header,
-// then the operations, then the clause variables (as displacements) that no HOP_FIRST
-// sets, which the clause starts with unbound. The block's address is the header's.
+// The code block: a header, then the operations, then the clause variables (as
+// displacements) that no HOP_FIRST sets, which the clause starts with unbound. room
+// also covers the cells that a last call of the clause's only goal may move to the
+// global stack (bg0.h, GoalRecord).
 struct HeadCode {
   uint32_t ops;     // operations
   uint32_t clears;  // variables to clear
   uint32_t room;    // global cells the copies of the compounds may take
-  uint32_t cached;  // 1 when the call cache lies before the header
+  uint32_t unused;
 };
-
-// The call cache of the first goal of a clause with a body and head code code.
-inline CallCache *first_goal_cache(CELL *code) { return reinterpret_cast<CallCache *>(code) - 1; }
 
 inline const HeadOp *head_ops(const CELL *code) {
   return reinterpret_cast<const HeadOp *>(code + sizeof(HeadCode) / sizeof(CELL));
@@ -96,12 +64,8 @@ inline const CELL *head_clears(const CELL *code) {
 }
 
 // The head code of the stored head (a heap copy) of a clause of vars variables, in a
-// heap block, with a call cache when the clause has a body (cached); 0 when an argument
-// is of another shape.
-CELL *_Pbghcode(const CELL *head, long vars, bool cached);
-// Records in the call cache of head code code the clause's first goal g, a heap copy,
-// when it is plain; last when it is the only goal.
-void _Pbghfirst(CELL *code, CELL *g, bool last);
+// heap block; 0 when an argument is of another shape.
+CELL *_Pbghcode(const CELL *head, long vars);
 // Gives a head code block back.
 void _Pbghfree(CELL *code);
 

@@ -568,37 +568,34 @@ inline CELL callee_inherits(const proprec *proc) {
   return prop_module(proc) != 0 ? 0 : INHERITED_BITS;
 }
 
-// resolve for the stored goal whose call site keeps cache: the cached procedure while
-// it is valid, else the one resolve finds, which the cache then keeps.
-[[gnu::always_inline]] static inline proprec *resolve_at(CallCache *cache, CELL atom,
-                                                          unsigned arity, unsigned m) {
-  uint64_t rest = (uint64_t(m) << 16) | uint16_t(P.curmod);
-  if (cache->generation == proc_generation && cache->rest == rest) [[likely]]
-    return cache->proc;
-  proprec *proc = resolve(atom, arity, m);
-  if (proc) {
-    cache->generation = proc_generation;
-    cache->rest = rest;
-    cache->proc = proc;
-    cache->header = callee_header(proc, arity);
-    cache->inherit = callee_inherits(proc);
-    cache->plain_rest = cache->goal && prop_kind(proc) == K_INTERPRETED ? rest : NOT_PLAIN;
-  }
-  return proc;
+// Keeps in the call record r of a goal of n arguments, called from a frame of module
+// m, the interpreted procedure proc it resolved to.
+static void remember(GoalRecord *r, proprec *proc, unsigned n, unsigned m) {
+  r->generation = proc_generation;
+  r->rest = (uint64_t(m) << 16) | uint16_t(P.curmod);
+  r->proc = proc;
+  r->header = callee_header(proc, n);
+  r->inherit = callee_inherits(proc);
 }
 
-// The step that calls the goal at codep: the cut, =/2, and is/2 and the comparisons on
-// small integers, run here in place; a stored goal of an interpreted procedure enters it
-// here (call_interpreted); a goal of another procedure is prepared and entered by the
+template <bool Roomy>
+[[gnu::always_inline]] static inline PF call_recorded(Q *p, GoalRecord *r);
+
+// The step that calls the goal at codep: a plain goal whose call record holds its
+// interpreted procedure is entered from the record (call_recorded); the cut, =/2, and
+// is/2 and the comparisons on small integers, run here in place; a stored goal of an
+// interpreted procedure enters it here (call_interpreted), and a plain one keeps the
+// procedure in its record; a goal of another procedure is prepared and entered by the
 // next step without looking the procedure up again. Any other goal, and every goal
-// while the debugger runs or an action is pending, goes to entry. A clause's first goal
-// that is no variable resolves through the cache of its call site (cache, 0 for none).
-[[gnu::always_inline]] static inline PF call_goal(Q *p, CallCache *cache) {
+// while the debugger runs or an action is pending, goes to entry. Roomy: the clause's
+// head code made the room on the global stack that a last call of its only goal needs.
+template <bool Roomy>
+[[gnu::always_inline]] static inline PF call_goal(Q *p) {
+  GoalRecord *record = goal_record(p->codep);
+  if (record && (p->debugon | p->pending) == 0)
+    if (PF step = call_recorded<Roomy>(p, record)) return step;
   CELL *g = deref(p->codep);
-  if (tag_of(*g) == T_FRAMEVAR) {
-    g = deref(framevar_cell(p->frame, *g));
-    cache = nullptr;
-  }
+  if (tag_of(*g) == T_FRAMEVAR) g = deref(framevar_cell(p->frame, *g));
   if (is_functor(*g)) {
     if (arity_of_word(g[1]) == 2)
       if (PF step = goal_in_place(p, g)) return step;
@@ -610,10 +607,12 @@ inline CELL callee_inherits(const proprec *proc) {
   if (is_callable_tag(head) && !p->debugon && !p->pending) {
     unsigned n = is_functor(head) ? arity_of_word(g[1]) : 0;
     unsigned m = frame_module(p->frame);
-    proc = cache ? resolve_at(cache, atom_of(head), n, m) : resolve(atom_of(head), n, m);
+    proc = resolve(atom_of(head), n, m);
     if (proc && !proc->value) proc = nullptr;
-    if (proc && prop_kind(proc) == K_INTERPRETED)
+    if (proc && prop_kind(proc) == K_INTERPRETED) {
+      if (record) remember(record, proc, n, m);
       if (PF step = call_interpreted(p, g, proc, n)) return step;
+    }
   }
   PF step = prepare_goal(p, g);
   if (!proc) return step;
@@ -621,7 +620,7 @@ inline CELL callee_inherits(const proprec *proc) {
   return as_step(enter_resolved);
 }
 
-[[gnu::always_inline]] static inline PF pcall(Q *p, CELL *) { return call_goal(p, nullptr); }
+[[gnu::always_inline]] static inline PF pcall(Q *p, CELL *) { return call_goal<false>(p); }
 
 // Calls the C builtin proc with pointers to its argument slots at lstack.
 static int run_code(Q *p, proprec *proc) {
@@ -820,23 +819,18 @@ template <bool Plain>
                              callee_inherits(proc));
 }
 
-// The call of a clause's first goal, at codep, whose call site keeps cache: a plain goal
-// whose cache holds an interpreted procedure is entered without a look at the goal's
-// cells; the others, and every goal while the debugger runs or an action is pending,
-// as call_goal calls them. The clause's head code made room on the global stack for the
-// arguments that a last call moves there.
-[[gnu::always_inline]] static inline PF call_first(Q *p, CallCache *cache) {
-  if ((p->debugon | p->pending) == 0) {
-    uint64_t rest = (uint64_t(frame_module(p->frame)) << 16) | uint16_t(P.curmod);
-    if (cache->generation == proc_generation && cache->plain_rest == rest) {
-      proprec *proc = cache->proc;
-      if (proc->value)
-        if (PF step = enter_stored<true>(p, cache->goal, proc, cache->arity, cache->last,
-                                         cache->header, cache->inherit, cache->disp))
-          return step;
-    }
-  }
-  return call_goal(p, cache);
+// The call of the plain goal at codep from its record r: 0 unless r holds, for this
+// frame and current module, an interpreted procedure that has clauses, and the global
+// stack has room for the arguments that a last call moves there (Roomy: room made).
+template <bool Roomy>
+[[gnu::always_inline]] static inline PF call_recorded(Q *p, GoalRecord *r) {
+  uint64_t rest = (uint64_t(frame_module(p->frame)) << 16) | uint16_t(P.curmod);
+  if (r->generation != proc_generation || r->rest != rest) return nullptr;
+  proprec *proc = r->proc;
+  if (!proc->value) return nullptr;
+  if (!Roomy && r->last && p->gstack - r->arity <= p->trail) return nullptr;
+  return enter_stored<true>(p, ref_target(r->goal_ref), proc, r->arity, r->last, r->header,
+                            r->inherit, r->disp);
 }
 
 // ---- the debugger's calls ----
@@ -1202,8 +1196,7 @@ static bool match_nested(Q *p, const HeadOp *op, CELL *t, CELL *f);
   } else {
     p->codep = reinterpret_cast<CELL *>(h->goals);  // each goal pointer is a reference cell
     if (!*p->codep) return p->ret;
-    CELL *code = h->hcode;
-    step = code ? call_first(p, first_goal_cache(code)) : call_goal(p, nullptr);
+    step = h->hcode ? call_goal<true>(p) : call_goal<false>(p);
   }
   return step == p->try_ ? nullptr : step;
 }
@@ -1436,7 +1429,7 @@ void _Pinterpret(Q *p, CELL *goal) {
   }
   PF volatile first = p->cp;
   if (goal) {
-    one_goal[0] = ref_to(goal);
+    one_goal[0] = ref_to(deref(goal));  // no call record: the entry refers to the goal
     one_goal[1] = 0;
     p->codep = one_goal;
     first = prepare_goal(p, goal_at_codep(p));

@@ -20,13 +20,21 @@ constexpr CELL FRAME_RETURN = 0x00080000;           // $syreturn returns to this
 constexpr int FRAME_WORDS = 4;
 constexpr unsigned MAX_FRAME_ARGS = 2047;
 
+// The accessors are forced in line: the interpreter's call path is one large function,
+// past the size at which the compiler still inlines them of its own accord.
 constexpr CELL make_frame_header(unsigned argc, unsigned module, unsigned tag) {
   return (CELL(argc) << 21) | (CELL(module & 0x7FF) << 8) | tag;
 }
-inline unsigned frame_argc(const CELL *f) { return unsigned((f[0] >> 21) & 0x7FF); }
-inline unsigned frame_module(const CELL *f) { return unsigned((f[0] >> 8) & 0x7FF); }
-inline unsigned frame_tag(const CELL *f) { return unsigned(f[0] & 0xFF); }
-inline CELL *&frame_parent(CELL *f) { return reinterpret_cast<CELL *&>(f[1]); }
+[[gnu::always_inline]] inline unsigned frame_argc(const CELL *f) {
+  return unsigned((f[0] >> 21) & 0x7FF);
+}
+[[gnu::always_inline]] inline unsigned frame_module(const CELL *f) {
+  return unsigned((f[0] >> 8) & 0x7FF);
+}
+[[gnu::always_inline]] inline unsigned frame_tag(const CELL *f) { return unsigned(f[0] & 0xFF); }
+[[gnu::always_inline]] inline CELL *&frame_parent(CELL *f) {
+  return reinterpret_cast<CELL *&>(f[1]);
+}
 
 // The module a frame passes on to the system predicates it calls: its own module, or,
 // when that is 0, what its parent passes on (the root passes on its own). Cells are
@@ -42,14 +50,16 @@ inline void set_frame_module(CELL *f, unsigned module) {
   f[0] = (f[0] & ~(CELL(0x7FF) << 8) & ~(CELL(0x7FF) << FRAME_INHERITED_SHIFT)) |
          (CELL(module & 0x7FF) << 8) | (CELL(passed & 0x7FF) << FRAME_INHERITED_SHIFT);
 }
-inline PF &frame_cont(CELL *f) { return reinterpret_cast<PF &>(f[2]); }
-inline CELL *&frame_codep(CELL *f) { return reinterpret_cast<CELL *&>(f[3]); }
-inline CELL *frame_args(CELL *f) { return f + FRAME_WORDS; }
-inline CELL *frame_end(CELL *f) { return f + FRAME_WORDS + frame_argc(f); }
+[[gnu::always_inline]] inline PF &frame_cont(CELL *f) { return reinterpret_cast<PF &>(f[2]); }
+[[gnu::always_inline]] inline CELL *&frame_codep(CELL *f) {
+  return reinterpret_cast<CELL *&>(f[3]);
+}
+[[gnu::always_inline]] inline CELL *frame_args(CELL *f) { return f + FRAME_WORDS; }
+[[gnu::always_inline]] inline CELL *frame_end(CELL *f) { return f + FRAME_WORDS + frame_argc(f); }
 
 constexpr unsigned framevar_offset_of(unsigned k) { return 8 * k; }
 constexpr unsigned MAX_CLAUSE_VARS = 0xFFFF / 8 + 1;  // what the 16-bit byte offset reaches
-inline CELL *framevar_cell(CELL *frame, CELL c) {
+[[gnu::always_inline]] inline CELL *framevar_cell(CELL *frame, CELL c) {
   // The byte offset, rounded down to a cell, taken off as bytes: no scaling.
   unsigned bytes = framevar_offset(c) & ~unsigned(sizeof(CELL) - 1);
   return reinterpret_cast<CELL *>(reinterpret_cast<char *>(frame - 1) - bytes);
@@ -60,11 +70,17 @@ inline CELL *framevar_cell(CELL *frame, CELL c) {
 // A choice point on the global stack: previous, frame, trail mark, retry step and the
 // next alternative clause (interpreter) or an unbound cell (compiled code, nested runs).
 constexpr int CHOICE_WORDS = 5;
-inline CELL *&choice_prev(CELL *b) { return reinterpret_cast<CELL *&>(b[0]); }
-inline CELL *&choice_frame(CELL *b) { return reinterpret_cast<CELL *&>(b[1]); }
-inline CELL *&choice_trail(CELL *b) { return reinterpret_cast<CELL *&>(b[2]); }
-inline PF &choice_retry(CELL *b) { return reinterpret_cast<PF &>(b[3]); }
-inline CELL &choice_alt(CELL *b) { return b[4]; }
+[[gnu::always_inline]] inline CELL *&choice_prev(CELL *b) {
+  return reinterpret_cast<CELL *&>(b[0]);
+}
+[[gnu::always_inline]] inline CELL *&choice_frame(CELL *b) {
+  return reinterpret_cast<CELL *&>(b[1]);
+}
+[[gnu::always_inline]] inline CELL *&choice_trail(CELL *b) {
+  return reinterpret_cast<CELL *&>(b[2]);
+}
+[[gnu::always_inline]] inline PF &choice_retry(CELL *b) { return reinterpret_cast<PF &>(b[3]); }
+[[gnu::always_inline]] inline CELL &choice_alt(CELL *b) { return b[4]; }
 
 // ---- binding ----
 

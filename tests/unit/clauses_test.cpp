@@ -8,6 +8,7 @@
 #include "bf1.h"
 #include "bg0.h"
 #include "bg1.h"
+#include "bg_head.h"
 #include "bm.h"
 #include "cm.h"
 #include "cxmain.h"
@@ -121,24 +122,29 @@ TEST_F(ClauseTest, PositionOnAnEmptyProcedureAndNonIntegerPosition) {
 }
 
 TEST_F(ClauseTest, HeadBodyAndGoalVector) {
+  // records: per goal, R when it has a call record (a plain goal), . when not.
   struct Row {
     const char *text;
     int kind;
     const char *head;
     const char *body;  // "" when the clause keeps no body copy
     std::vector<std::string> goals;
+    const char *records;
     int vars;
   } rows[] = {
-      {"p.", 1, "p", "", {}, 0},
-      {"p :- X.", 1, "p", "_", {"_"}, 0},
-      {"p :- true.", 1, "p", "true", {"true"}, 0},
-      {"p(X) :- q(X), X.", 1, "p($0)", ",(q($0),$0)", {"q($0)", "$0"}, 1},
-      {"p :- a, (b, c), d.", 1, "p", ",(a,,(,(b,c),d))", {"a", "b", "c", "d"}, 0},
+      {"p.", 1, "p", "", {}, "", 0},
+      {"p :- X.", 1, "p", "_", {"_"}, ".", 0},
+      {"p :- true.", 1, "p", "true", {"true"}, ".", 0},
+      {"p(X) :- q(X), X.", 1, "p($0)", ",(q($0),$0)", {"q($0)", "$0"}, "R.", 1},
+      {"p :- a, (b, c), d.", 1, "p", ",(a,,(,(b,c),d))", {"a", "b", "c", "d"}, "....", 0},
       {"p(X, Y, X) :- q(Y, Z, Y), r(Z, _).", 1, "p($0,$1,$0)", ",(q($1,$2,$1),r($2,_))",
-       {"q($1,$2,$1)", "r($2,_)"}, 3},
-      {"p(X, Y) :- q(Y, X), r.", 2, "p($1,$0)", "", {"q($0,$1)", "r"}, 2},
-      {"s(X) :- X.", 2, "s($0)", "", {"$0"}, 1},
-      {"s :- X.", 2, "s", "", {"_"}, 0},
+       {"q($1,$2,$1)", "r($2,_)"}, "R.", 3},
+      {"p(X, Y) :- X = Y, Y < X, q(a, X), r(X, Y, X, Y, X).", 1, "p($0,$1)",
+       ",(=($0,$1),,(<($1,$0),,(q(a,$0),r($0,$1,$0,$1,$0))))",
+       {"=($0,$1)", "<($1,$0)", "q(a,$0)", "r($0,$1,$0,$1,$0)"}, "....", 2},
+      {"p(X, Y) :- q(Y, X), r.", 2, "p($1,$0)", "", {"q($0,$1)", "r"}, "R.", 2},
+      {"s(X) :- X.", 2, "s($0)", "", {"$0"}, ".", 1},
+      {"s :- X.", 2, "s", "", {"_"}, ".", 0},
   };
   for (const Row &row : rows) {
     start_engine(test_sizes());
@@ -151,13 +157,32 @@ TEST_F(ClauseTest, HeadBodyAndGoalVector) {
     EXPECT_EQ(canonical(h->head), row.head) << row.text;
     EXPECT_EQ(h->body ? canonical(h->body) : "", row.body) << row.text;
     std::vector<std::string> goals;
+    std::string records;
+    CELL frame[1];
     for (CELL **g = h->goals; *g; ++g) {
-      goals.push_back(canonical(*g));
+      CELL *goal = *g;
+      GoalRecord *r = goal_record(reinterpret_cast<CELL *>(g));
+      records += r ? "R" : ".";
+      if (r) {
+        // The record lies in the clause's block, after the goal vector, and refers to
+        // the goal; its displacements name the cells of the goal's variables.
+        EXPECT_EQ(goal, &r->goal_ref) << row.text;
+        EXPECT_GT(reinterpret_cast<CELL *>(r), reinterpret_cast<CELL *>(g)) << row.text;
+        goal = ref_target(r->goal_ref);
+        EXPECT_EQ(r->arity, arity_of_word(goal[1])) << row.text;
+        EXPECT_EQ(r->last != 0, g[1] == nullptr) << row.text;
+        EXPECT_EQ(r->generation, 0u) << row.text;
+        for (unsigned i = 0; i < r->arity; ++i)
+          EXPECT_EQ(head_var(frame, CELL(intptr_t(r->disp[i]))), framevar_cell(frame, goal[2 + i]))
+              << row.text;
+      }
+      goals.push_back(canonical(goal));
       if (row.kind == 1) {
-        EXPECT_TRUE(*g >= h->body && *g < h->body + _Puevalsize(h->body)) << row.text;
+        EXPECT_TRUE(goal >= h->body && goal < h->body + _Puevalsize(h->body)) << row.text;
       }
     }
     EXPECT_EQ(goals, row.goals) << row.text;
+    EXPECT_EQ(records, row.records) << row.text;
     EXPECT_EQ(h->vars, row.vars) << row.text;
     EXPECT_EQ(h->names, nullptr);
   }

@@ -179,6 +179,20 @@ TEST_F(HeapGcTest, RetractedClauseWaitsUntilGc) {
   EXPECT_EQ(chain(), nullptr);
 }
 
+TEST_F(HeapGcTest, AClauseWithCallRecordsGivesItsWholeBlockBack) {
+  // p(X) :- q(X), r(X, X): both goals are plain, so the block holds two call records.
+  CELL x = ref_to(fresh());
+  CELL *c = clause(ref_to(compound("p", {x})),
+                   {ref_to(compound("q", {x})), ref_to(compound("r", {x, x}))});
+  ASSERT_EQ(_1assertz(c), 1);
+  horn *h = last_build_horn;
+  EXPECT_NE(goal_record(reinterpret_cast<CELL *>(&h->goals[0])), nullptr);
+  EXPECT_NE(goal_record(reinterpret_cast<CELL *>(&h->goals[1])), nullptr);
+  ASSERT_EQ(retract_first(), 1);
+  EXPECT_EQ(_0gc(), 1);
+  EXPECT_EQ(P.heapcells, heap_);
+}
+
 TEST_F(HeapGcTest, HoldersKeepARetractedClause) {
   enum Holder { NONE, ADDRESS, FIRST_GOAL, LAST_GOAL, END_OF_GOALS, PAST_GOALS, INSIDE_BLOCK,
                 CHOICE, DEEP_CHOICE, OTHER_CHOICE, GOAL_REGISTER, GLOBAL_REFERENCE };

@@ -549,6 +549,7 @@ static PF cut_in_place(Q *p) {
 
 [[gnu::always_inline]] static inline PF call_interpreted(Q *p, CELL *g, proprec *proc,
                                                            unsigned n);
+[[gnu::always_inline]] static inline PF call_system(Q *p, CELL *g, proprec *proc, unsigned n);
 static PF enter_resolved(Q *p, CELL *cf);
 
 // The procedure pcall resolved for the goal it prepared, which the step enter_resolved,
@@ -612,6 +613,8 @@ template <bool Roomy>
     if (proc && prop_kind(proc) == K_INTERPRETED) {
       if (record) remember(record, proc, n, m);
       if (PF step = call_interpreted(p, g, proc, n)) return step;
+    } else if (proc && prop_kind(proc) == K_SYSTEM) {
+      if (PF step = call_system(p, g, proc, n)) return step;
     }
   }
   PF step = prepare_goal(p, g);
@@ -817,6 +820,22 @@ template <bool Plain>
   }
   return enter_stored<false>(p, g, proc, n, p->codep[1] == 0, callee_header(proc, n),
                              callee_inherits(proc));
+}
+
+// The call of a stored goal g of n arguments of the system procedure proc (a control
+// construct of the boot file), without the entry step, as entry makes it: no last call,
+// and the frame's module, also the one it passes on, is the procedure's or, for one of
+// module 0, the one the parent passes on. 0 when call_interpreted would give 0.
+[[gnu::always_inline]] static inline PF call_system(Q *p, CELL *g, proprec *proc, unsigned n) {
+  if (on_stack(g)) return nullptr;
+  if (is_functor(*g)) {
+    long size = size_of_word(g[1]);
+    if (size == 0 || p->gstack - size <= p->trail) return nullptr;
+  }
+  unsigned m = prop_module(proc);
+  if (m == 0) m = frame_inherited_module(p->frame);
+  CELL header = make_frame_header(n, m, FRAME_INTERP) | (CELL(m & 0x7FF) << FRAME_INHERITED_SHIFT);
+  return enter_stored<false>(p, g, proc, n, false, header, 0);
 }
 
 // The call of the plain goal at codep from its record r: 0 unless r holds, for this

@@ -1,6 +1,6 @@
 # Profile-guided optimisation of the release build with GCC. An instrumented copy of orvc
 # is built in its own binary directory from this same source tree, runs the classic
-# benchmark programs of bench/classic once (cmake/pgo_train.cmake), and the engine and
+# benchmark programs of bench/classic once (tools/pgo_train.cmake), and the engine and
 # orvc are then compiled with the profile those runs leave.
 #
 # Order of a build: instrumented orvc, training (which writes the stamp), final objects.
@@ -75,10 +75,10 @@ function(orv_pgo_setup)
   add_custom_command(OUTPUT ${stamp}
     COMMAND ${CMAKE_COMMAND} -DORVC=${orvc} -DLIBRARY=${dir}/lib -DPROFILE=${profile}
             -DSTAMP=${stamp} -DPROGRAMS=${program_list}
-            -P ${CMAKE_SOURCE_DIR}/cmake/pgo_train.cmake
+            -P ${CMAKE_SOURCE_DIR}/tools/pgo_train.cmake
     DEPENDS orv_pgo_instrumented ${orvc} ${dir}/lib/prolog.boot ${programs}
             ${CMAKE_SOURCE_DIR}/bench/classic/driver.pl ${CMAKE_SOURCE_DIR}/bench/classic/orv_clock.pl
-            ${CMAKE_SOURCE_DIR}/cmake/pgo_train.cmake
+            ${CMAKE_SOURCE_DIR}/tools/pgo_train.cmake
     COMMENT "Training the instrumented orvc on the bench/classic programs"
     VERBATIM)
   add_custom_target(orv_pgo_profile DEPENDS ${stamp})

@@ -89,7 +89,7 @@ CELL *_Pbghcode(const CELL *head, long vars) {
   c->ops = uint32_t(ops.size());
   c->clears = uint32_t(clears.size());
   c->room = uint32_t(room);
-  c->unused = 0;
+  c->spare = 0;
   HeadOp *into = const_cast<HeadOp *>(head_ops(code));
   for (size_t i = 0; i < ops.size(); ++i) into[i] = ops[i];
   CELL *cl = const_cast<CELL *>(head_clears(code));

@@ -52,7 +52,7 @@ struct HeadCode {
   uint32_t ops;     // operations
   uint32_t clears;  // variables to clear
   uint32_t room;    // global cells the copies of the compounds may take
-  uint32_t unused;
+  uint32_t spare;   // keeps the header a whole number of cells
 };
 
 inline const HeadOp *head_ops(const CELL *code) {

@@ -36,9 +36,11 @@
 //   =/2, and is/2 and the comparisons on small integers, run inside pcall instead, with
 //   no slots and no frame. gstack drops by the choice point and the goal's
 //   copied arguments; trail grows by the bindings that unifying the head makes. A stored
-//   goal of an interpreted procedure is entered by pcall itself (call_interpreted), and
-//   try_clause goes on with the clause that selects, so a chain of such calls stays in
-//   one step; any other goal is entered by the next step with the procedure pcall found.
+//   goal of an interpreted procedure or of a control construct is entered by pcall itself
+//   (call_interpreted, call_system; a plain goal from its call record, call_recorded),
+//   and try_clause goes on with the clause that selects, so a chain of such calls stays
+//   in one step; any other goal is entered by the next step with the procedure pcall
+//   found.
 // - A retry (bp, _cPXredo): the trail is reset to the choice point's mark, gstack is the
 //   choice point, frame and lstack are its frame (try reserves the variables again).
 // - A cut to f (_Pcut): the choice points pushed since f was called go; gstack gets
@@ -834,7 +836,8 @@ template <bool Plain>
   }
   unsigned m = prop_module(proc);
   if (m == 0) m = frame_inherited_module(p->frame);
-  CELL header = make_frame_header(n, m, FRAME_INTERP) | (CELL(m & 0x7FF) << FRAME_INHERITED_SHIFT);
+  CELL header =
+      make_frame_header(n, m, FRAME_INTERP) | (CELL(m & 0x7FF) << FRAME_INHERITED_SHIFT);
   return enter_stored<false>(p, g, proc, n, false, header, 0);
 }
 

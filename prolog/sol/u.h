@@ -37,7 +37,9 @@ constexpr bool is_structure(CELL c) { return !is_ref(c) && !(c & 2); }
 // the heap above, or outside the block (clauses that a small heap spills into C memory,
 // the constant tables of loaded modules), wherever C memory happens to be. The upper
 // bound is tested first: a heap cell fails it.
-[[gnu::always_inline]] inline bool on_stack(const CELL *t) { return t <= P.gbase && t >= P.memstart; }
+[[gnu::always_inline]] inline bool on_stack(const CELL *t) {
+  return t <= P.gbase && t >= P.memstart;
+}
 
 // ---- work stacks of the term walkers ----
 

@@ -50,11 +50,13 @@ int rtpending(horn *clause, CELL *from) {
 // ---- freeing ----
 
 void bgrtfree(horn *clause) {
+  // Counted first: a goal without a record lies in the body, which is freed next.
+  long cells = horn_cells(goal_count(clause), record_count(clause));
   CELL *names = clause->names;
   if (names && names != NAMES_NONE_KEPT) _Pmhfree(names, long(arity_of_word(names[1])) + 2);
   if (clause->body) _Puhfree(clause->body);
   _Pbghfree(clause->hcode);
-  _Pmhfree(reinterpret_cast<CELL *>(clause), horn_cells(goal_count(clause), record_count(clause)));
+  _Pmhfree(reinterpret_cast<CELL *>(clause), cells);
 }
 
 void _Pbgrtskip() {

@@ -193,6 +193,23 @@ TEST_F(HeapGcTest, AClauseWithCallRecordsGivesItsWholeBlockBack) {
   EXPECT_EQ(P.heapcells, heap_);
 }
 
+TEST_F(HeapGcTest, AClauseWithoutCallRecordsGivesItsBlockBackAfterItsBody) {
+  // p(7) :- r(a): the goal is the body's first cell, and freeing the body reuses it. The
+  // first round makes r/1's record; the second must give back all it takes.
+  long free_cells = 0;
+  for (int round = 0; round < 2; ++round) {
+    CELL *c = clause(ref_to(compound("p", {make_int(7)})), {ref_to(compound("r", {atom("a")}))});
+    ASSERT_EQ(_1assertz(c), 1);
+    EXPECT_EQ(goal_record(reinterpret_cast<CELL *>(&last_build_horn->goals[0])), nullptr);
+    ASSERT_EQ(retract_first(), 1);
+    EXPECT_EQ(_0gc(), 1);
+    if (round == 1) {
+      EXPECT_EQ(P.heapcells, free_cells);
+    }
+    free_cells = P.heapcells;
+  }
+}
+
 TEST_F(HeapGcTest, HoldersKeepARetractedClause) {
   enum Holder { NONE, ADDRESS, FIRST_GOAL, LAST_GOAL, END_OF_GOALS, PAST_GOALS, INSIDE_BLOCK,
                 CHOICE, DEEP_CHOICE, OTHER_CHOICE, GOAL_REGISTER, GLOBAL_REFERENCE };

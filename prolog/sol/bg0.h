@@ -51,8 +51,9 @@ struct GoalRecord {
 };
 constexpr long GOAL_RECORD_CELLS = long(sizeof(GoalRecord) / sizeof(CELL));
 
-// The record of the goal at the goal vector entry at, or 0 when it has none. Any other
-// entry refers to a goal that is no reference.
+// The record of the goal at the goal vector entry at (not the vector's end), or 0 when
+// it has none: any other entry refers to a goal, which is no reference. The goal must be
+// alive: a retracted clause's block size is counted before its body is freed.
 [[gnu::always_inline]] inline GoalRecord *goal_record(const CELL *at) {
   CELL e = *at;
   if (!is_ref(e)) return nullptr;

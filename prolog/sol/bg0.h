@@ -51,9 +51,11 @@ struct GoalRecord {
 };
 constexpr long GOAL_RECORD_CELLS = long(sizeof(GoalRecord) / sizeof(CELL));
 
-// The record of the goal at the goal vector entry at (not the vector's end), or 0 when
-// it has none: any other entry refers to a goal, which is no reference. The goal must be
-// alive: a retracted clause's block size is counted before its body is freed.
+// The record of the goal at the entry at (not the end) of a stored clause's goal vector,
+// or 0 when it has none: any other entry refers to its goal, which is no reference. The
+// goal must be alive: a retracted clause's block size is counted before its body is
+// freed. The vectors of the step loop and of call/1 are no stored clause's: their entry
+// refers to a cell that may refer to the goal, and the stack collector moves the goal.
 [[gnu::always_inline]] inline GoalRecord *goal_record(const CELL *at) {
   CELL e = *at;
   if (!is_ref(e)) return nullptr;

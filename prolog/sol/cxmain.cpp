@@ -594,9 +594,16 @@ template <bool Roomy>
 // head code made the room on the global stack that a last call of its only goal needs.
 template <bool Roomy>
 [[gnu::always_inline]] static inline PF call_goal(Q *p) {
-  GoalRecord *record = goal_record(p->codep);
-  if (record && (p->debugon | p->pending) == 0)
-    if (PF step = call_recorded<Roomy>(p, record)) return step;
+  // With the debugger off codep is an entry of a stored clause's goal vector; a retry
+  // of the debugger may call the goal of another vector (the loop's or call/1's, whose
+  // entry refers to a cell that refers to the goal), so that entry is never asked for a
+  // record.
+  GoalRecord *record = nullptr;
+  if ((p->debugon | p->pending) == 0) {
+    record = goal_record(p->codep);
+    if (record)
+      if (PF step = call_recorded<Roomy>(p, record)) return step;
+  }
   CELL *g = deref(p->codep);
   if (tag_of(*g) == T_FRAMEVAR) g = deref(framevar_cell(p->frame, *g));
   if (is_functor(*g)) {
@@ -1451,7 +1458,7 @@ void _Pinterpret(Q *p, CELL *goal) {
   }
   PF volatile first = p->cp;
   if (goal) {
-    one_goal[0] = ref_to(deref(goal));  // no call record: the entry refers to the goal
+    one_goal[0] = ref_to(goal);
     one_goal[1] = 0;
     p->codep = one_goal;
     first = prepare_goal(p, goal_at_codep(p));

@@ -128,6 +128,30 @@ static bool replacing_goal_rooted = _Pmgstatic_root(&replacing_goal);
 // preselect, call_key) are forced inline: a call then goes from its goal to the clause's
 // head in the two steps entry and try_clause, with no function called in between.
 
+// The unbound local cell v, in a region a dropped frame gives back, moved to the global
+// stack: v refers to the new cell, and so does the result.
+[[gnu::always_inline]] static inline CELL moved_to_global(Q *p, CELL *v) {
+  CELL *g = --p->gstack;
+  *g = *v;
+  *v = ref_to(g);
+  return ref_to(g);
+}
+
+// The slot for an outgoing argument w of a dropped frame whose given-back cells are
+// [low, high): a value held in the slot itself moves to the global stack, as does a cell
+// of that region that the argument refers to; anything else is referred to at the end
+// of its chain.
+[[gnu::always_inline]] static inline CELL outgoing_argument(Q *p, CELL w, CELL *low,
+                                                            CELL *high) {
+  if (!is_ref(w)) {
+    CELL *g = --p->gstack;
+    *g = w;
+    return ref_to(g);
+  }
+  CELL *v = deref(ref_target(w));
+  return v >= low && v < high ? moved_to_global(p, v) : ref_to(v);
+}
+
 // The last call: drops the frame cf before the callee's frame is pushed, keeping the n
 // outgoing arguments at lstack alive by moving what lies in the given-back region to
 // the global stack. The arguments then take the place of cf's last cells, so cf's own
@@ -142,24 +166,7 @@ struct DroppedFrame {
   DroppedFrame d{frame_parent(cf), frame_cont(cf), frame_codep(cf)};
   CELL *end = frame_end(cf);
   CELL *args = p->lstack;
-  for (long i = long(n) - 1; i >= 0; --i) {
-    CELL *slot = args + i;
-    if (!is_ref(*slot)) {
-      CELL *g = --p->gstack;
-      *g = *slot;
-      *slot = ref_to(g);
-      continue;
-    }
-    CELL *v = deref(slot);
-    if (v >= args && v < end) {
-      CELL *g = --p->gstack;
-      *g = *v;
-      *v = ref_to(g);
-      *slot = ref_to(g);
-    } else {
-      *slot = ref_to(v);
-    }
-  }
+  for (long i = long(n) - 1; i >= 0; --i) args[i] = outgoing_argument(p, args[i], args, end);
   // The arguments move up, never down: copied from the last, none is overwritten first.
   CELL *moved = end - n;
   for (long i = long(n) - 1; i >= 0; --i) moved[i] = args[i];
@@ -202,28 +209,9 @@ CELL *_cPXcall(Q *p, CELL *cf, unsigned n, unsigned module) {
 [[gnu::always_inline]] static inline DroppedFrame drop_interpreter_frame(Q *p, CELL *cf,
                                                                          unsigned n) {
   DroppedFrame d{frame_parent(cf), frame_cont(cf), frame_codep(cf)};
-  CELL *end = frame_end(cf);
   CELL *args = p->lstack;
-  CELL *moved = end - n;
-  for (long i = long(n) - 1; i >= 0; --i) {
-    CELL w = args[i];
-    if (!is_ref(w)) {
-      CELL *g = --p->gstack;
-      *g = w;
-      w = ref_to(g);
-    } else {
-      CELL *v = deref(ref_target(w));
-      if (v >= args && v < cf) {
-        CELL *g = --p->gstack;
-        *g = *v;
-        *v = ref_to(g);
-        w = ref_to(g);
-      } else {
-        w = ref_to(v);
-      }
-    }
-    moved[i] = w;
-  }
+  CELL *moved = frame_end(cf) - n;
+  for (long i = long(n) - 1; i >= 0; --i) moved[i] = outgoing_argument(p, args[i], args, cf);
   p->lstack = moved;
   return d;
 }
@@ -562,20 +550,29 @@ static proprec *resolved_for_entry = nullptr;
 // module it inherits: the procedure's own module passes on, or, for a procedure of module
 // 0, the one that callee_inherits takes from the parent's header.
 constexpr CELL INHERITED_BITS = CELL(0x7FF) << FRAME_INHERITED_SHIFT;
+// An interpreter frame's header of n arguments that has module m and passes it on.
+inline CELL passing_header(unsigned n, unsigned m) {
+  return make_frame_header(n, m, FRAME_INTERP) |
+         ((CELL(m) << FRAME_INHERITED_SHIFT) & INHERITED_BITS);
+}
 inline CELL callee_header(const proprec *proc, unsigned n) {
-  unsigned module = prop_module(proc);
-  return make_frame_header(n, module, FRAME_INTERP) | FRAME_RETURN |
-         ((CELL(module) << FRAME_INHERITED_SHIFT) & INHERITED_BITS);
+  return passing_header(n, prop_module(proc)) | FRAME_RETURN;
 }
 inline CELL callee_inherits(const proprec *proc) {
   return prop_module(proc) != 0 ? 0 : INHERITED_BITS;
+}
+
+// What besides the generation a call record is valid for: the frame module m and the
+// current module.
+[[gnu::always_inline]] inline uint64_t record_rest(unsigned m) {
+  return (uint64_t(m) << 16) | uint16_t(P.curmod);
 }
 
 // Keeps in the call record r of a goal of n arguments, called from a frame of module
 // m, the interpreted procedure proc it resolved to.
 static void remember(GoalRecord *r, proprec *proc, unsigned n, unsigned m) {
   r->generation = proc_generation;
-  r->rest = (uint64_t(m) << 16) | uint16_t(P.curmod);
+  r->rest = record_rest(m);
   r->proc = proc;
   r->header = callee_header(proc, n);
   r->inherit = callee_inherits(proc);
@@ -724,12 +721,8 @@ template <bool Last>
 [[gnu::always_inline]] static inline CELL variable_argument(Q *p, CELL *cell, CELL *f,
                                                             CELL *low) {
   CELL *v = deref(cell);
-  if (Last && v < f && v >= low) {  // global cells lie above the local stack: one test
-    CELL *moved = --p->gstack;
-    *moved = *v;
-    *v = ref_to(moved);
-    return ref_to(moved);
-  }
+  // Global cells lie above the local stack: one test.
+  if (Last && v < f && v >= low) return moved_to_global(p, v);
   return ref_to(v);
 }
 
@@ -818,15 +811,19 @@ template <bool Plain>
   return preselect<true, true>(p, proc, n ? ref_target(frame_args(nf)[0]) : nullptr);
 }
 
-// enter_stored for the goal g at codep, unless it lies on a stack or the global stack
-// lacks room for its copies (0).
+// A goal g that enter_stored may call: it lies in a stored clause and the global stack
+// has room for its copies.
+[[gnu::always_inline]] static inline bool enterable(Q *p, CELL *g) {
+  if (on_stack(g)) return false;
+  if (!is_functor(*g)) return true;
+  long size = size_of_word(g[1]);
+  return size != 0 && p->gstack - size > p->trail;
+}
+
+// enter_stored for the goal g at codep, when it is enterable (else 0).
 [[gnu::always_inline]] static inline PF call_interpreted(Q *p, CELL *g, proprec *proc,
                                                            unsigned n) {
-  if (on_stack(g)) return nullptr;
-  if (is_functor(*g)) {
-    long size = size_of_word(g[1]);
-    if (size == 0 || p->gstack - size <= p->trail) return nullptr;
-  }
+  if (!enterable(p, g)) return nullptr;
   return enter_stored<false>(p, g, proc, n, p->codep[1] == 0, callee_header(proc, n),
                              callee_inherits(proc));
 }
@@ -834,18 +831,12 @@ template <bool Plain>
 // The call of a stored goal g of n arguments of the system procedure proc (a control
 // construct of the boot file), without the entry step, as entry makes it: no last call,
 // and the frame's module, also the one it passes on, is the procedure's or, for one of
-// module 0, the one the parent passes on. 0 when call_interpreted would give 0.
+// module 0, the one the parent passes on. 0 for a goal that is not enterable.
 [[gnu::always_inline]] static inline PF call_system(Q *p, CELL *g, proprec *proc, unsigned n) {
-  if (on_stack(g)) return nullptr;
-  if (is_functor(*g)) {
-    long size = size_of_word(g[1]);
-    if (size == 0 || p->gstack - size <= p->trail) return nullptr;
-  }
+  if (!enterable(p, g)) return nullptr;
   unsigned m = prop_module(proc);
   if (m == 0) m = frame_inherited_module(p->frame);
-  CELL header =
-      make_frame_header(n, m, FRAME_INTERP) | (CELL(m & 0x7FF) << FRAME_INHERITED_SHIFT);
-  return enter_stored<false>(p, g, proc, n, false, header, 0);
+  return enter_stored<false>(p, g, proc, n, false, passing_header(n, m), 0);
 }
 
 // The call of the plain goal at codep from its record r: 0 unless r holds, for this
@@ -853,8 +844,8 @@ template <bool Plain>
 // stack has room for the arguments that a last call moves there (Roomy: room made).
 template <bool Roomy>
 [[gnu::always_inline]] static inline PF call_recorded(Q *p, GoalRecord *r) {
-  uint64_t rest = (uint64_t(frame_module(p->frame)) << 16) | uint16_t(P.curmod);
-  if (r->generation != proc_generation || r->rest != rest) return nullptr;
+  if (r->generation != proc_generation || r->rest != record_rest(frame_module(p->frame)))
+    return nullptr;
   proprec *proc = r->proc;
   if (!proc->value) return nullptr;
   if (!Roomy && r->last && p->gstack - r->arity <= p->trail) return nullptr;
@@ -1743,8 +1734,8 @@ void _Pbuseterr(ErrorHandler handler) { user_error_exit = handler; }
 void _Pbureseterr() { user_error_exit = nullptr; }
 
 // The culprit of a report: the goal being called (also a C builtin that compiled code
-// calls), or the nearest goal up the frames that
-// is neither a control construct nor a "$" predicate. Sets *resolve to the frame that
+// calls), or the nearest goal up the frames that is neither a control construct nor a
+// "$" predicate. Sets *resolve to the frame that
 // the culprit's frame variables belong to; 0 when the walk reaches the root.
 static CELL *find_culprit(long cls, long code, CELL *calling, CELL **resolve) {
   *resolve = calling;

@@ -83,14 +83,17 @@ CELL _Pbf_cname_atom(const char *cname, unsigned arity, bool defined) {
   static std::unordered_map<std::string, CELL> found;
   std::string key = std::string(cname) + "/" + std::to_string(arity) + (defined ? "d" : "");
   if (auto it = found.find(key); it != found.end()) return it->second;
-  std::string name;
   for (long a = 1; a < P.atomprime; ++a) {
     if (!P.atomtab[a] || (defined && !_Pmprocof(CELL(a), arity, 0))) continue;
-    long n = _Pbf_cname(CELL(a), arity, nullptr, 0);
-    name.assign(size_t(n) + 1, '\0');
-    _Pbf_cname(CELL(a), arity, name.data(), n + 1);
-    name.resize(size_t(n));
-    if (name == cname) return found[key] = CELL(a);
+    if (cname_string(CELL(a), arity) == cname) return found[key] = CELL(a);
   }
   return 0;
+}
+
+std::string cname_string(CELL atom, long arity) {
+  long n = _Pbf_cname(atom, arity, nullptr, 0);
+  std::string name(size_t(n) + 1, '\0');
+  _Pbf_cname(atom, arity, name.data(), n + 1);
+  name.resize(size_t(n));
+  return name;
 }

@@ -4,6 +4,8 @@
 #ifndef ORV_BF_CNAME_H
 #define ORV_BF_CNAME_H
 
+#include <string>
+
 #include "prolog.h"
 
 extern "C" {
@@ -26,5 +28,8 @@ CELL _Pbf_cname_atom(const char *cname, unsigned arity, bool defined);
 int _1_putcname(CELL *term);
 
 }  // extern "C"
+
+// The C name of the predicate atom/arity as a string.
+std::string cname_string(CELL atom, long arity);
 
 #endif

@@ -199,10 +199,8 @@ static bool is_plain_goal(const CELL *g) {
 
 static void set_record(GoalRecord *r, CELL *g, bool last) {
   *r = GoalRecord{ref_to(g), 0, 0, nullptr, 0, 0, arity_of_word(g[1]), last, {}};
-  for (unsigned i = 0; i < r->arity; ++i) {
-    unsigned bytes = framevar_offset(g[2 + i]) & ~unsigned(sizeof(CELL) - 1);
-    r->disp[i] = -int32_t(sizeof(CELL)) - int32_t(bytes);  // framevar_cell's cell
-  }
+  for (unsigned i = 0; i < r->arity; ++i)
+    r->disp[i] = int32_t(intptr_t(var_displacement(framevar_offset(g[2 + i]) / 8)));
 }
 
 static void save_detail(const CELL *head) {

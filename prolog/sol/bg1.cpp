@@ -17,11 +17,12 @@ static long goal_count(const horn *h) {
   return g;
 }
 
-static long record_count(const horn *h) {
-  long r = 0;
-  for (long g = 0; h->goals[g]; ++g)
-    r += goal_record(reinterpret_cast<const CELL *>(&h->goals[g])) != nullptr;
-  return r;
+// The cells of the clause's block: its goal vector and the records after it.
+static long block_cells(const horn *h) {
+  long goals = 0, records = 0;
+  for (; h->goals[goals]; ++goals)
+    records += goal_record(reinterpret_cast<const CELL *>(&h->goals[goals])) != nullptr;
+  return horn_cells(goals, records);
 }
 
 int rtpending(horn *clause, CELL *from) {
@@ -51,7 +52,7 @@ int rtpending(horn *clause, CELL *from) {
 
 void bgrtfree(horn *clause) {
   // Counted first: a goal without a record lies in the body, which is freed next.
-  long cells = horn_cells(goal_count(clause), record_count(clause));
+  long cells = block_cells(clause);
   CELL *names = clause->names;
   if (names && names != NAMES_NONE_KEPT) _Pmhfree(names, long(arity_of_word(names[1])) + 2);
   if (clause->body) _Puhfree(clause->body);

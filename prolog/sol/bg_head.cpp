@@ -16,18 +16,13 @@
 static std::vector<HeadOp> ops;
 static std::vector<bool> set;
 
-// The displacement of clause variable k from the frame (framevar_cell's cell).
-static CELL displacement(unsigned k) {
-  return CELL(-intptr_t(sizeof(CELL)) * (intptr_t(k) + 1));
-}
-
 // The operation of a stored cell that is no compound; false for a cell of another kind.
 static bool simple_op(CELL c, HeadOp *op) {
   switch (tag_of(c)) {
     case T_FRAMEVAR: {
       unsigned k = framevar_offset(c) / 8;
       if (k >= set.size()) return false;
-      *op = HeadOp{set[k] ? HOP_VAR : HOP_FIRST, 0, displacement(k)};
+      *op = HeadOp{set[k] ? HOP_VAR : HOP_FIRST, 0, var_displacement(k)};
       set[k] = true;
       return true;
     }
@@ -81,7 +76,7 @@ CELL *_Pbghcode(const CELL *head, long vars) {
     if (!emit(deref(const_cast<CELL *>(head + 2 + i)), 0)) return nullptr;
   std::vector<CELL> clears;
   for (long k = 0; k < vars; ++k)
-    if (!set[size_t(k)]) clears.push_back(displacement(unsigned(k)));
+    if (!set[size_t(k)]) clears.push_back(var_displacement(unsigned(k)));
   long header = long(sizeof(HeadCode) / sizeof(CELL));
   long cells = header + long(ops.size() * sizeof(HeadOp) / sizeof(CELL)) + long(clears.size());
   CELL *code = _Pmhalloc(cells);

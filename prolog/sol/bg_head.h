@@ -44,6 +44,11 @@ inline CELL *head_var(CELL *f, CELL d) {
   return reinterpret_cast<CELL *>(reinterpret_cast<char *>(f) + intptr_t(d));
 }
 
+// The displacement of clause variable k from the frame (framevar_cell's cell).
+constexpr CELL var_displacement(unsigned k) {
+  return CELL(-intptr_t(sizeof(CELL)) * (intptr_t(k) + 1));
+}
+
 // The code block: a header, then the operations, then the clause variables (as
 // displacements) that no HOP_FIRST sets, which the clause starts with unbound. room
 // also covers the cells that a last call of the clause's only goal may move to the

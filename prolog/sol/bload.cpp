@@ -222,12 +222,7 @@ static std::string entry_symbol(const std::string &file) {
     if (!(c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
       identifier = false;
   if (identifier) return base;
-  CELL atom = _Pmfindas(base.c_str());
-  long n = _Pbf_cname(atom, 0, nullptr, 0);
-  std::string name(size_t(n) + 1, '\0');
-  _Pbf_cname(atom, 0, name.data(), n + 1);
-  name.resize(size_t(n));
-  return name;
+  return cname_string(_Pmfindas(base.c_str()), 0);
 }
 
 // Links the files with the libraries into a temporary shared object, opens it and
@@ -357,9 +352,7 @@ int _1_cfunc(CELL *goal) {
   void *f = r->value;
   if (f == reinterpret_cast<void *>(_1call) || f == reinterpret_cast<void *>(_2_call))
     return done(0);
-  std::string name(size_t(_Pbf_cname(atom, n, nullptr, 0)) + 1, '\0');
-  _Pbf_cname(atom, n, name.data(), long(name.size()));
-  return done(dlsym(RTLD_DEFAULT, name.c_str()) == f);
+  return done(dlsym(RTLD_DEFAULT, cname_string(atom, n).c_str()) == f);
 }
 
 }  // extern "C"

@@ -5,8 +5,10 @@
 
 #include "prolog.h"
 
-// Module numbers must fit the 11-bit module field of a frame header.
-constexpr int MODTBL_SIZE = 2047;
+#include "cxmain.h"
+
+// A slot for every module number a frame header can hold.
+constexpr int MODTBL_SIZE = int(MODULE_LIMIT);
 
 extern "C" {
 

@@ -549,7 +549,7 @@ static proprec *resolved_for_entry = nullptr;
 // The header of a frame of n arguments for the interpreted procedure proc, but for the
 // module it inherits: the procedure's own module passes on, or, for a procedure of module
 // 0, the one that callee_inherits takes from the parent's header.
-constexpr CELL INHERITED_BITS = CELL(0x7FF) << FRAME_INHERITED_SHIFT;
+constexpr CELL INHERITED_BITS = CELL(FRAME_MODULE_MASK) << FRAME_INHERITED_SHIFT;
 // An interpreter frame's header of n arguments that has module m and passes it on.
 inline CELL passing_header(unsigned n, unsigned m) {
   return make_frame_header(n, m, FRAME_INTERP) |

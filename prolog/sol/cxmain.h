@@ -19,17 +19,22 @@ constexpr CELL FRAME_CUT_TRANSPARENT = 0x00100000;  // a cut skips this frame
 constexpr CELL FRAME_RETURN = 0x00080000;           // $syreturn returns to this frame
 constexpr int FRAME_WORDS = 4;
 constexpr unsigned MAX_FRAME_ARGS = 2047;
+// The header keeps the argument count in bits 21-31 and the module number in bits 8-18;
+// module numbers run from 0 to MODULE_LIMIT - 1.
+constexpr unsigned FRAME_ARGC_MASK = 0x7FF;
+constexpr unsigned FRAME_MODULE_MASK = 0x7FF;
+constexpr unsigned MODULE_LIMIT = FRAME_MODULE_MASK;
 
 // The accessors are forced in line: the interpreter's call path is one large function,
 // past the size at which the compiler still inlines them of its own accord.
 constexpr CELL make_frame_header(unsigned argc, unsigned module, unsigned tag) {
-  return (CELL(argc) << 21) | (CELL(module & 0x7FF) << 8) | tag;
+  return (CELL(argc) << 21) | (CELL(module & FRAME_MODULE_MASK) << 8) | tag;
 }
 [[gnu::always_inline]] inline unsigned frame_argc(const CELL *f) {
-  return unsigned((f[0] >> 21) & 0x7FF);
+  return unsigned((f[0] >> 21) & FRAME_ARGC_MASK);
 }
 [[gnu::always_inline]] inline unsigned frame_module(const CELL *f) {
-  return unsigned((f[0] >> 8) & 0x7FF);
+  return unsigned((f[0] >> 8) & FRAME_MODULE_MASK);
 }
 [[gnu::always_inline]] inline unsigned frame_tag(const CELL *f) { return unsigned(f[0] & 0xFF); }
 [[gnu::always_inline]] inline CELL *&frame_parent(CELL *f) {
@@ -41,14 +46,16 @@ constexpr CELL make_frame_header(unsigned argc, unsigned module, unsigned tag) {
 // 64-bit, so the header's upper half keeps it and no call walks the frame chain for it.
 constexpr int FRAME_INHERITED_SHIFT = 32;
 inline unsigned frame_inherited_module(const CELL *f) {
-  return unsigned((f[0] >> FRAME_INHERITED_SHIFT) & 0x7FF);
+  return unsigned((f[0] >> FRAME_INHERITED_SHIFT) & FRAME_MODULE_MASK);
 }
 // Sets the frame's module and what it passes on; the parent link must be set.
 inline void set_frame_module(CELL *f, unsigned module) {
   unsigned passed = module != 0 || frame_parent(f) == f ? module
                                                         : frame_inherited_module(frame_parent(f));
-  f[0] = (f[0] & ~(CELL(0x7FF) << 8) & ~(CELL(0x7FF) << FRAME_INHERITED_SHIFT)) |
-         (CELL(module & 0x7FF) << 8) | (CELL(passed & 0x7FF) << FRAME_INHERITED_SHIFT);
+  f[0] = (f[0] & ~(CELL(FRAME_MODULE_MASK) << 8) &
+          ~(CELL(FRAME_MODULE_MASK) << FRAME_INHERITED_SHIFT)) |
+         (CELL(module & FRAME_MODULE_MASK) << 8) |
+         (CELL(passed & FRAME_MODULE_MASK) << FRAME_INHERITED_SHIFT);
 }
 [[gnu::always_inline]] inline PF &frame_cont(CELL *f) { return reinterpret_cast<PF &>(f[2]); }
 [[gnu::always_inline]] inline CELL *&frame_codep(CELL *f) {

@@ -14,6 +14,8 @@
 #include "op.h"
 #include "s.h"
 
+static_assert(MODULE_LIMIT <= PROP_MODULE_MASK + 1, "a property record holds every module number");
+
 // ---- atom table ----
 
 // An atom table entry points at the name box or at the atom record; the word pointed
@@ -114,7 +116,7 @@ static proprec *new_record(atomrec *rec) {
 uint64_t proc_generation = 1;
 
 void set_binding(proprec *r, unsigned kind, unsigned module, bool is_public) {
-  uint16_t kindmod = uint16_t((kind << 12) | (module & 0xFFF));
+  uint16_t kindmod = uint16_t((kind << 12) | (module & PROP_MODULE_MASK));
   uint32_t flags = is_public ? r->flags | PF_PUBLIC : r->flags & ~PF_PUBLIC;
   if (r->kindmod == kindmod && r->flags == flags) return;
   r->kindmod = kindmod;
@@ -164,7 +166,7 @@ proprec *_Pmprocdef(CELL atom, unsigned arity) {
   atomrec *rec = _Pmprop(atom);
   proprec *r = new_record(rec);
   r->arity = uint16_t(arity);
-  r->kindmod = uint16_t((K_UNDEFINED << 12) | (unsigned(P.curmod) & 0xFFF));
+  r->kindmod = uint16_t((K_UNDEFINED << 12) | (unsigned(P.curmod) & PROP_MODULE_MASK));
   r->flags = P.curmod == 0 ? PF_PUBLIC : 0;
   if (rec->file != 0 && (rec->file == _Pinfcb->name || rec->file == _Pinfcb->fname))
     r->flags |= PF_INFILE;

@@ -40,8 +40,9 @@ struct proprec {
   void *value;         // by kind: clause chain, function, entry step, heap copy, ...
 };
 
+constexpr unsigned PROP_MODULE_MASK = 0xFFF;
 inline unsigned prop_kind(const proprec *r) { return r->kindmod >> 12; }
-inline unsigned prop_module(const proprec *r) { return r->kindmod & 0xFFF; }
+inline unsigned prop_module(const proprec *r) { return r->kindmod & PROP_MODULE_MASK; }
 
 // The procedure generation: what a call of a name, arity and module resolves to depends
 // only on the atoms' record chains, the kind, module and public flag of each record, and
@@ -53,7 +54,7 @@ extern uint64_t proc_generation;
 inline void procedures_changed() { ++proc_generation; }
 void set_binding(proprec *r, unsigned kind, unsigned module, bool is_public);
 inline void set_prop_kind(proprec *r, unsigned kind) {
-  set_binding(r, kind, r->kindmod & 0xFFF, r->flags & PF_PUBLIC);
+  set_binding(r, kind, prop_module(r), r->flags & PF_PUBLIC);
 }
 inline void set_prop_public(proprec *r, bool is_public) {
   set_binding(r, prop_kind(r), prop_module(r), is_public);

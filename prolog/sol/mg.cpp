@@ -98,10 +98,6 @@ static inline void set_raw(const CELL *a) {
   long i = index_of(a);
   raw[size_t(i / BITS)] |= CELL(1) << (i % BITS);
 }
-static inline bool is_raw(const CELL *a) {
-  long i = index_of(a);
-  return (raw[size_t(i / BITS)] >> (i % BITS)) & 1;
-}
 
 // Dead cells above a: the count of the groups above a's group and the dead cells of its
 // own group with a higher bit number.

@@ -1,7 +1,7 @@
 // orv_run.cpp: runs goals on the machine. Reads the boot file of the library directory
 // (ORV) as the program does, then preludes of system clauses, which replace boot-file
 // procedures they define again, and a program of interpreted clauses, and runs each goal
-// given with -e through the root run, as the toplevel does:
+// given with -e through the root run, as the toplevel does; a goal that fails prints "no":
 //   orv-run [-prelude FILE]... [-unknown ATOM] [-local N] [-global N] [-l N] [-g N] [-h N]
 //           [FILE] -e GOAL ...
 // Sizes count cells; -l, -g and -h (local stack, global stack, heap) take the program's
@@ -80,7 +80,10 @@ int main(int argc, char **argv) {
   _Pguarded = 1;
   while (next_goal < goals.size()) {
     empty_stacks();
-    if (!_Proot(goals[next_goal++])) _Piputas(STREAM_USER_OUT, "unreadable goal\n");
+    switch (_Proot(goals[next_goal++])) {
+      case ROOT_UNREADABLE: _Piputas(STREAM_USER_OUT, "unreadable goal\n"); break;
+      case ROOT_FAILED: _Piputas(STREAM_USER_OUT, "no\n"); break;
+    }
     _Piflush(STREAM_USER_OUT);
   }
   _Pguarded = 0;

@@ -1488,10 +1488,12 @@ int _Proot(const char *text) {
   P.status = STATUS_SUCCESS;
   int read = _2encode(text_cell, cell);
   P.lstack = cell;
-  if (!read) return 0;
+  if (!read) return ROOT_UNREADABLE;
   _Pinterpret(&P, cell);
   P.trail = choice_trail(b);
-  return 1;
+  // Only a failure back into the root choice point resets the local top to the root
+  // frame: every frame of the goal lies below it.
+  return P.lstack == f ? ROOT_FAILED : ROOT_SUCCEEDED;
 }
 
 void empty_stacks() {
@@ -1531,7 +1533,7 @@ int PexecP(const char *goal) {
   _Pguarded = 1;
   empty_stacks();
   int result = 0;
-  if (P.toplevel) result = _Proot(goal) ? 0 : 2;
+  if (P.toplevel) result = _Proot(goal) == ROOT_UNREADABLE ? 2 : 0;
   _Pguarded = 0;
   return result;
 }

@@ -141,6 +141,8 @@ PF _0repeat(Q *p, CELL *cf);
 
 // ---- the step loop and nested runs ----
 void _Pinterpret(Q *p, CELL *goal);
+// How a goal given as text ended in its root run.
+enum RootResult : int { ROOT_UNREADABLE = 0, ROOT_SUCCEEDED = 1, ROOT_FAILED = 2 };
 int _Proot(const char *text);
 int PexecP(const char *goal);
 int PcallX(CELL *goal);

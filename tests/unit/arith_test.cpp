@@ -814,7 +814,7 @@ TEST_F(ArithTest, ResultCellsThatACollectionMoves) {
   _Pmgevery = 1;
   for (const char *goal : {"r(1)", "r(2)", "add"}) {
     empty_stacks();
-    EXPECT_EQ(_Proot(goal), 1) << goal;
+    EXPECT_EQ(_Proot(goal), ROOT_SUCCEEDED) << goal;
   }
   _Pmgevery = 0;
   std::filesystem::remove_all(dir);

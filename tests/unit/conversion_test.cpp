@@ -196,7 +196,7 @@ TEST_F(ConversionTest, ArraysFillAndReadTermsThatACollectionMoves) {
   _Pmgevery = 1;
   for (const char *goal : {"out", "matrix", "in"}) {
     empty_stacks();
-    EXPECT_EQ(_Proot(goal), 1) << goal;
+    EXPECT_EQ(_Proot(goal), ROOT_SUCCEEDED) << goal;
   }
   _Pmgevery = 0;
   std::filesystem::remove_all(dir);

@@ -64,7 +64,7 @@ class MachineTest : public EngineTest {
   }
   void run(const char *goal) {
     empty_stacks();
-    ASSERT_EQ(_Proot(goal), 1);
+    ASSERT_NE(_Proot(goal), ROOT_UNREADABLE);
   }
 };
 

@@ -22,6 +22,7 @@
 #include "m1.h"
 #include "mg.h"
 #include "o.h"
+#include "os.h"
 #include "s.h"
 
 // The start goal of the toplevel; only this text, not a -e goal reading the same,
@@ -91,7 +92,8 @@ static void _Ppboot() {
 
 // The run reads the goal text quietly, as encode/2 reads any text: the codes, then a
 // blank, a full stop and a blank. The same text is read here once from a stream first,
-// so that a goal that does not read is reported the way the toplevel reports a query.
+// so that a goal that does not read is reported the way the toplevel reports a query;
+// the stream reads it as text is read, with no backslash escapes.
 static bool goal_reads(const char *goal) {
   std::string text = std::string(goal) + " . ";
   _Pierr = 0;
@@ -101,7 +103,9 @@ static bool goal_reads(const char *goal) {
     return true;  // no stream to read it from: the run finds out
   }
   CELL *top = P.gstack;
+  _Posescapes = 0;
   parse_pair *read = _Poparse(_Piget0, 4);
+  _Posescapes = 1;
   P.gstack = top;
   bool reads = read->term != nullptr;
   _Piseen();

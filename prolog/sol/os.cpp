@@ -32,6 +32,7 @@ constexpr long DIRECTIVE_TEXT_MAX = 80; // bytes of an error directive's message
 token tokn;
 kchar_source _Posgetk;
 int _Posgetp;
+int _Posescapes = 1;
 
 static int state;
 static int converted_quote;      // the quote that opened the quoted item was converted
@@ -57,6 +58,7 @@ static CELL delim_atom[8];
 static uint16_t namebuf[NAME_MAX];
 
 static bool from_stream() { return _Posgetk == _Piget0; }
+static bool escapes() { return from_stream() && _Posescapes; }
 static unsigned current_line() { return _Pinfcb ? _Pinfcb->line : 0; }
 
 // ---- character classes ----
@@ -299,7 +301,7 @@ static unsigned bescape() {
       case '\n':
         // A line continuation: the code after the line feed, or the next escape.
         c = _Pinput();
-        if (c == '\\' && from_stream()) continue;
+        if (c == '\\' && escapes()) continue;
         return c;
       default:
         if (is_digit(c)) {
@@ -363,7 +365,7 @@ static token *getqfunc() {
       state = S_NORMAL;
       return result(TK_ERROR);
     }
-    if (c == '\\' && from_stream()) {
+    if (c == '\\' && escapes()) {
       c = bescape();
       if (_Pierr) {
         state = S_NORMAL;
@@ -559,7 +561,7 @@ static token *getcharcode() {
   state = S_QUOTED;
   unsigned c = _Pinput();
   if (!_Pierr) {
-    if (c == '\\' && from_stream()) {
+    if (c == '\\' && escapes()) {
       c = bescape();
     } else if (_Puktoa(c) == '\'') {
       if (_Puktoa(read_after_quote()) != '\'') unread_converted();
@@ -707,7 +709,7 @@ static unsigned skip() {
 
 // Inside a double-quoted string: one code, or its end.
 static token *string_token(unsigned c) {
-  if (c == '\\' && from_stream()) return int_result(TK_STRCODE, int64_t(bescape()));
+  if (c == '\\' && escapes()) return int_result(TK_STRCODE, int64_t(bescape()));
   if (_Puktoa(c) != '"') return int_result(TK_STRCODE, int64_t(c));
   unsigned next = read_after_quote();
   if (_Puktoa(next) == '"') return int_result(TK_STRCODE, int64_t(next));

@@ -57,6 +57,9 @@ extern token tokn;
 // The parser's source and its argument.
 extern kchar_source _Posgetk;
 extern int _Posgetp;
+// A backslash starts an escape inside quotes only in text read from a stream; with this
+// word 0 a stream reads as text does, escapes kept as written (1 by default).
+extern int _Posescapes;
 
 // Start of a parse: empties the window, state 0, clears _Pierr.
 void _Po_sinit(void);

@@ -37,7 +37,8 @@ struct Options {
   const char *goal = root_goal;
 };
 
-[[noreturn]] static void usage_error(int argc, char **argv) {
+[[noreturn]] static void usage_error(int argc, char **argv, const std::string &problem = "") {
+  if (!problem.empty()) fprintf(stderr, "%s: %s\n", argv[0], problem.c_str());
   for (int i = 0; i < argc; ++i) fprintf(stderr, "%s ", argv[i]);
   fprintf(stderr, "\n");
   fprintf(stderr,
@@ -127,7 +128,7 @@ static const char *start_program(int argc, char **argv) {
   case LayoutResult::laid_out:
     break;
   case LayoutResult::bad_size:
-    usage_error(argc, argv);
+    usage_error(argc, argv, _Ppsize_problem(o.sizes));
   case LayoutResult::no_memory:
     fprintf(stderr, "%s: Out of memory\n", argv[0]);
     exit(1);
@@ -146,6 +147,8 @@ static const char *start_program(int argc, char **argv) {
     _Ppboot();
     _cUinit();
     _Pbuiltin();
+    std::string heap_problem = _Ppheap_problem(o.sizes);
+    if (!heap_problem.empty()) usage_error(argc, argv, heap_problem);
   }
   _Proot("$init");
   _Pmem[MEM_FRONTEND] = 0;

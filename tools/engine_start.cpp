@@ -46,7 +46,7 @@ void start_engine(const EngineSizes &sizes) {
   case LayoutResult::laid_out:
     break;
   case LayoutResult::bad_size:
-    fputs("Stack sizes too small or negative\n", stderr);
+    fprintf(stderr, "%s\n", _Ppsize_problem(layout).c_str());
     exit(1);
   case LayoutResult::no_memory:
     fputs("Out of memory\n", stderr);
@@ -56,7 +56,14 @@ void start_engine(const EngineSizes &sizes) {
   _Piinit();
   if (sizes.boot) read_boot_file();
   _cUinit();
-  if (sizes.library) _Pbuiltin();
+  if (sizes.library) {
+    _Pbuiltin();
+    std::string heap_problem = _Ppheap_problem(layout);
+    if (!heap_problem.empty()) {
+      fprintf(stderr, "%s\n", heap_problem.c_str());
+      exit(1);
+    }
+  }
   P.toplevel = 1;
 }
 

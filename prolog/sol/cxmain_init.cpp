@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "bm.h"
 #include "builtin.h"
@@ -22,7 +23,8 @@ static const char default_goal[] = "$root";
 
 // ---- the command line ----
 
-[[noreturn]] static void usage(const char *program) {
+[[noreturn]] static void usage(const char *program, const std::string &problem = "") {
+  if (!problem.empty()) fprintf(stderr, "%s: %s\n", program, problem.c_str());
   fprintf(stderr,
           "usage: %s [-m MEMORY] [-a ATOM] [-h HEAP] [-l LOCAL] [-g GLOBAL] [-f FILE] [-e GOAL] "
           "[-code {euc,sjis}]\n",
@@ -106,7 +108,7 @@ extern "C" const char *PinitP(int argc, char **argv) {
   }
   switch (_Pplayout(o.sizes)) {
     case LayoutResult::laid_out: break;
-    case LayoutResult::bad_size: usage(program);
+    case LayoutResult::bad_size: usage(program, _Ppsize_problem(o.sizes));
     case LayoutResult::no_memory:
       fprintf(stderr, "%s: Out of memory\n", program);
       _Ppend_process(1);
@@ -116,6 +118,8 @@ extern "C" const char *PinitP(int argc, char **argv) {
   library_boot();
   _cUinit();
   _Pbuiltin();
+  std::string heap_problem = _Ppheap_problem(o.sizes);
+  if (!heap_problem.empty()) usage(program, heap_problem);
   _Proot("$init");
   _Ppsetsignals(o.goal == default_goal);
   return o.goal;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <sys/mman.h>
 #include <unistd.h>
 #if defined(__SANITIZE_ADDRESS__)
@@ -90,6 +91,24 @@ static CELL *reserve_block(long count) {
   return reinterpret_cast<CELL *>(b);
 }
 
+static long laid_out_heap(const StartSizes &o) { return o.heap < MIN_HEAP ? MIN_HEAP : o.heap; }
+
+// The block's cells and its stacks' for the sizes: the stacks take what the block has
+// beyond the heap and the atom table, at least local + global; the collector tables
+// come out of them.
+static long block_cells(const StartSizes &o) {
+  long count = o.local + o.global + next_prime(o.atoms) + laid_out_heap(o);
+  return count < o.memory ? o.memory : count;
+}
+static long stack_cells(const StartSizes &o) {
+  long stacks = block_cells(o) - 2 - next_prime(o.atoms) - laid_out_heap(o);
+  return stacks < o.local + o.global ? o.local + o.global : stacks;
+}
+static long global_area_of(const StartSizes &o) {
+  long stacks = stack_cells(o);
+  return stacks - collector_table_cells(stacks) - o.local;
+}
+
 LayoutResult _Pplayout(const StartSizes &o) {
   const long given[] = {o.memory, o.atoms, o.heap, o.local, o.global};
   for (long v : given)
@@ -97,15 +116,10 @@ LayoutResult _Pplayout(const StartSizes &o) {
   for (long v : given)
     if (v > MAX_CELLS) return LayoutResult::no_memory;
   long atoms = next_prime(o.atoms);
-  long heap = o.heap < MIN_HEAP ? MIN_HEAP : o.heap;
-  long count = o.local + o.global + atoms + heap;
-  if (count < o.memory) count = o.memory;
-  // The stacks take what the block has beyond the heap and the atom table, at least
-  // local + global; the collector tables come out of them.
-  long stacks = count - 2 - atoms - heap;
-  if (stacks < o.local + o.global) stacks = o.local + o.global;
-  long global_area = stacks - collector_table_cells(stacks) - o.local;
-  if (o.local < MIN_LOCAL || global_area < MIN_GLOBAL) return LayoutResult::bad_size;
+  long heap = laid_out_heap(o);
+  long count = block_cells(o);
+  long stacks = stack_cells(o);
+  if (o.local < MIN_LOCAL || global_area_of(o) < MIN_GLOBAL) return LayoutResult::bad_size;
   CELL *b = reserve_block(count);
   if (!b) return LayoutResult::no_memory;
   P.memstart = b;
@@ -115,6 +129,48 @@ LayoutResult _Pplayout(const StartSizes &o) {
   P.trailbase = P.lbottom + o.local;
   empty_stacks();
   return LayoutResult::laid_out;
+}
+
+// ---- sizes too small ----
+
+std::string _Ppsize_problem(const StartSizes &o) {
+  const struct {
+    const char *option;
+    long value;
+  } given[] = {{"-m", o.memory}, {"-a", o.atoms}, {"-h", o.heap}, {"-l", o.local}, {"-g", o.global}};
+  char line[160];
+  for (const auto &g : given)
+    if (g.value < 0) {
+      snprintf(line, sizeof line, "%s: a size is a number, with K or M after it",
+               g.option);
+      return line;
+    }
+  if (o.local < MIN_LOCAL) {
+    snprintf(line, sizeof line, "-l %ld is too small: the local stack needs at least %ld cells",
+             o.local, MIN_LOCAL);
+    return line;
+  }
+  // The least global size that leaves the global stack its room, the others as given.
+  StartSizes least = o;
+  long low = o.global, high = MAX_CELLS;
+  while (low < high) {
+    least.global = low + (high - low) / 2;
+    if (global_area_of(least) < MIN_GLOBAL) low = least.global + 1;
+    else high = least.global;
+  }
+  snprintf(line, sizeof line, "-g %ld is too small: the global stack needs at least %ld cells",
+           o.global, low);
+  return line;
+}
+
+std::string _Ppheap_problem(const StartSizes &o) {
+  if (!_Pmhspilled()) return "";
+  // Every block start-up took, inside the heap or not, is counted off the free cells.
+  long taken = laid_out_heap(o) - long(P.heapcells);
+  char line[160];
+  snprintf(line, sizeof line, "-h %ld is too small: start-up needs a heap of at least %ld cells",
+           o.heap, taken + HEAP_PROGRAM_ROOM);
+  return line;
 }
 
 // ---- the boot loader ----

@@ -3,6 +3,8 @@
 #ifndef ORV_CXMAIN_START_H
 #define ORV_CXMAIN_START_H
 
+#include <string>
+
 #include "prolog.h"
 
 // ---- start-up sizes ----
@@ -56,6 +58,16 @@ enum class LayoutResult { laid_out, bad_size, no_memory };
 // out (a usage error), no_memory when the block cannot be reserved. Character tables
 // (_Puinit) come first.
 LayoutResult _Pplayout(const StartSizes &sizes);
+
+// For sizes that _Pplayout refused as bad_size: which size is wrong and the least that
+// works, as a line for the usage error.
+std::string _Ppsize_problem(const StartSizes &sizes);
+
+// The heap cells start-up leaves free for the program, at the least.
+constexpr long HEAP_PROGRAM_ROOM = 8192;
+// After the library has been loaded: "" when the heap held it, else a line for the usage
+// error with the least heap size that holds what start-up took and HEAP_PROGRAM_ROOM more.
+std::string _Ppheap_problem(const StartSizes &sizes);
 
 extern "C" {
 

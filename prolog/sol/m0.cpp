@@ -121,24 +121,18 @@ static CELL *first_fit(CELL units) {
   return nullptr;
 }
 
-// True while start-up loads the built-in library (_Pmhspill); the heap cells it leaves
-// to the boot file and the program then.
+// True while start-up loads the built-in library (_Pmhspill): a request the heap cannot
+// meet then takes C memory and is counted, so that start-up finishes and can tell how
+// much heap it needs.
 static bool library_spill = false;
-constexpr long library_reserve = 8192;
+static long spilled_cells = 0;
 
 void _Pmhspill(bool on) { library_spill = on; }
+long _Pmhspilled() { return spilled_cells; }
 
 CELL *_Pmhalloc(long n) {
   CELL units = CELL(heap_units(n < 1 ? 1 : n));
   P.heapcells -= long(HEAP_UNIT_CELLS * units);
-  // The built-in library is part of start-up, not of a program: in a small heap its
-  // clauses leave library_reserve cells free and take the rest from C memory.
-  if (library_spill && P.heapcells < library_reserve) {
-    CELL *b = static_cast<CELL *>(calloc(units, HEAP_UNIT_CELLS * sizeof(CELL)));
-    if (!b) _Puabend("Heap exhausted.");
-    ++foreign_blocks;
-    return b;
-  }
   intptr_t misses = P.heapgcs;
   for (;;) {
     if (CELL *b = first_fit(units)) return b;
@@ -146,6 +140,13 @@ CELL *_Pmhalloc(long n) {
     if (P.heapgcs++ != misses || !P.rtlist) break;
     _Pimess("\nHeap GC\n");
     _Pbgcollect();
+  }
+  if (library_spill) {
+    CELL *b = static_cast<CELL *>(calloc(units, HEAP_UNIT_CELLS * sizeof(CELL)));
+    if (!b) _Puabend("Heap exhausted.");
+    ++foreign_blocks;
+    spilled_cells += long(HEAP_UNIT_CELLS * units);
+    return b;
   }
   // Exhausted: request an abort and let the running builtin finish on C memory.
   if (P.pending != PENDING_ABORT) {

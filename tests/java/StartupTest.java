@@ -101,8 +101,10 @@ public class StartupTest {
         {empty, boot.toString(), none, new String[] {"-x", "1"}, 1, "", "usage: tavi [-m MEMORY]"},
         {empty, boot.toString(), none, new String[] {"-m"}, 1, "", "usage: tavi"},
         {empty, boot.toString(), none, new String[] {"-code", "jis"}, 1, "", "usage: tavi"},
-        {empty, boot.toString(), none, new String[] {"-h", "5000", "-a", "100", "==", "x"}, 0,
+        {empty, boot.toString(), none, new String[] {"-h", "40K", "-a", "100", "==", "x"}, 0,
          "true false\n", ""},
+        {empty, boot.toString(), none, new String[] {"-h", "5000"}, 1, "",
+         "tavi: -h 5000 is too small: start-up needs a heap of at least"},
     };
     for (Object[] row : table) {
       Map<String, String> env = new HashMap<>();

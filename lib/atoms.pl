@@ -74,8 +74,18 @@ sub_atom(At, B, L, A, Sub) :-
     sub_string(S, B, L, A, X).
 
 % atom_codes/2: L is the code list of the atom A, or A the atom of the codes L. A
-% number in A, or a mismatch of two bound arguments, is reported. Called by user
+% number in A, or a mismatch of two bound arguments, is reported, and so are a compound
+% and a list that name/2 would refuse, with the code name/2 gives them. Called by user
 % programs, atom_chars/2.
+atom_codes(A, L) :-
+    var(A),
+    '$codes_error'(L, Code),
+    !,
+    signal_error(6, Code, atom_codes(A, L)).
+atom_codes(A, L) :-
+    compound(A),
+    !,
+    signal_error(6, 2, atom_codes(A, L)).
 atom_codes(A, L) :-
     name(A, L),
     atom(A),
@@ -83,6 +93,26 @@ atom_codes(A, L) :-
 atom_codes(A, L) :-
     '$text'(A),
     signal_error(6, 0, atom_codes(A, L)).
+
+% '$codes_error'/2: L is no list of character codes (0 to 65535) that an atom can be
+% made of; Code is 0 for its first element that is no code, 2 for an end that is not [].
+% Called by atom_codes/2.
+'$codes_error'(L, 2) :-
+    var(L),
+    !.
+'$codes_error'([C|_], 0) :-
+    \+ '$char_code'(C),
+    !.
+'$codes_error'([_|L], Code) :-
+    !,
+    '$codes_error'(L, Code).
+'$codes_error'(L, 2) :-
+    L \== [].
+
+'$char_code'(C) :-
+    integer(C),
+    C >= 0,
+    C =< 65535.
 
 % '$text'/1: X is an atom or a number, a term whose text name/2 gives without a report
 % of its own. Called by atom_codes/2 and char_code/2.

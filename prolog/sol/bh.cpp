@@ -190,11 +190,14 @@ static int unify_text_codes(CELL *codes, const char *text) {
 
 // X unbound: the atom of a proper list of small integers, each taken as 16 bits. The
 // codes are gathered in cells taken from the global stack and given back at once.
+// A character is a 16-bit code: any other element of the list is an argument error.
+static bool is_char_code(CELL c) { return is_int(c) && int_of(c) >= 0 && int_of(c) <= 0xFFFF; }
+
 static int name_to_atom(CELL *x, CELL *codes) {
   long n = 0;
   CELL *t = deref(codes);
   for (; is_list_cell(t); t = deref(t + 3), ++n)
-    if (!is_int(*deref(t + 2))) return _Pbureterr(ERR_ARGUMENT, 0);
+    if (!is_char_code(*deref(t + 2))) return _Pbureterr(ERR_ARGUMENT, 0);
   if (!is_nil(t)) return _Pbureterr(ERR_ARGUMENT, 2);
   long cells = (n + 3) / 4 + 1;
   CELL *area = _Pmgfalloc(cells);

@@ -234,7 +234,8 @@ TEST_F(InspectTest, NameFromCodes) {
       {"t(X, [])", "", none},
       {"t(X, [0'1, 0'2])", "12", none},  // an atom, not a number
       {"t(X, \"foo bar\")", "foo bar", none},
-      {"t(X, [65601])", "A", none},  // each code is taken as 16 bits
+      {"t(X, [65536])", nullptr, {6, 0}},  // no 16-bit code
+      {"t(X, [-1])", nullptr, {6, 0}},
       {"t(X, [a])", nullptr, {6, 0}},
       {"t(X, [0'a, 1.0])", nullptr, {6, 0}},
       {"t(X, [0'a, Y])", nullptr, {6, 0}},

@@ -433,23 +433,31 @@ reconsult(F) :-
 % opened is reported with Goal as the culprit.
 '$consult'(F, H, G) :-
     seeing(F0, C0),
-    (   '$open'(F)
-    ->  '$cread'(H),
-        seen,
-        see(F0, C0)
-    ;   '$er'(4, 2, G)
-    ).
+    '$copen'(F, G),
+    '$cread'(H),
+    seen,
+    see(F0, C0).
 
-% '$open'(File): makes the file current input, trying the name with ".pl" second.
-'$open'(F) :-
+% '$copen'(File, Goal): makes the file current input, trying the name with ".pl" second.
+% When neither opens, the error of the name as given is reported, unless that name does
+% not exist; then the error of the name with ".pl".
+'$copen'(F, _) :-
     see(F, []),
     !.
-'$open'(F) :-
-    atom(F),
-    name(F, C),
-    '$ca'(C, ".pl", C2),
-    name(F2, C2),
-    see(F2, []).
+'$copen'(F, G) :-
+    '$openerr'(E1),
+    (   atom(F),
+        name(F, C),
+        '$ca'(C, ".pl", C2),
+        name(F2, C2),
+        see(F2, [])
+    ->  true
+    ;   '$openerr'(E2),
+        (   E1 =:= 2
+        ->  '$er'(4, E2, G)
+        ;   '$er'(4, E1, G)
+        )
+    ).
 
 % '$cread'(Handler): reads to the end of the current input. A term the reader rejects has been
 % shown by the reader; its file and line follow. A handler that fails does not stop

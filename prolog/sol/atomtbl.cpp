@@ -343,6 +343,7 @@ const atomtbl_row atomtbl[] = {
     {"see", ROW_BUILTIN, nullptr, 2, reinterpret_cast<void (*)()>(_2see)},
     {"seeing", ROW_BUILTIN, nullptr, 2, reinterpret_cast<void (*)()>(_2seeing)},
     {"seen", ROW_BUILTIN, nullptr, 0, reinterpret_cast<void (*)()>(_0seen)},
+    {"$openerr", ROW_BUILTIN, nullptr, 1, reinterpret_cast<void (*)()>(_1_openerr)},
     {"tell", ROW_BUILTIN, nullptr, 2, reinterpret_cast<void (*)()>(_2tell)},
     {"tella", ROW_BUILTIN, nullptr, 1, reinterpret_cast<void (*)()>(_1tella)},
     {"telling", ROW_BUILTIN, nullptr, 2, reinterpret_cast<void (*)()>(_2telling)},

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "cxmain_signal.h"
@@ -179,9 +180,17 @@ static void open_block(CELL name, unsigned kind, CELL command, const char *mode)
       char path[NAME_BYTES];
       if (!name_bytes(name, path, sizeof path)) return;
       fp = fopen(path, mode);
+      // A directory opens for reading but yields no text.
+      struct stat st;
+      if (fp && input && fstat(fileno(fp), &st) == 0 && S_ISDIR(st.st_mode)) {
+        fclose(fp);
+        fp = nullptr;
+        errno = EISDIR;
+      }
     }
     if (!fp) {
       _Pierr = errno;
+      if (input) _Piopenerr = errno;
       return;
     }
     take_block(b, fp, name, command, kind);
@@ -225,6 +234,8 @@ void _Piterminal_position(long *line, long *column) {
 }
 
 // ---- opening and closing ----
+
+int _Piopenerr = 0;
 
 void _Pisee(CELL name) { open_block(name, FCB_READ, 0, "r"); }
 

@@ -36,6 +36,8 @@ extern fcb _Pifcb[16];
 extern fcb *_Pinfcb, *_Poutfcb;
 extern int _Pierr;
 extern int _Pitopline, _Pierrline;
+// The errno of the latest open of a file or pipe for reading that failed.
+extern int _Piopenerr;
 extern int (*PeventHook)(int fd);
 
 void _Piinit(void);

@@ -87,6 +87,14 @@ int _2tell(CELL *file, CELL *command) { return select_stream(file, command, fals
 int _2seeing(CELL *file, CELL *command) { return describe(_Pinfcb, file, command); }
 int _2telling(CELL *file, CELL *command) { return describe(_Poutfcb, file, command); }
 
+// The errno of the latest open for reading that failed: what a consult reports when
+// neither the name nor the name with ".pl" opens.
+int _1_openerr(CELL *code) {
+  start();
+  CELL value = make_int(_Piopenerr);
+  return _Pbunify(code, &value);
+}
+
 int _0seen() {
   start();
   _Piseen();

@@ -22,6 +22,7 @@ int _0nolog(void);
 int _2rename(CELL *oldname, CELL *newname);
 int _1close(CELL *file);
 int _0close(void);
+int _1_openerr(CELL *code);  // $openerr/1
 
 // ---- characters of the current streams ----
 int _0nl(void);

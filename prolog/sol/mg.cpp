@@ -372,14 +372,16 @@ int _0sgc() {
 //     to process); code of loaded modules is not in any table and comes back as 0, so
 //     its predicates have no code until the module is loaded again;
 //   the live collection descriptors (addresses in the heap);
-//   the header again, which tells a complete image from a cut one.
+//   the header again, which tells a complete image from a cut one;
+//   a checksum of every byte before it (image_checksum), checked before anything of the
+//     image is used, so that a damaged file is refused, never installed.
 // The stacks are not saved: a restored system runs its goal again on empty stacks.
 // Addresses stay valid only in a block at the same place with the same layout, which
 // start-up gives every process of the same sizes (cxmain_start.cpp).
 
 namespace {
 
-constexpr uint64_t IMAGE_MAGIC = 0x31474d4956524f00;  // "\0ORVIMG1" read as a number
+constexpr uint64_t IMAGE_MAGIC = 0x32474d4956524f00;  // "\0ORVIMG2" read as a number
 constexpr uint32_t BYTE_ORDER_MARK = 0x01020304;
 constexpr long CHUNK_WORDS = 1012;
 
@@ -501,6 +503,22 @@ static bool holds_code(const proprec *r) {
   return r->value && ((k >= K_BUILTIN && k <= K_EXTERN) || k == K_EVALUABLE);
 }
 
+// A 64-bit checksum of bytes: each word of eight bytes, and the bytes left over, goes
+// through a multiply by an odd constant, which maps distinct values to distinct values,
+// so any one changed word changes the sum.
+static uint64_t image_checksum(const char *bytes, size_t n) {
+  uint64_t h = 0x9E3779B97F4A7C15u;
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t w;
+    memcpy(&w, bytes + i, 8);
+    h = (h ^ w) * 0x100000001B3u;
+    h ^= h >> 29;
+  }
+  for (; i < n; ++i) h = (h ^ uint8_t(bytes[i])) * 0x100000001B3u;
+  return h ^ n;
+}
+
 // ---- writing ----
 
 static bool put(FILE *f, const void *data, size_t bytes) {
@@ -552,7 +570,24 @@ static bool write_image(FILE *f, Header &h) {
   return ok && fseek(f, header_at, SEEK_SET) == 0 && put(f, &h, sizeof h);
 }
 
+// Reads back what the file holds and appends its checksum.
+static bool append_checksum(FILE *f) {
+  if (fflush(f) != 0 || fseek(f, 0, SEEK_SET) != 0) return false;
+  std::vector<char> bytes;
+  char buffer[1 << 16];
+  for (size_t n; (n = fread(buffer, 1, sizeof buffer, f)) > 0;)
+    bytes.insert(bytes.end(), buffer, buffer + n);
+  if (ferror(f) || fseek(f, 0, SEEK_END) != 0) return false;
+  uint64_t sum = image_checksum(bytes.data(), bytes.size());
+  return put(f, &sum, sizeof sum);
+}
+
+// Why the latest save or restore failed: the errno of a failed file operation, or 0
+// when the file itself was refused (its message says why).
+static int image_errno = 0;
+
 int _Pmsave(const char *name) {
+  image_errno = 0;
   bool closed = false;
   for (int i = STREAM_LOG + 1; i < 16; ++i)
     if (_Pifcb[i].name) closed = true;
@@ -575,8 +610,9 @@ int _Pmsave(const char *name) {
   // A temporary file beside the target becomes the image only once it is complete.
   std::string temp = std::string(name) + ".XXXXXX";
   int fd = mkstemp(temp.data());
-  FILE *f = fd < 0 ? nullptr : fdopen(fd, "wb");
+  FILE *f = fd < 0 ? nullptr : fdopen(fd, "w+b");
   if (!f) {
+    image_errno = errno;
     if (fd >= 0) {
       close(fd);
       unlink(temp.c_str());
@@ -585,10 +621,12 @@ int _Pmsave(const char *name) {
     return 0;
   }
   fchmod(fd, 0660);
-  bool ok = write_image(f, h);
+  errno = 0;
+  bool ok = write_image(f, h) && append_checksum(f);
   ok = fflush(f) == 0 && ok;
   ok = fclose(f) == 0 && ok;
   if (!ok || rename(temp.c_str(), name) != 0) {
+    image_errno = errno;
     unlink(temp.c_str());
     _Pierrmess("Save: file error.\n");
     return 0;
@@ -673,8 +711,10 @@ static void install(Image &im, const Header &h) {
 }
 
 int _Pmrestore(const char *name, bool) {
+  image_errno = 0;
   FILE *f = fopen(name, "rb");
   if (!f) {
+    image_errno = errno;
     _Pierrmess("Restore: file open error\n");
     return 0;
   }
@@ -686,6 +726,18 @@ int _Pmrestore(const char *name, bool) {
   const Header *read = im.take<Header>();
   if (!read || !same_system(*read)) {
     _Pierrmess("Restore: file format error\n");
+    return 0;
+  }
+  // A cut or damaged image is refused before anything of it is used.
+  uint64_t sum;
+  bool intact = im.bytes.size() >= sizeof(Header) + sizeof sum;
+  if (intact) {
+    memcpy(&sum, im.bytes.data() + im.bytes.size() - sizeof sum, sizeof sum);
+    im.bytes.resize(im.bytes.size() - sizeof sum);
+    intact = image_checksum(im.bytes.data(), im.bytes.size()) == sum;
+  }
+  if (!intact) {
+    _Pierrmess("Restore: file error.\n");
     return 0;
   }
   Header h = *read;
@@ -724,7 +776,7 @@ int _2_save(CELL *file, CELL *result) {
   const char *name = image_name(file);
   if (!name) return 0;
   std::string copy = name;
-  if (!_Pmsave(copy.c_str())) return _Pbureterr(ERR_SAVE, 1);
+  if (!_Pmsave(copy.c_str())) return _Pbureterr(ERR_SAVE, image_errno);
   return _Pbuint(result, 0);
 }
 
@@ -733,7 +785,7 @@ int _1_restore(CELL *file) {
   const char *name = image_name(file);
   if (!name) return 0;
   std::string copy = name;
-  if (!_Pmrestore(copy.c_str(), false)) return _Pbureterr(ERR_SAVE, 1);
+  if (!_Pmrestore(copy.c_str(), false)) return _Pbureterr(ERR_SAVE, image_errno);
   // The stacks held frames and terms of the system that is gone: the run's guard starts
   // its goal again on empty stacks.
   P.breakmode = BREAKMODE_NONE;

@@ -32,8 +32,12 @@ ground(X) :-
 
 % ---- atoms ----
 
-% atom_length/2: N is the number of characters of the name of A. Called by user
-% programs.
+% atom_length/2: N is the number of characters of the name of A; an A that has no name
+% is reported. Called by user programs.
+atom_length(A, N) :-
+    \+ atomic(A),
+    !,
+    signal_error(6, 2, atom_length(A, N)).
 atom_length(A, N) :-
     name(A, L),
     length(L, N).
@@ -61,7 +65,14 @@ atom_concat(A, B, C) :-
     signal_error(6, 0, atom_concat(A, B, C)).
 
 % sub_atom/5: Sub is a part of the atom At with B characters before it, L in it and A
-% after it; the solutions of sub_string/5 on the codes of At. Called by user programs.
+% after it; the solutions of sub_string/5 on the codes of At. An At, or a bound Sub,
+% that has no name is reported. Called by user programs.
+sub_atom(At, B, L, A, Sub) :-
+    (   \+ atomic(At)
+    ;   compound(Sub)
+    ),
+    !,
+    signal_error(6, 2, sub_atom(At, B, L, A, Sub)).
 sub_atom(At, B, L, A, Sub) :-
     var(Sub),
     !,
@@ -125,6 +136,10 @@ atom_codes(A, L) :-
 % char_code/2: X is the code of the one-character atom C. Called by user programs and
 % chars_codes/2.
 char_code(C, X) :-
+    '$char_error'(C, X, Code),
+    !,
+    signal_error(6, Code, char_code(C, X)).
+char_code(C, X) :-
     name(C, [X]),
     !.
 char_code(C, X) :-
@@ -133,6 +148,11 @@ char_code(C, X) :-
 
 % number_codes/2: L is the text of the number N, or N the number that the text L
 % reads as. Called by user programs and number_chars/2.
+number_codes(N, L) :-
+    nonvar(L),
+    \+ '$code_text'(L),
+    !,
+    signal_error(6, 0, number_codes(N, L)).
 number_codes(N, L) :-
     encode(L, N),
     number(N),
@@ -152,6 +172,43 @@ number_codes(N, L) :-
            \+ integer(X)
        ).
 
+% '$code_text'/1: L is a proper list of integers, a text that encode/2 reads. Called by
+% number_codes/2.
+'$code_text'(L) :-
+    L == [],
+    !.
+'$code_text'(L) :-
+    nonvar(L),
+    L = [C|T],
+    integer(C),
+    '$code_text'(T).
+
+% '$char_error'(C, X, Code): C and X can be no character and its code; Code is the
+% error code that name/2 gives them. Called by char_code/2 and '$chars_error'/2.
+'$char_error'(C, X, 0) :-
+    var(C),
+    \+ '$char_code'(X),
+    !.
+'$char_error'(C, _, 2) :-
+    compound(C).
+
+% '$chars_error'(Cs, Code): Cs, given for an unbound atom or number, is no list of
+% characters; Code is the error code of its first element that is none, or of an
+% unbound tail. A list with another end fails as chars_codes/2 does. Called by
+% atom_chars/2 and number_chars/2.
+'$chars_error'(Cs, 0) :-
+    var(Cs),
+    !.
+'$chars_error'([C|_], Code) :-
+    (   '$char_error'(C, _, Code)
+    ->  true
+    ;   \+ name(C, [_]),
+        Code = 0
+    ),
+    !.
+'$chars_error'([_|Cs], Code) :-
+    '$chars_error'(Cs, Code).
+
 % chars_codes/2: the one-character atoms Cs and the codes Xs, element by element.
 % Called by atom_chars/2 and number_chars/2.
 chars_codes([C|Cs], [X|Xs]) :-
@@ -168,6 +225,10 @@ atom_chars(A, Cs) :-
     atom_codes(A, L),
     chars_codes(Cs, L).
 atom_chars(A, Cs) :-
+    '$chars_error'(Cs, Code),
+    !,
+    signal_error(6, Code, atom_chars(A, Cs)).
+atom_chars(A, Cs) :-
     chars_codes(Cs, L),
     atom_codes(A, L).
 
@@ -177,8 +238,16 @@ number_chars(N, Cs) :-
     number_codes(N, L),
     chars_codes(Cs, L).
 number_chars(N, Cs) :-
+    '$chars_error'(Cs, Code),
+    !,
+    signal_error(6, Code, number_chars(N, Cs)).
+number_chars(N, Cs) :-
     chars_codes(Cs, L),
-    number_codes(N, L).
+    (   encode(L, N0),
+        number(N0)
+    ->  N = N0
+    ;   signal_error(6, 0, number_chars(N, Cs))
+    ).
 
 % ---- substrings ----
 

@@ -34,6 +34,11 @@ _ ^ G :-
 % =../2: T =.. [F|As] takes a term apart or builds one; one solution. Called by user
 % programs and merge_vars/3. A partial list leaves the arity unbound, so functor/3
 % takes it from T, or raises its error when T is unbound too.
+T =.. L :-
+    var(T),
+    '$univ_refused'(L),
+    !,
+    signal_error(2, 0, T =.. L).
 T =.. [F|As] :-
     (   length(As, N)
     ;   true
@@ -41,6 +46,31 @@ T =.. [F|As] :-
     functor(T, F, N),
     '$ap'(T, N, 0, As),
     !.
+
+% '$univ_refused'/1: L, given for an unbound term, is a list that builds none: an
+% unbound list, a partial list of arguments, or a name that cannot head them. Reported
+% as functor/3 reports it. Called by =../2.
+'$univ_refused'(L) :-
+    var(L),
+    !.
+'$univ_refused'([F|As]) :-
+    \+ (   '$arguments'(As, 0, N),
+            (   N =:= 0
+            ->  nonvar(F)
+            ;   atom(F)
+            )
+        ).
+
+% '$arguments'(As, I, N): As is a proper list of N - I elements. Called by
+% '$univ_refused'/1.
+'$arguments'(As, N, N) :-
+    As == [],
+    !.
+'$arguments'(As, I, N) :-
+    nonvar(As),
+    As = [_|Rest],
+    I1 is I + 1,
+    '$arguments'(Rest, I1, N).
 
 % '$ap'/4: '$ap'(T, N, I, As) unifies As with the arguments of T after the I-th and
 % then N with their count. Called by =../2.

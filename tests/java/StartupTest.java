@@ -164,7 +164,7 @@ public class StartupTest {
 
     r = Check.spawn(empty, env, "StartupTest", "words", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12");
     Check.eq("refused\nthe engine is not started\n", r.out, "twelve words are refused");
-    r = Check.spawn(empty, env, "StartupTest", "words", "-h", "30000", "-l", "9000", "-g", "20000", "-a", "9000", "==", "x");
+    r = Check.spawn(empty, env, "StartupTest", "words", "-h", "40000", "-l", "9000", "-g", "20000", "-a", "9000", "==", "x");
     Check.eq("true\n", r.out, "eleven words start the engine");
   }
 }

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <unordered_set>
 
 #include "bs1.h"
@@ -34,7 +35,7 @@ static jstring encoding = nullptr; // the charset of texts: the engine's multi-b
 static jclass class_Object, class_String, class_Integer, class_BigInteger, class_Double,
     class_Number, class_Boolean, class_Character, class_ArrayOfObject, class_Orv;
 static jmethodID init_Integer, init_BigInteger, init_Double, conv_String, bytes_String,
-    result_Orv, instance_Orv, static_Orv, set_Orv, get_Orv, new_Orv;
+    result_Orv, clear_Orv, instance_Orv, static_Orv, set_Orv, get_Orv, new_Orv;
 // What conversions and exception reports call on any object.
 static jmethodID toString_Object, booleanValue_Boolean, printStackTrace_Throwable;
 
@@ -77,6 +78,7 @@ static bool initialize(JNIEnv *env, jobjectArray proto) {
       {&conv_String, class_String, "<init>", "([BLjava/lang/String;)V", false},
       {&bytes_String, class_String, "getBytes", "(Ljava/lang/String;)[B", false},
       {&result_Orv, class_Orv, "setResult", "(ILjava/lang/Object;)V", false},
+      {&clear_Orv, class_Orv, "clearResults", "()V", false},
       {&instance_Orv, class_Orv, "instanceMethod",
        "(Ljava/lang/Object;Ljava/lang/String;[Ljava/lang/Object;)Ljava/lang/Object;", true},
       {&static_Orv, class_Orv, "staticMethod",
@@ -588,7 +590,11 @@ int javaDeleteRef(CELL *ref) {
 
 // ---- runs for Java ----
 
-static bool running = false;  // exec or call is running the engine
+// exec or call is running the engine. Orv.interrupt reads it from another thread, under
+// the lock, so that an interrupt reaches the run it was meant for and never the next one.
+static bool running = false;
+static bool interrupted = false;  // an interrupt asked the current run to abort
+static std::mutex run_lock;
 
 // Refuses a call before a successful start, from another thread than the one that
 // started the engine, or while the engine is running (Prolog calling Java).
@@ -601,7 +607,10 @@ static bool enter(JNIEnv *env) {
     throw_new(env, "java/lang/IllegalStateException", refusal);
     return false;
   }
-  running = true;
+  {
+    std::lock_guard<std::mutex> hold(run_lock);
+    running = true;
+  }
   report_frame = 0;
   nesting = 0;
   return true;
@@ -611,7 +620,12 @@ static bool enter(JNIEnv *env) {
 // pending already.
 static void leave(JNIEnv *env) {
   empty_stacks();
-  running = false;
+  {
+    std::lock_guard<std::mutex> hold(run_lock);
+    running = false;
+    if (interrupted && P.pending == PENDING_ABORT) P.pending = PENDING_NONE;
+    interrupted = false;
+  }
   if (kept_exception) {
     if (!env->ExceptionCheck()) env->Throw(kept_exception);
     env->DeleteGlobalRef(kept_exception);
@@ -696,8 +710,9 @@ JNIEXPORT jboolean JNICALL Java_tormel_orv_Orv_exec(JNIEnv *env, jclass, jstring
 JNIEXPORT jboolean JNICALL Java_tormel_orv_Orv_call(JNIEnv *env, jobject self, jstring name,
                                                     jobjectArray args) {
   if (!enter(env)) return JNI_FALSE;
-  if (!name) throw_new(env, "java/lang/NullPointerException", "name");
-  const char *text = name ? bytes_of(env, name) : nullptr;
+  env->CallVoidMethod(self, clear_Orv);
+  if (!name && !env->ExceptionCheck()) throw_new(env, "java/lang/NullPointerException", "name");
+  const char *text = name && !env->ExceptionCheck() ? bytes_of(env, name) : nullptr;
   if (!text) {
     leave(env);
     return JNI_FALSE;
@@ -737,6 +752,16 @@ JNIEXPORT jboolean JNICALL Java_tormel_orv_Orv_call(JNIEnv *env, jobject self, j
   });
   leave(env);
   return ok ? JNI_TRUE : JNI_FALSE;
+}
+
+// The abort is served at the run's next predicate entry or clause retry: under the
+// development environment (system cell 27 holds an atom) as throw(abort), which its
+// query catches; otherwise the run ends and returns false.
+JNIEXPORT void JNICALL Java_tormel_orv_Orv_interrupt(JNIEnv *, jclass) {
+  std::lock_guard<std::mutex> hold(run_lock);
+  if (!running) return;
+  interrupted = true;
+  __atomic_store_n(&P.pending, intptr_t(PENDING_ABORT), __ATOMIC_SEQ_CST);
 }
 
 // ---- start-up ----

@@ -52,7 +52,7 @@ public class Orv {
 
   private Object[] results = new Object[0];
 
-  // Forgets the results of the last call: call runs it first.
+  // Forgets the results of the last call: the native call runs it before each goal.
   private void clearResults() {
     results = new Object[0];
   }

@@ -103,8 +103,8 @@ public class OrvIDE {
     t.join();
   }
 
-  // A Java exception met by a query has been shown by the engine already (its stack trace,
-  // then its text in the query's output), and the query has ended: the next one follows.
+  // A Java exception that a query meets is shown by the engine (its stack trace, then its
+  // text in the query's output) and thrown here when the query ends: the next one follows.
   private static void session(String[] args) {
     Orv.start(args);
     Orv.exec("setmem(27, *)");
@@ -115,7 +115,7 @@ public class OrvIDE {
       try {
         orv.call("tavi_eval_toplevel", new Object[] {line});
       } catch (Exception e) {
-        // shown already
+        // the engine has shown it, and the query has ended with "no"
       }
     }
     out.println();

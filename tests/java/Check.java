@@ -81,16 +81,28 @@ final class Check {
 
   // Runs the body, reports and exits.
   static void main(Body body) throws InterruptedException {
-    Thread t = new Thread(null, () -> {
-      try {
-        body.run();
-      } catch (Throwable e) {
-        failures.add("unexpected " + e);
-        e.printStackTrace();
-      }
-    }, "orv", 256L << 20);
+    Thread t = new Thread(null, () -> runBody(body), "orv", 256L << 20);
     t.start();
     t.join();
+    report();
+  }
+
+  // The same on the calling thread, with the C stack it has.
+  static void mainHere(Body body) {
+    runBody(body);
+    report();
+  }
+
+  private static void runBody(Body body) {
+    try {
+      body.run();
+    } catch (Throwable e) {
+      failures.add("unexpected " + e);
+      e.printStackTrace();
+    }
+  }
+
+  private static void report() {
     for (String f : failures) System.out.println("FAIL " + f);
     System.out.flush();
     System.exit(failures.isEmpty() ? 0 : 1);

@@ -5,6 +5,7 @@ import java.io.File;
 import java.io.FileWriter;
 import java.math.BigInteger;
 import java.util.ArrayList;
+import java.util.Arrays;
 import java.util.List;
 import tormel.orv.Orv;
 
@@ -217,14 +218,21 @@ public class EngineTest {
     }
     Check.yes(Orv.exec("true"), "the engine goes on after a failed conversion");
 
-    // An array that holds itself, and a term that holds itself, convert as deep as the C
-    // stack allows; the rest is left out.
+    // An array that holds itself, and a term that holds itself, stop their conversion with
+    // an exception at the depth limit; the engine goes on.
     Object[] cyclic = new Object[1];
     cyclic[0] = cyclic;
-    Check.yes(orv.call("=", new Object[] {cyclic, null}), "an array that holds itself");
     Check.yes(Orv.exec("assert((cyclic(X) :- X = f(X)))"), "assert cyclic/1");
-    Check.yes(orv.call("cyclic", new Object[] {null}) && orv.result(0) instanceof Object[],
-              "a term that holds itself");
+    Object[][] endless = {{"=", cyclic, null}, {"cyclic", null}};
+    for (Object[] row : endless) {
+      try {
+        orv.call((String) row[0], Arrays.copyOfRange(row, 1, row.length));
+        Check.yes(false, "the conversion of " + row[0] + " stops with an exception");
+      } catch (IllegalArgumentException e) {
+        Check.eq("nested deeper than 1000000 levels", e.getMessage(), "the depth limit of " + row[0]);
+      }
+      Check.yes(Orv.exec("true"), "the engine goes on after " + row[0]);
+    }
 
     Throwable[] seen = new Throwable[1];
     Thread other = new Thread(() -> {

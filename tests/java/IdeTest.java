@@ -65,6 +65,7 @@ public class IdeTest {
          "\n?- (X = a ; X = b)\n\nX = a<ask:Try next?>;\nX = b<ask:Try next?>;\nno\n"},
         {"X = f(Y)", new Object[] {0}, "\n?- X = f(Y)\n\nX = f(Y)\nY = Y<ask:Try next?>\n"},
         {"foo(", new Object[] {}, "\n?- foo(\nSyntax error\n\nno\n"},
+        {"abort", new Object[] {}, "\n?- abort\n\nno\n"},
         {"length(\"a\\nb\", N)", new Object[] {0}, "\n?- length(\"a\\nb\", N)\n\nN = 3<ask:Try next?>\n"},
         {"X = 'a\\qb'", new Object[] {0}, "\n?- X = 'a\\qb'\n\nX = aqb<ask:Try next?>\n"},
         {"X = \\", new Object[] {0}, "\n?- X = \\\n\nX = \\<ask:Try next?>\n"},

@@ -49,6 +49,8 @@ public class JavaCallsTest {
         {"javaMethod('JavaCallsTest', kind(1.5), K), K == \"double\"", true},
         {"javaMethod('JavaCallsTest', kind(abc), K), K == \"String\"", true},
         {"javaMethod('JavaCallsTest', kind(f(1)), K), K == \"Object\"", true},
+        {"javaMethod('JavaCallsTest', kind(2), K), javaMethod('JavaCallsTest', kind(2.5), D), "
+             + "K == \"int\", D == \"double\"", true},
         {"javaDeleteRef(_)", true},
         {"javaConstructor('java/util/ArrayList', L), javaDeleteRef(L)", true},
         {"javaConstructor('java/util/ArrayList', L), javaDeleteRef(L), javaDeleteRef(L)", false},

@@ -14,6 +14,9 @@ import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.Comparator;
 import java.util.List;
+import java.util.Map;
+import java.util.Optional;
+import java.util.concurrent.ConcurrentHashMap;
 
 public class Orv {
   static {
@@ -39,10 +42,20 @@ public class Orv {
 
   // Runs name(A1, ..., An) with the arguments converted to terms; null arguments stay
   // unbound and each is handed back through setResult once the goal has run (the text
-  // "?" after a failure). False only when the run was aborted or raised an error.
+  // "?" after a failure). False only when the run was aborted or raised an error; the
+  // results of an earlier call are gone in any case.
   public native boolean call(String name, Object[] args);
 
+  // Asks the running goal of exec or call to abort at its next step, as Ctrl-C does at
+  // orvc's toplevel; does nothing while no goal runs. Any thread may ask.
+  public static native void interrupt();
+
   private Object[] results = new Object[0];
+
+  // Forgets the results of the last call: the native call runs it before each goal.
+  private void clearResults() {
+    results = new Object[0];
+  }
 
   // Receives the value of argument i of the last call whose element i was null.
   public void setResult(int i, Object value) {
@@ -58,13 +71,13 @@ public class Orv {
   // ---- calls from Prolog ----
 
   public static Object instanceMethod(Object target, String name, Object[] args) throws Throwable {
-    Method m = choose(publicMethods(target.getClass(), name, false), args);
+    Method m = chosenMethod(target.getClass(), name, false, args);
     if (m == null) throw new NoSuchMethodException(target.getClass().getName() + "." + name);
     return invoke(m, target, args);
   }
 
   public static Object staticMethod(Class<?> cls, String name, Object[] args) throws Throwable {
-    Method m = choose(publicMethods(cls, name, true), args);
+    Method m = chosenMethod(cls, name, true, args);
     if (m == null) throw new NoSuchMethodException(cls.getName() + "." + name);
     return invoke(m, null, args);
   }
@@ -91,6 +104,24 @@ public class Orv {
   }
 
   // ---- choosing a method ----
+
+  // The choice depends only on the class, the name, static or not and the classes of the
+  // arguments (null for a null one), so it is made once for each of these and kept.
+  private record Call(Class<?> cls, String name, boolean statics, List<Class<?>> argClasses) {}
+
+  private static final Map<Call, Optional<Method>> chosen = new ConcurrentHashMap<>();
+
+  private static Method chosenMethod(Class<?> cls, String name, boolean statics, Object[] args) {
+    Class<?>[] argClasses = new Class<?>[args.length];
+    for (int i = 0; i < args.length; i++) argClasses[i] = args[i] == null ? null : args[i].getClass();
+    Call call = new Call(cls, name, statics, Arrays.asList(argClasses));
+    Optional<Method> m = chosen.get(call);
+    if (m == null) {
+      m = Optional.ofNullable(choose(publicMethods(cls, name, statics), args));
+      chosen.put(call, m);
+    }
+    return m.orElse(null);
+  }
 
   private static Object invoke(Method m, Object target, Object[] args) throws Throwable {
     try {

@@ -8,6 +8,7 @@ import java.io.BufferedReader;
 import java.io.IOException;
 import java.io.InputStreamReader;
 import java.io.PrintStream;
+import java.lang.reflect.Proxy;
 import java.util.ArrayDeque;
 import java.util.ArrayList;
 import java.util.Deque;
@@ -36,6 +37,8 @@ public class OrvIDE {
   public static Object ask(String question) {
     if (recording != null) recording.add("ask:" + question);
     if (!answers.isEmpty()) return answers.removeFirst();
+    out.print(" " + question + " ");
+    out.flush();
     String line = readLine();
     return line != null && line.trim().equals(";") ? 1 : 0;
   }
@@ -91,13 +94,17 @@ public class OrvIDE {
 
   // Starts the engine with the command-line words, sends its output here and runs each
   // input line as a query. The engine recurses on the C stack of the thread that
-  // started it, so it gets a thread with a large one.
+  // started it, so it gets a thread with a large one. Ctrl-C aborts the running query,
+  // which then shows "no"; the end of input ends the session.
   public static void main(String[] args) throws InterruptedException {
+    onInterrupt(Orv::interrupt);
     Thread t = new Thread(null, () -> session(args), "orv", 256L << 20);
     t.start();
     t.join();
   }
 
+  // A Java exception that a query meets is shown by the engine (its stack trace, then its
+  // text in the query's output) and thrown here when the query ends: the next one follows.
   private static void session(String[] args) {
     Orv.start(args);
     Orv.exec("setmem(27, *)");
@@ -105,9 +112,41 @@ public class OrvIDE {
     String line;
     while ((line = readLine()) != null) {
       if (line.trim().isEmpty()) continue;
-      orv.call("tavi_eval_toplevel", new Object[] {line});
+      try {
+        orv.call("tavi_eval_toplevel", new Object[] {line});
+      } catch (Exception e) {
+        // the engine has shown it, and the query has ended with "no"
+      }
     }
     out.println();
     out.flush();
+  }
+
+  // Runs action on each SIGINT in place of the JVM's own handling, which would end the
+  // process. The JVM's signal class lies outside the standard API, so it is reached by
+  // reflection; without it SIGINT keeps its usual effect.
+  private static void onInterrupt(Runnable action) {
+    try {
+      Class<?> signal = Class.forName("sun.misc.Signal");
+      Class<?> handler = Class.forName("sun.misc.SignalHandler");
+      Object proxy = Proxy.newProxyInstance(handler.getClassLoader(), new Class<?>[] {handler},
+          (self, method, arguments) -> {
+            switch (method.getName()) {
+              case "handle":
+                action.run();
+                return null;
+              case "equals":
+                return self == arguments[0];
+              case "hashCode":
+                return System.identityHashCode(self);
+              default:
+                return "the interrupt handler";
+            }
+          });
+      Object sigint = signal.getConstructor(String.class).newInstance("INT");
+      signal.getMethod("handle", signal, handler).invoke(null, sigint, proxy);
+    } catch (ReflectiveOperationException | IllegalArgumentException e) {
+      System.err.println("Ctrl-C ends the session: " + e);
+    }
   }
 }

@@ -13,12 +13,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <unordered_set>
+#include <vector>
 
 #include "bs1.h"
 #include "bu0.h"
 #include "bu1.h"
-#include "cstack.h"
 #include "cxmain.h"
 #include "cxmain_start.h"
 #include "m0.h"
@@ -34,7 +35,7 @@ static jstring encoding = nullptr; // the charset of texts: the engine's multi-b
 static jclass class_Object, class_String, class_Integer, class_BigInteger, class_Double,
     class_Number, class_Boolean, class_Character, class_ArrayOfObject, class_Orv;
 static jmethodID init_Integer, init_BigInteger, init_Double, conv_String, bytes_String,
-    result_Orv, instance_Orv, static_Orv, set_Orv, get_Orv, new_Orv;
+    result_Orv, clear_Orv, instance_Orv, static_Orv, set_Orv, get_Orv, new_Orv;
 // What conversions and exception reports call on any object.
 static jmethodID toString_Object, booleanValue_Boolean, printStackTrace_Throwable;
 
@@ -77,6 +78,7 @@ static bool initialize(JNIEnv *env, jobjectArray proto) {
       {&conv_String, class_String, "<init>", "([BLjava/lang/String;)V", false},
       {&bytes_String, class_String, "getBytes", "(Ljava/lang/String;)[B", false},
       {&result_Orv, class_Orv, "setResult", "(ILjava/lang/Object;)V", false},
+      {&clear_Orv, class_Orv, "clearResults", "()V", false},
       {&instance_Orv, class_Orv, "instanceMethod",
        "(Ljava/lang/Object;Ljava/lang/String;[Ljava/lang/Object;)Ljava/lang/Object;", true},
       {&static_Orv, class_Orv, "staticMethod",
@@ -194,28 +196,30 @@ static void raise_bad_reference() {
   }
 }
 
+// ---- nesting ----
+
+// Nested arrays and terms convert level by level on a stack of levels of their own, so
+// that depth costs no C stack. A conversion deeper than this stops with a Java
+// exception: an array or a term that holds itself would be followed without end.
+static constexpr size_t MAX_NESTING = 1000000;
+
+static bool too_deep(JNIEnv *env, size_t depth) {
+  if (depth < MAX_NESTING) return false;
+  char message[64];
+  snprintf(message, sizeof message, "nested deeper than %zu levels", MAX_NESTING);
+  throw_new(env, "java/lang/IllegalArgumentException", message);
+  return true;
+}
+
 // ---- objects to terms ----
-
-// Each level of a nested term or array converts in a local frame of its own, so that a
-// deep one holds a few local references per level, within what each frame was given.
-static constexpr jint LEVEL_FRAME = 4;
-
-// Nesting beyond this depth, or beyond what the C stack holds, is left out: an array or
-// a term that holds itself would be followed without end. An abort that leaves a
-// conversion midway leaves the count to the next run, which starts it again.
-static constexpr int MAX_NESTING = 10000;
-static int nesting = 0;
-
-static bool too_deep() { return nesting >= MAX_NESTING || cstack_exhausted(); }
 
 static bool is_a(JNIEnv *env, jobject object, jclass cls) {
   return env->IsInstanceOf(object, cls) == JNI_TRUE;
 }
 
-// Unifies term with the term form of object; a failed unification is not reported. A
-// Java exception raised here is left pending for the caller.
-static void java2prolog(JNIEnv *env, jobject object, CELL *term) {
-  if (!object || env->ExceptionCheck()) return;
+// Unifies term with the term form of an object that is not an object array.
+static void java2prolog_leaf(JNIEnv *env, jobject object, CELL *term) {
+  if (!object) return;
   if (is_a(env, object, class_Number)) {
     jstring text = static_cast<jstring>(env->CallObjectMethod(object, toString_Object));
     if (env->ExceptionCheck()) return;
@@ -236,22 +240,6 @@ static void java2prolog(JNIEnv *env, jobject object, CELL *term) {
     if (!text) return;
     CELL list = _Pukstols(text);
     _Ppunify(term, &list);
-  } else if (is_a(env, object, class_ArrayOfObject)) {
-    jobjectArray array = static_cast<jobjectArray>(object);
-    jsize n = env->GetArrayLength(array);
-    if (too_deep()) return;
-    CELL *list = Plistn(n);
-    _Ppunify(term, list);
-    if (env->PushLocalFrame(LEVEL_FRAME) < 0) return;
-    ++nesting;
-    CELL *l = deref(list);
-    for (jsize i = 0; i < n && !env->ExceptionCheck(); ++i, l = PlistCdr(l)) {
-      jobject element = env->GetObjectArrayElement(array, i);
-      java2prolog(env, element, PlistCar(l));
-      env->DeleteLocalRef(element);
-    }
-    --nesting;
-    env->PopLocalFrame(nullptr);
   } else {
     void *ref = new_ref(env, object);
     if (ref && !_Pbuaddr(term, ref)) {
@@ -259,6 +247,61 @@ static void java2prolog(JNIEnv *env, jobject object, CELL *term) {
       env->DeleteGlobalRef(static_cast<jobject>(ref));
     }
   }
+}
+
+// An object array being converted: its list, filled element by element.
+struct ArrayLevel {
+  jobjectArray array;  // a global reference: it outlives the local frames of the caller
+  jsize next, n;
+  CELL *cell;  // the list cell whose head takes element next
+};
+
+// A conversion that an abort left midway leaves its levels to the next one, which drops
+// them first.
+static std::vector<ArrayLevel> array_levels;
+
+static void drop_array_levels(JNIEnv *env) {
+  for (ArrayLevel &level : array_levels) env->DeleteGlobalRef(level.array);
+  array_levels.clear();
+}
+
+// Unifies term with a list of as many unbound elements as the array has, which the
+// next level fills; false with a Java exception pending.
+static bool open_array(JNIEnv *env, jobjectArray array, CELL *term) {
+  if (too_deep(env, array_levels.size())) return false;
+  jsize n = env->GetArrayLength(array);
+  CELL *list = Plistn(n);
+  _Ppunify(term, list);
+  jobjectArray global = static_cast<jobjectArray>(env->NewGlobalRef(array));
+  if (!global) return false;
+  array_levels.push_back({global, 0, n, deref(list)});
+  return true;
+}
+
+// Unifies term with the term form of object; a failed unification is not reported. A
+// Java exception raised here is left pending for the caller.
+static void java2prolog(JNIEnv *env, jobject object, CELL *term) {
+  if (!object || env->ExceptionCheck()) return;
+  if (!is_a(env, object, class_ArrayOfObject)) return java2prolog_leaf(env, object, term);
+  drop_array_levels(env);
+  open_array(env, static_cast<jobjectArray>(object), term);
+  while (!array_levels.empty() && !env->ExceptionCheck()) {
+    ArrayLevel &level = array_levels.back();
+    if (level.next == level.n) {
+      env->DeleteGlobalRef(level.array);
+      array_levels.pop_back();
+      continue;
+    }
+    jobject element = env->GetObjectArrayElement(level.array, level.next++);
+    CELL *head = PlistCar(level.cell);
+    level.cell = PlistCdr(level.cell);
+    if (element && is_a(env, element, class_ArrayOfObject))
+      open_array(env, static_cast<jobjectArray>(element), head);
+    else
+      java2prolog_leaf(env, element, head);
+    env->DeleteLocalRef(element);
+  }
+  drop_array_levels(env);
 }
 
 // A result of Java converted inside a run: the conversion keeps addresses of the cells
@@ -276,37 +319,6 @@ static jobject question_mark(JNIEnv *env) { return env->NewStringUTF("?"); }
 
 static jobjectArray object_array(JNIEnv *env, jsize n) {
   return env->NewObjectArray(n, class_Object, nullptr);
-}
-
-static jobject prolog2java(JNIEnv *env, CELL *term);
-
-// Stores the conversion of t as element i; false with a Java exception pending.
-static bool store(JNIEnv *env, jobjectArray array, jsize i, CELL *t) {
-  jobject v = prolog2java(env, t);
-  if (!env->ExceptionCheck()) env->SetObjectArrayElement(array, i, v);
-  env->DeleteLocalRef(v);
-  return !env->ExceptionCheck();
-}
-
-static jobject list_array(JNIEnv *env, CELL *list, jsize n) {
-  if (env->PushLocalFrame(LEVEL_FRAME) < 0) return nullptr;
-  ++nesting;
-  jobjectArray array = object_array(env, n);
-  CELL *l = list;
-  for (jsize i = 0; array && i < n && store(env, array, i, PlistCar(l)); ++i) l = PlistCdr(l);
-  --nesting;
-  return env->PopLocalFrame(array);
-}
-
-static jobject arguments_array(JNIEnv *env, CELL *compound) {
-  if (env->PushLocalFrame(LEVEL_FRAME) < 0) return nullptr;
-  ++nesting;
-  jsize n = jsize(ParityOfCompound(compound));
-  jobjectArray array = object_array(env, n);
-  for (jsize i = 0; array && i < n && store(env, array, i, PargOfCompound(compound, int(i))); ++i) {
-  }
-  --nesting;
-  return env->PopLocalFrame(array);
 }
 
 // The bytes of a proper list of text codes (letters, digits, printable characters, kana
@@ -331,12 +343,17 @@ static const char *list_text(CELL *list) {
   return text_buffer;
 }
 
+// How a term converts: whole, or as an array whose elements are the elements of a proper
+// list or the arguments of a compound.
+enum class Shape { whole, list, arguments };
+
 // A new local reference to the object form of term: Integer inside the 32-bit range,
-// BigInteger beyond it, Double, the object of an address term, String for a text,
-// Object[] for a list or the arguments of a compound, and "?" for anything else.
-static jobject prolog2java(JNIEnv *env, CELL *term) {
+// BigInteger beyond it, Double, the object of an address term, String for a text, and
+// "?" for anything else; for a list or a compound, an array of the right length that
+// is still to be filled.
+static jobject object_of(JNIEnv *env, CELL *term, Shape *shape) {
   CELL *t = deref(term);
-  if (too_deep()) return question_mark(env);
+  *shape = Shape::whole;
   if (is_int(*t) && int_of(*t) >= INT32_MIN && int_of(*t) <= INT32_MAX)
     return env->NewObject(class_Integer, init_Integer, jint(int_of(*t)));
   if (is_int(*t) || PisLong(t)) {
@@ -355,9 +372,76 @@ static jobject prolog2java(JNIEnv *env, CELL *term) {
     return string_of(env, text);
   }
   // A partial list has no length: it goes on as the compound '.'(Head, Tail).
-  if (PisList(t) && PlistLength(t) >= 0) return list_array(env, t, jsize(PlistLength(t)));
-  if (PisCompound(t)) return arguments_array(env, t);
+  if (PisList(t) && PlistLength(t) >= 0) {
+    *shape = Shape::list;
+    return object_array(env, jsize(PlistLength(t)));
+  }
+  if (PisCompound(t)) {
+    *shape = Shape::arguments;
+    return object_array(env, jsize(ParityOfCompound(t)));
+  }
   return question_mark(env);
+}
+
+// An array being filled from a list or from the arguments of a compound.
+struct TermLevel {
+  jobjectArray array;  // a global reference: it outlives the local frames of the caller
+  jsize next, n;
+  Shape shape;
+  CELL *term;  // a list: the list cell of element next; a compound: the compound
+};
+
+// Left over by an abort as the array levels are; the next conversion drops them first.
+static std::vector<TermLevel> term_levels;
+
+static void drop_term_levels(JNIEnv *env) {
+  for (TermLevel &level : term_levels) env->DeleteGlobalRef(level.array);
+  term_levels.clear();
+}
+
+// Makes array the next level to fill from term; false with a Java exception pending.
+static bool open_term(JNIEnv *env, jobject array, Shape shape, CELL *term) {
+  if (too_deep(env, term_levels.size())) return false;
+  jobjectArray global = static_cast<jobjectArray>(env->NewGlobalRef(array));
+  if (!global) return false;
+  term_levels.push_back({global, 0, env->GetArrayLength(global), shape, deref(term)});
+  return true;
+}
+
+// A new local reference to the object form of term, lists and compounds as object
+// arrays of their elements or arguments; null with a Java exception pending.
+static jobject prolog2java(JNIEnv *env, CELL *term) {
+  Shape shape;
+  jobject top = object_of(env, term, &shape);
+  if (shape == Shape::whole || !top) return top;
+  drop_term_levels(env);
+  open_term(env, top, shape, term);
+  while (!term_levels.empty() && !env->ExceptionCheck()) {
+    TermLevel &level = term_levels.back();
+    if (level.next == level.n) {
+      env->DeleteGlobalRef(level.array);
+      term_levels.pop_back();
+      continue;
+    }
+    jsize i = level.next++;
+    CELL *element;
+    if (level.shape == Shape::list) {
+      element = PlistCar(level.term);
+      level.term = PlistCdr(level.term);
+    } else {
+      element = PargOfCompound(level.term, int(i));
+    }
+    jobjectArray array = level.array;
+    Shape inner;
+    jobject v = object_of(env, element, &inner);
+    if (!env->ExceptionCheck()) env->SetObjectArrayElement(array, i, v);
+    if (inner != Shape::whole && v && !env->ExceptionCheck()) open_term(env, v, inner, element);
+    env->DeleteLocalRef(v);
+  }
+  drop_term_levels(env);
+  if (!env->ExceptionCheck()) return top;
+  env->DeleteLocalRef(top);
+  return nullptr;
 }
 
 // A term converted inside a run: the conversion keeps addresses of the term's cells
@@ -588,7 +672,11 @@ int javaDeleteRef(CELL *ref) {
 
 // ---- runs for Java ----
 
-static bool running = false;  // exec or call is running the engine
+// exec or call is running the engine. Orv.interrupt reads it from another thread, under
+// the lock, so that an interrupt reaches the run it was meant for and never the next one.
+static bool running = false;
+static bool interrupted = false;  // an interrupt asked the current run to abort
+static std::mutex run_lock;
 
 // Refuses a call before a successful start, from another thread than the one that
 // started the engine, or while the engine is running (Prolog calling Java).
@@ -601,9 +689,11 @@ static bool enter(JNIEnv *env) {
     throw_new(env, "java/lang/IllegalStateException", refusal);
     return false;
   }
-  running = true;
+  {
+    std::lock_guard<std::mutex> hold(run_lock);
+    running = true;
+  }
   report_frame = 0;
-  nesting = 0;
   return true;
 }
 
@@ -611,7 +701,12 @@ static bool enter(JNIEnv *env) {
 // pending already.
 static void leave(JNIEnv *env) {
   empty_stacks();
-  running = false;
+  {
+    std::lock_guard<std::mutex> hold(run_lock);
+    running = false;
+    if (interrupted && P.pending == PENDING_ABORT) P.pending = PENDING_NONE;
+    interrupted = false;
+  }
   if (kept_exception) {
     if (!env->ExceptionCheck()) env->Throw(kept_exception);
     env->DeleteGlobalRef(kept_exception);
@@ -696,8 +791,9 @@ JNIEXPORT jboolean JNICALL Java_tormel_orv_Orv_exec(JNIEnv *env, jclass, jstring
 JNIEXPORT jboolean JNICALL Java_tormel_orv_Orv_call(JNIEnv *env, jobject self, jstring name,
                                                     jobjectArray args) {
   if (!enter(env)) return JNI_FALSE;
-  if (!name) throw_new(env, "java/lang/NullPointerException", "name");
-  const char *text = name ? bytes_of(env, name) : nullptr;
+  env->CallVoidMethod(self, clear_Orv);
+  if (!name && !env->ExceptionCheck()) throw_new(env, "java/lang/NullPointerException", "name");
+  const char *text = name && !env->ExceptionCheck() ? bytes_of(env, name) : nullptr;
   if (!text) {
     leave(env);
     return JNI_FALSE;
@@ -737,6 +833,16 @@ JNIEXPORT jboolean JNICALL Java_tormel_orv_Orv_call(JNIEnv *env, jobject self, j
   });
   leave(env);
   return ok ? JNI_TRUE : JNI_FALSE;
+}
+
+// The abort is served at the run's next predicate entry or clause retry: under the
+// development environment (system cell 27 holds an atom) as throw(abort), which its
+// query catches; otherwise the run ends and returns false.
+JNIEXPORT void JNICALL Java_tormel_orv_Orv_interrupt(JNIEnv *, jclass) {
+  std::lock_guard<std::mutex> hold(run_lock);
+  if (!running) return;
+  interrupted = true;
+  __atomic_store_n(&P.pending, intptr_t(PENDING_ABORT), __ATOMIC_SEQ_CST);
 }
 
 // ---- start-up ----

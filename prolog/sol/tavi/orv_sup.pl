@@ -45,7 +45,8 @@ tavi_eval_string(Text) :-
 % ---- one query ----
 
 % tavi_eval_toplevel(Text): a query typed in the environment: the prompt and the text,
-% then the answers, or "no".
+% then the answers, or "no". An abort while the goal runs is caught, and the query ends
+% as a failure does.
 tavi_eval_toplevel(Text) :-
     tavi_nl,
     call('$pm'('?- ')),
@@ -53,7 +54,8 @@ tavi_eval_toplevel(Text) :-
     tavi_nl,
     tavi_encode(Text, Goal, Vars),
     call('$sh'(Goal, Vars)),
-    catch(abort, tavi_evalp(Goal, Vars)),
+    catch(abort, (tavi_evalp(Goal, Vars), Answered = yes)),
+    Answered == yes,
     !,
     '$dbc'(101).
 tavi_eval_toplevel(_) :-

@@ -49,16 +49,54 @@ p0abolish_module(M) :-
 % holds 0) and the option nocsource holds. A failed compilation has been reported by
 % '$cc'/1 and keeps them; without ./M.c there is nothing to do.
 c_compile(M) :-
+    '$pVcCompile'(M, _).
+
+% '$pVcCompile'(M, Result): c_compile/1 with its result: compiled, failed or none.
+'$pVcCompile'(M, R) :-
     '$pVfileName'(M, ".c", F),
     '$pVexists'(F),
+    !,
+    '$pVcCompileFile'(M, F, R).
+'$pVcCompile'(_, none).
+
+'$pVcCompileFile'(M, F, compiled) :-
     '$cc'(F),
+    !,
+    '$pVcSourceDone'(M).
+'$pVcCompileFile'(_, _, failed).
+
+'$pVcSourceDone'(M) :-
     getmem(17, 0),
     '$pVoptOn'(nocsource),
     !,
+    '$pVremoveFile'(M, ".c"),
+    '$pVremoveFile'(M, ".h").
+'$pVcSourceDone'(_).
+
+'$pVremoveFile'(M, E) :-
+    '$pVfileName'(M, E, F),
     rename(F, []),
-    '$pVfileName'(M, ".h", H),
-    rename(H, []).
-c_compile(_).
+    !.
+'$pVremoveFile'(_, _).
+
+% '$pVrunCompile'(M): the C compilation of a run. A failure is an error of the run: the
+% module's object file goes, so that no older one is loaded in its place, and so do its
+% C files unless the option csource keeps them.
+'$pVrunCompile'(M) :-
+    '$pVcCompile'(M, R),
+    R == failed,
+    !,
+    '$pVremoveFile'(M, ".o"),
+    '$pVcSourceFailed'(M),
+    '$pEmessage'(2, 'C compilation failed for module', M).
+'$pVrunCompile'(_).
+
+'$pVcSourceFailed'(M) :-
+    '$pVoptOn'(nocsource),
+    !,
+    '$pVremoveFile'(M, ".c"),
+    '$pVremoveFile'(M, ".h").
+'$pVcSourceFailed'(_).
 
 % '$pVexists'(File): the file can be read; the current input stays as it was.
 '$pVexists'(F) :-
@@ -155,7 +193,8 @@ compile_glue(T, N, Ms) :-
     name(F, C3).
 
 write_cname(N) :-
-    write(N),
+    '$entryname'(N, E),
+    write(E),
     write('(void)').
 
 write_cdecls([]) :-
@@ -169,7 +208,8 @@ write_cdecls([M|Ms]) :-
 write_cnames([]) :-
     !.
 write_cnames([M|Ms]) :-
-    write(M),
+    '$entryname'(M, E),
+    write(E),
     write('();'),
     write_cnames(Ms).
 

@@ -201,13 +201,16 @@ void _cUinit(void);
    plain addresses of other K cells for nested subterms) and its symbol table of ATOMS
    rows, ended by a row of zeros. Row kinds:
      1 predicate: flag (module public only) 1 gives procedure kind 5, 0 kind 6; count is
-       the arity; name the predicate's name in bytes; value the entry step;
+       the arity; name the predicate's name in table text; value the entry step;
      2 atom or functor cell, 5 switch key cell: the payload of K[value] becomes the atom
        number of name (count is the functor's arity, not used);
      3 switch table: count entries of 2 cells from K[value] on, sorted at registration;
-     4 copy: the payload of K[value] becomes the payload of K[count].
+     4 copy: the payload of K[value] becomes the payload of K[count];
+     6 source: name is the full path of the module's source file, value its
+       modification time in nanoseconds; a file whose time differs is warned of.
    For kinds 2 to 5 value carries a K index cast to PF. The tag byte of a patched cell
-   stays as the compiler wrote it. */
+   stays as the compiler wrote it. Names of atoms and of the module are table text:
+   UTF-8, one sequence per 16-bit code, code 0 as the two bytes 0xC0 0x80. */
 typedef struct ATOMS {
   uint8_t kind;
   uint8_t flag;

@@ -227,14 +227,16 @@ remove_glue(Name) :-
     rename(CFile, []).
 
 write_cname(M) :-
-    write(M),
+    '$entryname'(M, E),
+    write(E),
     write('()').
 
 write_cdecls([]) :-
     !.
 write_cdecls([M|Ms]) :-
+    '$entryname'(M, E),
     write('void '),
-    write(M),
+    write(E),
     write('(void);'),
     nl,
     write_cdecls(Ms).
@@ -242,7 +244,8 @@ write_cdecls([M|Ms]) :-
 write_cnames([]) :-
     !.
 write_cnames([M|Ms]) :-
-    write(M),
+    '$entryname'(M, E),
+    write(E),
     write('();'),
     write_cnames(Ms).
 

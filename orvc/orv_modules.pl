@@ -121,7 +121,7 @@ load_compiled_modules(M, P, L) :-
     atom(M),
     !,
     module(C),
-    fname([M|o], F),
+    '$pVobjectWords'([M], F),
     unprotect_modules(M),
     p0abolish_module(M),
     '$pVrestore'(C, '$load'(F, P, L)).
@@ -145,7 +145,7 @@ load_compiled_modules(Ms, P, L) :-
     compile_glue(T, T, Ms),
     unprotect_modules(T),
     unprotect_modules(Ms),
-    load_names([T|Ms], X),
+    '$pVobjectWords'([T|Ms], X),
     '$load'(X, P, L),
     !,
     remove_glue(T).
@@ -162,6 +162,17 @@ load_names([M|Ms], T) :-
     '$cb'(F, ".o ", X),
     load_names(Ms, R),
     '$cb'(X, R, T).
+
+% '$pVobjectWords'(Modules, Text): each module's object file as a word quoted for the
+% shell and a blank, so that the loader and the linker take a name with a blank as one.
+'$pVobjectWords'([], []) :-
+    !.
+'$pVobjectWords'([M|Ms], T) :-
+    fname(M, F),
+    '$cb'(F, ".o", X),
+    '$pVquote'(X, Q),
+    '$pVobjectWords'(Ms, R),
+    '$cas'([Q, " "], R, T).
 
 % compile_glue(T, N, Modules): ./T.c holding the function N that calls the initialiser
 % of every module, compiled to ./T.o. The initialisers are declared first, so that the
@@ -228,7 +239,7 @@ link_compiled_modules(O, Ms) :-
 link_compiled_modules(O, Ms, L) :-
     '$tmp'(T),
     compile_glue(T, O, Ms),
-    load_names([T|Ms], X),
+    '$pVobjectWords'([T|Ms], X),
     fname([O|o], F),
     '$link'(F, X, L),
     remove_glue(T).

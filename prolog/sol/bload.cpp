@@ -53,21 +53,52 @@ static bool exists(const std::string &path) {
   return stat(path.c_str(), &s) == 0;
 }
 
-// A list of files given as one text: the words, except that words joined by blanks
-// that together name an existing file (a module name with a blank) stay one name.
+// The words of a list of files given as one text, read as the shell reads words: a
+// part between single quotes or after a backslash is taken as it stands, blanks in it
+// included. A word without quotes that does not name an existing file is joined with
+// the unquoted words after it while that names one (a module name with a blank, given
+// without quotes).
 static Words file_words(const char *text) {
-  Words words = split_words(text), files;
-  for (size_t i = 0; i < words.size(); ++i) {
-    std::string joined = words[i];
+  struct Word {
+    std::string text;
+    bool quoted;
+  };
+  std::vector<Word> parts;
+  Word word{"", false};
+  bool open = false, started = false;
+  for (const char *c = text; *c; ++c) {
+    if (open) {
+      if (*c == '\'') open = false;
+      else word.text += *c;
+    } else if (*c == '\'') {
+      open = started = word.quoted = true;
+    } else if (*c == '\\' && c[1]) {
+      word.text += *++c;
+      started = word.quoted = true;
+    } else if (*c == ' ' || *c == '\t' || *c == '\n') {
+      if (started) parts.push_back(word);
+      word = Word{"", false};
+      started = false;
+    } else {
+      word.text += *c;
+      started = true;
+    }
+  }
+  if (started) parts.push_back(word);
+  Words files;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    std::string joined = parts[i].text;
     size_t end = i;
-    for (size_t j = i + 1; j < words.size() && !exists(words[i]); ++j) {
-      joined += " " + words[j];
+    for (size_t j = i + 1; !parts[i].quoted && j < parts.size() && !parts[j].quoted &&
+                           !exists(parts[i].text);
+         ++j) {
+      joined += " " + parts[j].text;
       if (exists(joined)) {
         end = j;
         break;
       }
     }
-    files.push_back(end == i ? words[i] : joined);
+    files.push_back(end == i ? parts[i].text : joined);
     i = end;
   }
   return files;
@@ -292,12 +323,16 @@ void *_Pdload(const char *name, const char *, const char *libs) {
   // The new object registers its procedures over the old ones first; only then can
   // the old object be closed, when nothing names its code any more.
   init();
-  LoadedObject *o = object_named(name);
+  // The object is known by its files, however they were quoted: one name is the file
+  // that $unload/1 gets.
+  std::string key;
+  for (const std::string &f : file_words(name)) key += (key.empty() ? "" : " ") + f;
+  LoadedObject *o = object_named(key);
   if (o) {
     close_object(o);
     o->handle = handle;
   } else {
-    objects.push_back(LoadedObject{name, handle});
+    objects.push_back(LoadedObject{key, handle});
   }
   return reinterpret_cast<void *>(init);
 }

@@ -276,10 +276,12 @@ CELL *_cUfunc1(const CELL *header, CELL *a1);
 CELL *_cUfunc2(const CELL *header, CELL *a1, CELL *a2);
 CELL *_cUfunc3(const CELL *header, CELL *a1, CELL *a2, CELL *a3);
 #ifndef __cplusplus
-/* Generated code names the header by its place in K. */
-#define _cUfunc1(h, a1) (_cUfunc1)((const CELL *)(h), (a1))
-#define _cUfunc2(h, a1, a2) (_cUfunc2)((const CELL *)(h), (a1), (a2))
-#define _cUfunc3(h, a1, a2, a3) (_cUfunc3)((const CELL *)(h), (a1), (a2), (a3))
+/* Generated code names the header, and an argument that is a constant, by its place
+   in K, an array of pointers. */
+#define _cUfunc1(h, a1) (_cUfunc1)((const CELL *)(h), (CELL *)(a1))
+#define _cUfunc2(h, a1, a2) (_cUfunc2)((const CELL *)(h), (CELL *)(a1), (CELL *)(a2))
+#define _cUfunc3(h, a1, a2, a3) \
+  (_cUfunc3)((const CELL *)(h), (CELL *)(a1), (CELL *)(a2), (CELL *)(a3))
 #endif
 
 /* cell = value + 1, cell = value - 1 for an integer value; 0 for any other value. */
@@ -506,12 +508,14 @@ int _cAXsubn(CELL *x, CELL *y, long n, const CELL *goal, CELL *cf);
 #define G p->gstack
 
 /* The module's initialiser, named after the module: registers K and A. The functions
-   of a module all declare the same locals, and the retry step that ends the module is
-   named by no other, so unused ones are not reported. */
-#define _cUmodule_pragmas                                  \
-  _Pragma("GCC diagnostic ignored \"-Wunused-variable\"") \
-  _Pragma("GCC diagnostic ignored \"-Wunused-function\"") \
-  _Pragma("GCC diagnostic ignored \"-Wunused-label\"")
+   of a module all declare the same locals and parameters, and the retry step that ends
+   the module is named by no other, so unused ones are not reported. */
+#define _cUmodule_pragmas                                            \
+  _Pragma("GCC diagnostic ignored \"-Wunused-variable\"")           \
+  _Pragma("GCC diagnostic ignored \"-Wunused-function\"")           \
+  _Pragma("GCC diagnostic ignored \"-Wunused-label\"")              \
+  _Pragma("GCC diagnostic ignored \"-Wunused-parameter\"")          \
+  _Pragma("GCC diagnostic ignored \"-Wunused-but-set-parameter\"")
 #define _cUmodent(M) _cUmodentn(M, #M)
 /* The same for a module whose name is no C identifier: C is its initialiser's name. The
    module's number is kept for the frames of its calls. */

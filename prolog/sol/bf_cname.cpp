@@ -2,6 +2,8 @@
 // decimal, then the name with letters, digits and "_" kept, "$" written as "_", and
 // every other character as three letters of its full-width code, the first of them
 // preceded by one "Z". The result holds letters, digits and "_" only, whatever the name.
+// A module's initialiser bears the module's name, or a coded one where that name could
+// not serve.
 #include "bf_cname.h"
 
 #include <cstdio>

@@ -2,8 +2,9 @@
 // generated C file, $load/3 links object files into a temporary shared object, opens it
 // and calls its initialiser, $unload/1 closes it again, $link/3 links object files into
 // one, and $tmp/1 reserves a fresh name. Every command is started with fork and execvp
-// on a vector of words, so no file or module name can change what a command does.
-// Loaded objects whose code a procedure still names are never closed.
+// on a vector of words, so no file or module name can change what a command does; an
+// interrupt that ends a command goes on to the run. Loaded objects whose code a
+// procedure still names are never closed.
 #include "bload.h"
 
 #include <cerrno>

@@ -85,15 +85,17 @@ compile(F) :-
 '$pVnothingCompiled'(_).
 
 % '$pVsourceFile'(File, Source): the file that the reconsult driver has read: the name
-% as given, or with ".pl" added.
+% as given, or with ".pl" added; none for a name that is no atom.
 '$pVsourceFile'(F, F) :-
     '$pVexists'(F),
     !.
 '$pVsourceFile'(F, S) :-
     atom(F),
+    !,
     name(F, C),
     '$ca'(C, ".pl", C2),
     name(S, C2).
+'$pVsourceFile'(_, none).
 
 % '$p0consult'(File): reads the file through the reconsult driver, whose error message
 % names the file; fails when it cannot.

@@ -248,8 +248,9 @@ link_standalone_loadmodule(P, Ms) :-
     link_standalone_loadmodule(P, Ms, []).
 
 % link_standalone_loadmodule(Prog, Modules, Libs): make with the library's makefile and
-% the variables OBJ, Prolog and LIBS. Every word is quoted for the shell, so no name
-% changes the command; a failing make is reported with its status.
+% the variables OBJ, Prolog, LIBS and INIT (the modules' initialisers). Every word is
+% quoted for the shell, so no name changes the command; a failing make is reported with
+% its status.
 link_standalone_loadmodule(P, Ms, L) :-
     '$pVcodes'(L),
     fname(P, F),
@@ -264,10 +265,22 @@ link_standalone_loadmodule(P, Ms, L) :-
     '$pVquote'(V2, Q2),
     '$ca'("LIBS = ", L, V3),
     '$pVquote'(V3, Q3),
+    '$pVentryNames'(Ms, E),
+    '$ca'("INIT =", E, V4),
+    '$pVquote'(V4, Q4),
     name(' || echo "link_standalone_loadmodule: make failed with status $?" >&2', R),
-    '$cas'(["make -f ", QM, " ", Q1, "  ", Q2, " ", Q3], R, Cmd),
+    '$cas'(["make -f ", QM, " ", Q1, "  ", Q2, " ", Q3, " ", Q4], R, Cmd),
     name(C, Cmd),
     system(C).
+
+% '$pVentryNames'(Modules, Text): a blank and the initialiser's name for each module.
+'$pVentryNames'([], []) :-
+    !.
+'$pVentryNames'([M|Ms], T) :-
+    '$entryname'(M, E),
+    name(E, C),
+    '$pVentryNames'(Ms, R),
+    '$cas'([" ", C], R, T).
 
 % '$pVcodes'(L): a list of character codes.
 '$pVcodes'([]) :-

@@ -58,21 +58,49 @@ compile(F) :-
     setval('$p0orcount', 0),
     nolog,
     setmem(28, compiled),
+    setval('$pVcompiled', unread),
     '$p0consult'(F),
+    '$pVsourceFile'(F, S),
+    setval('$pVsource', S),
+    setval('$pVcompiled', no),
     setmem(28, true),
     p0module(M),
+    setval('$pVcompiled', yes),
     '$pVpass'(M),
     '$p2pass'(M),
     nolog,
-    c_compile(M),
+    '$pVrunCompile'(M),
     p0abolish_module(M),
     fail.
-'$pcompileRun'(_) :-
-    setmem(28, true).
+'$pcompileRun'(F) :-
+    setmem(28, true),
+    '$pVnothingCompiled'(F).
 
-% '$p0consult'(File): reads the file through the reconsult driver; fails when it cannot.
+% '$pVnothingCompiled'(File): a file that has been read but held no module to compile
+% (its predicates are all in module public) is warned of.
+'$pVnothingCompiled'(F) :-
+    getval('$pVcompiled', no),
+    !,
+    '$pEmessage'(1, 'No module to compile in file', F).
+'$pVnothingCompiled'(_).
+
+% '$pVsourceFile'(File, Source): the file that the reconsult driver has read: the name
+% as given, or with ".pl" added; none for a name that is no atom.
+'$pVsourceFile'(F, F) :-
+    '$pVexists'(F),
+    !.
+'$pVsourceFile'(F, S) :-
+    atom(F),
+    !,
+    name(F, C),
+    '$ca'(C, ".pl", C2),
+    name(S, C2).
+'$pVsourceFile'(_, none).
+
+% '$p0consult'(File): reads the file through the reconsult driver, whose error message
+% names the file; fails when it cannot.
 '$p0consult'(F) :-
-    call(-(F)),
+    call(reconsult(F)),
     module(public).
 
 % p0abolish: every unprotected module abolished; slot 2 of '$sz' made anew.

@@ -49,16 +49,54 @@ p0abolish_module(M) :-
 % holds 0) and the option nocsource holds. A failed compilation has been reported by
 % '$cc'/1 and keeps them; without ./M.c there is nothing to do.
 c_compile(M) :-
+    '$pVcCompile'(M, _).
+
+% '$pVcCompile'(M, Result): c_compile/1 with its result: compiled, failed or none.
+'$pVcCompile'(M, R) :-
     '$pVfileName'(M, ".c", F),
     '$pVexists'(F),
+    !,
+    '$pVcCompileFile'(M, F, R).
+'$pVcCompile'(_, none).
+
+'$pVcCompileFile'(M, F, compiled) :-
     '$cc'(F),
+    !,
+    '$pVcSourceDone'(M).
+'$pVcCompileFile'(_, _, failed).
+
+'$pVcSourceDone'(M) :-
     getmem(17, 0),
     '$pVoptOn'(nocsource),
     !,
+    '$pVremoveFile'(M, ".c"),
+    '$pVremoveFile'(M, ".h").
+'$pVcSourceDone'(_).
+
+'$pVremoveFile'(M, E) :-
+    '$pVfileName'(M, E, F),
     rename(F, []),
-    '$pVfileName'(M, ".h", H),
-    rename(H, []).
-c_compile(_).
+    !.
+'$pVremoveFile'(_, _).
+
+% '$pVrunCompile'(M): the C compilation of a run. A failure is an error of the run: the
+% module's object file goes, so that no older one is loaded in its place, and so do its
+% C files unless the option csource keeps them.
+'$pVrunCompile'(M) :-
+    '$pVcCompile'(M, R),
+    R == failed,
+    !,
+    '$pVremoveFile'(M, ".o"),
+    '$pVcSourceFailed'(M),
+    '$pEmessage'(2, 'C compilation failed for module', M).
+'$pVrunCompile'(_).
+
+'$pVcSourceFailed'(M) :-
+    '$pVoptOn'(nocsource),
+    !,
+    '$pVremoveFile'(M, ".c"),
+    '$pVremoveFile'(M, ".h").
+'$pVcSourceFailed'(_).
 
 % '$pVexists'(File): the file can be read; the current input stays as it was.
 '$pVexists'(F) :-
@@ -83,7 +121,7 @@ load_compiled_modules(M, P, L) :-
     atom(M),
     !,
     module(C),
-    fname([M|o], F),
+    '$pVobjectWords'([M], F),
     unprotect_modules(M),
     p0abolish_module(M),
     '$pVrestore'(C, '$load'(F, P, L)).
@@ -107,7 +145,7 @@ load_compiled_modules(Ms, P, L) :-
     compile_glue(T, T, Ms),
     unprotect_modules(T),
     unprotect_modules(Ms),
-    load_names([T|Ms], X),
+    '$pVobjectWords'([T|Ms], X),
     '$load'(X, P, L),
     !,
     remove_glue(T).
@@ -124,6 +162,17 @@ load_names([M|Ms], T) :-
     '$cb'(F, ".o ", X),
     load_names(Ms, R),
     '$cb'(X, R, T).
+
+% '$pVobjectWords'(Modules, Text): each module's object file as a word quoted for the
+% shell and a blank, so that the loader and the linker take a name with a blank as one.
+'$pVobjectWords'([], []) :-
+    !.
+'$pVobjectWords'([M|Ms], T) :-
+    fname(M, F),
+    '$cb'(F, ".o", X),
+    '$pVquote'(X, Q),
+    '$pVobjectWords'(Ms, R),
+    '$cas'([Q, " "], R, T).
 
 % compile_glue(T, N, Modules): ./T.c holding the function N that calls the initialiser
 % of every module, compiled to ./T.o. The initialisers are declared first, so that the
@@ -155,7 +204,8 @@ compile_glue(T, N, Ms) :-
     name(F, C3).
 
 write_cname(N) :-
-    write(N),
+    '$entryname'(N, E),
+    write(E),
     write('(void)').
 
 write_cdecls([]) :-
@@ -169,7 +219,8 @@ write_cdecls([M|Ms]) :-
 write_cnames([]) :-
     !.
 write_cnames([M|Ms]) :-
-    write(M),
+    '$entryname'(M, E),
+    write(E),
     write('();'),
     write_cnames(Ms).
 
@@ -188,7 +239,7 @@ link_compiled_modules(O, Ms) :-
 link_compiled_modules(O, Ms, L) :-
     '$tmp'(T),
     compile_glue(T, O, Ms),
-    load_names([T|Ms], X),
+    '$pVobjectWords'([T|Ms], X),
     fname([O|o], F),
     '$link'(F, X, L),
     remove_glue(T).
@@ -197,8 +248,9 @@ link_standalone_loadmodule(P, Ms) :-
     link_standalone_loadmodule(P, Ms, []).
 
 % link_standalone_loadmodule(Prog, Modules, Libs): make with the library's makefile and
-% the variables OBJ, Prolog and LIBS. Every word is quoted for the shell, so no name
-% changes the command; a failing make is reported with its status.
+% the variables OBJ, Prolog, LIBS and INIT (the modules' initialisers). Every word is
+% quoted for the shell, so no name changes the command; a failing make is reported with
+% its status.
 link_standalone_loadmodule(P, Ms, L) :-
     '$pVcodes'(L),
     fname(P, F),
@@ -213,10 +265,22 @@ link_standalone_loadmodule(P, Ms, L) :-
     '$pVquote'(V2, Q2),
     '$ca'("LIBS = ", L, V3),
     '$pVquote'(V3, Q3),
+    '$pVentryNames'(Ms, E),
+    '$ca'("INIT =", E, V4),
+    '$pVquote'(V4, Q4),
     name(' || echo "link_standalone_loadmodule: make failed with status $?" >&2', R),
-    '$cas'(["make -f ", QM, " ", Q1, "  ", Q2, " ", Q3], R, Cmd),
+    '$cas'(["make -f ", QM, " ", Q1, "  ", Q2, " ", Q3, " ", Q4], R, Cmd),
     name(C, Cmd),
     system(C).
+
+% '$pVentryNames'(Modules, Text): a blank and the initialiser's name for each module.
+'$pVentryNames'([], []) :-
+    !.
+'$pVentryNames'([M|Ms], T) :-
+    '$entryname'(M, E),
+    name(E, C),
+    '$pVentryNames'(Ms, R),
+    '$cas'([" ", C], R, T).
 
 % '$pVcodes'(L): a list of character codes.
 '$pVcodes'([]) :-

@@ -60,7 +60,8 @@ pVinit :-
     setval('$pVopt2', nointerrupt),
     setval('$pVopt3', nopublic),
     setval('$pVopt4', nolog),
-    setval('$pVopt5', nocsource).
+    setval('$pVopt5', nocsource),
+    setval('$pVsource', none).
 
 '$pVfreeStore'(S) :-
     '$cisi'(S),

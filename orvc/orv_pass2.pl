@@ -126,6 +126,7 @@ pWbegin(M, Ps) :-
     setval('$pMpbuiltins', []),
     '$pWtell'(H),
     '$brinit',
+    '$pWsource'(M),
     write('#include "prolog.h"'),
     nl,
     '$pWpubDecls'(Ps),
@@ -195,8 +196,9 @@ pWbegin(M, Ps) :-
     write(X),
     '$pWwriteList'(Xs).
 
-% '$pWentry'(M): the initialiser line; a module whose name is no C identifier gets the
-% C name of the atom as its initialiser's name, which the loader looks for.
+% '$pWentry'(M): the initialiser line. The initialiser bears the module's name unless
+% that name is no C identifier or would collide with a C word or a library name
+% ('$entryname'/2); it then gets a coded name, which the loader looks for.
 '$pWentry'(M) :-
     M == builtin,
     !,
@@ -204,56 +206,32 @@ pWbegin(M, Ps) :-
     write(';'),
     nl.
 '$pWentry'(M) :-
-    '$pWidentifier'(M),
+    '$entryname'(M, M),
     !,
     pWcexpr('_cUmodent'('$Const'(M))),
     write(';'),
     nl.
 '$pWentry'(M) :-
+    '$entryname'(M, E),
     write('_cUmodentn('),
-    '$putcname'(M),
+    write(E),
     write(',"'),
     name(M, Cs),
     '$pWcString'(Cs),
     write('");'),
     nl.
 
-'$pWidentifier'(M) :-
-    name(M, [C|Cs]),
-    \+ '$pWdigit'(C),
-    '$pWidentChars'([C|Cs]).
-
-'$pWidentChars'([]).
-'$pWidentChars'([C|Cs]) :-
-    '$pWidentChar'(C),
-    '$pWidentChars'(Cs).
-
-'$pWidentChar'(95) :-
-    !.
-'$pWidentChar'(C) :-
-    '$pWdigit'(C),
-    !.
-'$pWidentChar'(C) :-
-    C >= 97,
-    C =< 122,
-    !.
-'$pWidentChar'(C) :-
-    C >= 65,
-    C =< 90.
-
-'$pWdigit'(C) :-
-    C >= 48,
-    C =< 57.
-
-% '$pWcString'(Codes): the text inside a C string: a quote or backslash escaped, and a
-% character outside printable ASCII as an octal escape of each of its bytes.
+% '$pWcString'(Codes): the text inside a C string, as the module tables read names:
+% each code in UTF-8 (code 0 as two bytes), every byte outside printable ASCII as an
+% octal escape, and a quote, a backslash or a "?" (which could start a trigraph) after
+% a backslash.
 '$pWcString'([]).
 '$pWcString'([C|Cs]) :-
     '$pWcChar'(C),
     '$pWcString'(Cs).
 
 '$pWcChar'(C) :-
-    ( C =:= 34 ; C =:= 92 ),
+    ( C =:= 34 ; C =:= 92 ; C =:= 63 ),
     !,
     put(92),
     put(C).
@@ -263,14 +241,24 @@ pWbegin(M, Ps) :-
     !,
     put(C).
 '$pWcChar'(C) :-
-    C > 255,
+    C > 0,
+    C < 128,
     !,
-    H is C >> 8,
-    L is C /\ 255,
+    '$pWoctal'(C).
+'$pWcChar'(C) :-
+    C < 2048,
+    !,
+    H is 192 \/ (C >> 6),
+    L is 128 \/ (C /\ 63),
     '$pWoctal'(H),
     '$pWoctal'(L).
 '$pWcChar'(C) :-
-    '$pWoctal'(C).
+    H is 224 \/ (C >> 12),
+    M is 128 \/ ((C >> 6) /\ 63),
+    L is 128 \/ (C /\ 63),
+    '$pWoctal'(H),
+    '$pWoctal'(M),
+    '$pWoctal'(L).
 
 '$pWoctal'(C) :-
     A is C >> 6,
@@ -280,6 +268,16 @@ pWbegin(M, Ps) :-
     write(A),
     write(B),
     write(D).
+
+% '$pWsource'(M): the run's source file goes into the symbol table, so that loading
+% the module after the file has changed warns; the builtin library records none.
+'$pWsource'(M) :-
+    M \== builtin,
+    getval('$pVsource', F),
+    atom(F),
+    !,
+    '$broutsource'(F).
+'$pWsource'(_).
 
 pWend(Ls, NP, NQ) :-
     getval('$pWchead', H),

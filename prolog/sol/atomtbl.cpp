@@ -336,6 +336,7 @@ const atomtbl_row atomtbl[] = {
     {"nofileerrors", ROW_BUILTIN, nullptr, 0, reinterpret_cast<void (*)()>(_0nofileerrors)},
     {"$get_note", ROW_BUILTIN, nullptr, 4, reinterpret_cast<void (*)()>(_4_get_note)},
     {"$putcname", ROW_BUILTIN, nullptr, 1, reinterpret_cast<void (*)()>(_1_putcname)},
+    {"$entryname", ROW_BUILTIN, nullptr, 2, reinterpret_cast<void (*)()>(_2_entryname)},
     {"kanji", ROW_BUILTIN, nullptr, 0, reinterpret_cast<void (*)()>(_0kanji)},
     {"kanji", ROW_BUILTIN, nullptr, 1, reinterpret_cast<void (*)()>(_1kanji)},
     {"nokanji", ROW_BUILTIN, nullptr, 0, reinterpret_cast<void (*)()>(_0nokanji)},
@@ -435,6 +436,7 @@ const atomtbl_row atomtbl[] = {
     {"$broutindex", ROW_BUILTIN, nullptr, 1, reinterpret_cast<void (*)()>(_1_broutindex)},
     {"$brendindex", ROW_BUILTIN, nullptr, 2, reinterpret_cast<void (*)()>(_2_brendindex)},
     {"$broutsym", ROW_BUILTIN, nullptr, 0, reinterpret_cast<void (*)()>(_0_broutsym)},
+    {"$broutsource", ROW_BUILTIN, nullptr, 1, reinterpret_cast<void (*)()>(_1_broutsource)},
 };
 
 const long atomtbl_size = sizeof atomtbl / sizeof atomtbl[0];

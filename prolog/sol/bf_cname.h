@@ -27,9 +27,17 @@ CELL _Pbf_cname_atom(const char *cname, unsigned arity, bool defined);
 // $putcname/1: the C name of an atom with arity 0, or of a compound with its arity.
 int _1_putcname(CELL *term);
 
+// $entryname(Module, Name): the name of the module's initialiser, as an atom.
+int _2_entryname(CELL *module, CELL *name);
+
 }  // extern "C"
 
 // The C name of the predicate atom/arity as a string.
 std::string cname_string(CELL atom, long arity);
+
+// The C name of the initialiser of the module named atom: the name itself where it can
+// serve, else the coded form, "_cUentry" and the C name of the atom with arity 0.
+std::string entry_name_string(CELL atom);
+std::string coded_entry_name(CELL atom);
 
 #endif

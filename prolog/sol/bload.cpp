@@ -2,8 +2,9 @@
 // generated C file, $load/3 links object files into a temporary shared object, opens it
 // and calls its initialiser, $unload/1 closes it again, $link/3 links object files into
 // one, and $tmp/1 reserves a fresh name. Every command is started with fork and execvp
-// on a vector of words, so no file or module name can change what a command does.
-// Loaded objects whose code a procedure still names are never closed.
+// on a vector of words, so no file or module name can change what a command does; an
+// interrupt that ends a command goes on to the run. Loaded objects whose code a
+// procedure still names are never closed.
 #include "bload.h"
 
 #include <cerrno>
@@ -53,21 +54,52 @@ static bool exists(const std::string &path) {
   return stat(path.c_str(), &s) == 0;
 }
 
-// A list of files given as one text: the words, except that words joined by blanks
-// that together name an existing file (a module name with a blank) stay one name.
+// The words of a list of files given as one text, read as the shell reads words: a
+// part between single quotes or after a backslash is taken as it stands, blanks in it
+// included. A word without quotes that does not name an existing file is joined with
+// the unquoted words after it while that names one (a module name with a blank, given
+// without quotes).
 static Words file_words(const char *text) {
-  Words words = split_words(text), files;
-  for (size_t i = 0; i < words.size(); ++i) {
-    std::string joined = words[i];
+  struct Word {
+    std::string text;
+    bool quoted;
+  };
+  std::vector<Word> parts;
+  Word word{"", false};
+  bool open = false, started = false;
+  for (const char *c = text; *c; ++c) {
+    if (open) {
+      if (*c == '\'') open = false;
+      else word.text += *c;
+    } else if (*c == '\'') {
+      open = started = word.quoted = true;
+    } else if (*c == '\\' && c[1]) {
+      word.text += *++c;
+      started = word.quoted = true;
+    } else if (*c == ' ' || *c == '\t' || *c == '\n') {
+      if (started) parts.push_back(word);
+      word = Word{"", false};
+      started = false;
+    } else {
+      word.text += *c;
+      started = true;
+    }
+  }
+  if (started) parts.push_back(word);
+  Words files;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    std::string joined = parts[i].text;
     size_t end = i;
-    for (size_t j = i + 1; j < words.size() && !exists(words[i]); ++j) {
-      joined += " " + words[j];
+    for (size_t j = i + 1; !parts[i].quoted && j < parts.size() && !parts[j].quoted &&
+                           !exists(parts[i].text);
+         ++j) {
+      joined += " " + parts[j].text;
       if (exists(joined)) {
         end = j;
         break;
       }
     }
-    files.push_back(end == i ? words[i] : joined);
+    files.push_back(end == i ? parts[i].text : joined);
     i = end;
   }
   return files;
@@ -92,9 +124,18 @@ static std::string command_line(const Words &argv) {
   return line;
 }
 
+static volatile sig_atomic_t interrupted = 0;  // SIGINT came while a command ran
+
+static void note_interrupt(int) { interrupted = 1; }
+
+// The exit status of a command that an interrupt ended; the interrupt itself goes on to
+// the run, which serves it as it serves any other.
+constexpr int STATUS_INTERRUPTED = -1;
+
 // Runs the program argv[0] with its words and waits for it: its exit status, 128 + the
-// signal that ended it, or 127 when it could not be started. An interrupt typed while
-// it runs is meant for the command only.
+// signal that ended it, 127 when it could not be started, or STATUS_INTERRUPTED. An
+// interrupt typed at the terminal reaches the command too; once the command has ended,
+// it is raised again for the engine's own handler.
 static int run_command(const Words &argv) {
   std::vector<char *> words;
   for (const std::string &w : argv) words.push_back(const_cast<char *>(w.c_str()));
@@ -106,14 +147,19 @@ static int run_command(const Words &argv) {
     _exit(127);
   }
   if (pid < 0) return 127;
-  struct sigaction ignore {}, saved {};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  if (!_Pinjvm) sigaction(SIGINT, &ignore, &saved);
+  struct sigaction note {}, saved {};
+  note.sa_handler = note_interrupt;
+  sigemptyset(&note.sa_mask);
+  interrupted = 0;
+  if (!_Pinjvm) sigaction(SIGINT, &note, &saved);
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
   if (!_Pinjvm) sigaction(SIGINT, &saved, nullptr);
+  if (interrupted || (WIFSIGNALED(status) && WTERMSIG(status) == SIGINT && !_Pinjvm)) {
+    raise(SIGINT);
+    return STATUS_INTERRUPTED;
+  }
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : 127;
 }
@@ -209,20 +255,24 @@ static void close_object(LoadedObject *o) {
   o->handle = nullptr;
 }
 
-// The initialiser's name: the base name of the first object up to its first ".o";
-// a base name that is no C identifier is written as the C name of that atom with
-// arity 0, the way its module's initialiser is named.
-static std::string entry_symbol(const std::string &file) {
+// The module of an object: the base name of the file up to its first ".o".
+static std::string object_module(const std::string &file) {
   size_t slash = file.rfind('/');
   std::string base = slash == std::string::npos ? file : file.substr(slash + 1);
   size_t dot = base.find(".o");
   if (dot != std::string::npos) base.resize(dot);
-  bool identifier = !base.empty() && !(base[0] >= '0' && base[0] <= '9');
-  for (char c : base)
-    if (!(c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
-      identifier = false;
-  if (identifier) return base;
-  return cname_string(_Pmfindas(base.c_str()), 0);
+  return base;
+}
+
+// The initialiser of the object's module. Whether a module's own name could serve
+// depends on the symbols of the program that compiled it, so the other form is looked
+// for too: an object compiled by another program still loads.
+static void *find_initialiser(void *handle, const std::string &module) {
+  CELL atom = _Pmfindas(module.c_str());
+  std::string entry = entry_name_string(atom);
+  if (void *init = dlsym(handle, entry.c_str())) return init;
+  std::string other = entry == module ? coded_entry_name(atom) : module;
+  return dlsym(handle, other.c_str());
 }
 
 // Links the files with the libraries into a temporary shared object, opens it and
@@ -230,7 +280,8 @@ static std::string entry_symbol(const std::string &file) {
 static void (*open_object(const std::string &name, const std::string &libs, void **handle))() {
   Words files = file_words(name.c_str());
   if (files.empty()) return nullptr;
-  std::string entry = entry_symbol(files[0]);
+  std::string module = object_module(files[0]);
+  std::string entry = entry_name_string(_Pmfindas(module.c_str()));
   char shared[] = "/tmp/ovtXXXXXX";
   int fd = mkstemp(shared);
   if (fd < 0) {
@@ -254,7 +305,7 @@ static void (*open_object(const std::string &name, const std::string &libs, void
     fprintf(stderr, "%s\n", dlerror());
     return nullptr;
   }
-  void *init = dlsym(h, entry.c_str());
+  void *init = find_initialiser(h, module);
   if (!init) {
     fprintf(stderr, "$load: %s has no initialiser %s\n", name.c_str(), entry.c_str());
     dlclose(h);
@@ -273,12 +324,16 @@ void *_Pdload(const char *name, const char *, const char *libs) {
   // The new object registers its procedures over the old ones first; only then can
   // the old object be closed, when nothing names its code any more.
   init();
-  LoadedObject *o = object_named(name);
+  // The object is known by its files, however they were quoted: one name is the file
+  // that $unload/1 gets.
+  std::string key;
+  for (const std::string &f : file_words(name)) key += (key.empty() ? "" : " ") + f;
+  LoadedObject *o = object_named(key);
   if (o) {
     close_object(o);
     o->handle = handle;
   } else {
-    objects.push_back(LoadedObject{name, handle});
+    objects.push_back(LoadedObject{key, handle});
   }
   return reinterpret_cast<void *>(init);
 }
@@ -317,7 +372,8 @@ int _3_link(CELL *out, CELL *objs, CELL *libs) {
 }
 
 // The compiler's messages go to standard error as it writes them; a compiler that
-// fails (or cannot be started) is reported with its status and $cc fails.
+// fails (or cannot be started) is reported with its status and $cc fails, as it does
+// without a word when an interrupt ended the compiler.
 int _1_cc(CELL *cfile) {
   std::string file;
   if (!atom_text(cfile, file)) return done(0);
@@ -330,8 +386,10 @@ int _1_cc(CELL *cfile) {
   argv.push_back(std::string("-I") + library_directory());
   argv.push_back(file);
   int status = show_and_run(argv);
+  if (status == STATUS_INTERRUPTED) return done(0);
   if (status != 0) {
     fprintf(stderr, "$cc: %s ended with status %d\n", argv[0].c_str(), status);
+    fflush(stderr);
     return done(0);
   }
   return done(1);

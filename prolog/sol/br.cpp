@@ -2,13 +2,18 @@
 // text on the current output while the compiler writes the module: $brinit/0 starts a
 // module, $brsetpub/3 declares a public predicate, $broutterm/2 and $broutatom/2 write
 // constants and give their K index, $brstartindex/0, $broutindex/1 and $brendindex/2
-// write switch tables, and $broutsym/0 closes K, writes A and ends the module. Cells are
-// machine words, so K is an array of pointers: "static CELL *K[]".
+// write switch tables, $broutsource/1 records the source file and its time, and
+// $broutsym/0 closes K, writes A and ends the module. Cells are machine words, so K is
+// an array of pointers: "static CELL *K[]". Names are written in the table text of
+// prolog.h, as escapes outside printable ASCII.
 #include "br.h"
 
 #include <cinttypes>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include "bf1.h"
@@ -25,7 +30,8 @@ namespace {
 
 // The kinds of a record; all but the written term give a row of A.
 enum RecordType : uint8_t {
-  REC_TERM = 0, REC_PUBLIC = 1, REC_ATOM = 2, REC_SWITCH = 3, REC_COPY = 4, REC_KEY = 5
+  REC_TERM = 0, REC_PUBLIC = 1, REC_ATOM = 2, REC_SWITCH = 3, REC_COPY = 4, REC_KEY = 5,
+  REC_SOURCE = 6
 };
 
 struct Record {
@@ -40,6 +46,8 @@ std::vector<Record> records;
 long term_index = 0;   // K cells written so far
 long start_index = 0;  // where the current switch table began
 bool writing = false;  // between $brinit/0 and the end of $broutsym/0
+std::string source_path;  // the module's source file, when $broutsource/1 found it
+int64_t source_time = 0;  // its modification time in nanoseconds
 
 void out(const char *text) { _Piputas(STREAM_CURRENT, text); }
 
@@ -120,8 +128,24 @@ void out_block(CELL *block, long size) {
 
 int unify_index(CELL *index, long value) { return _Pbuint(index, value); }
 
-// Each 16-bit code of a name as it reads back inside a C string. The text is static:
-// output taken by a front end's hook may leave through a long jump.
+// A byte inside a C string: printable ASCII as itself, except the quote, the backslash
+// and "?" (which could start a trigraph), and every other byte as an octal escape.
+void add_c_byte(std::string &text, unsigned char b) {
+  if (b == '"' || b == '\\' || b == '?') {
+    text += '\\';
+    text += char(b);
+  } else if (b >= 32 && b <= 126) {
+    text += char(b);
+  } else {
+    char escape[8];
+    snprintf(escape, sizeof escape, "\\%03o", b);
+    text += escape;
+  }
+}
+
+// Each 16-bit code of a name as the table text: UTF-8 with code 0 as two bytes, so that
+// every code reads back as itself whatever the character code of the run. The text is
+// static: output taken by a front end's hook may leave through a long jump.
 void out_name(CELL atom) {
   const CELL *name = atom_name(atom);
   CELL n = upayload(name[0]);
@@ -129,23 +153,26 @@ void out_name(CELL atom) {
   text.clear();
   for (CELL i = 0; i < n; ++i) {
     unsigned code = string_code(name, i);
-    unsigned c = _Puktoa(code);
-    if (c >= 256) {
-      unsigned char bytes[4];
-      int k = _Pktosjis(code, bytes);
-      for (int j = 0; j < k && j < 4; ++j) text += char(bytes[j]);
-      continue;
-    }
-    switch (c) {
-      case '\\': text += "\\\\"; break;
-      case '\n': text += "\\n"; break;
-      case '\'': text += "\\'"; break;
-      case '\t': text += "\\t"; break;
-      case '"': text += "\\\""; break;
-      default: text += char(c);
+    if (code != 0 && code < 0x80) {
+      add_c_byte(text, static_cast<unsigned char>(code));
+    } else if (code < 0x800) {
+      add_c_byte(text, static_cast<unsigned char>(0xC0 | (code >> 6)));
+      add_c_byte(text, static_cast<unsigned char>(0x80 | (code & 0x3F)));
+    } else {
+      add_c_byte(text, static_cast<unsigned char>(0xE0 | (code >> 12)));
+      add_c_byte(text, static_cast<unsigned char>(0x80 | ((code >> 6) & 0x3F)));
+      add_c_byte(text, static_cast<unsigned char>(0x80 | (code & 0x3F)));
     }
   }
   out(text.c_str());
+}
+
+void out_source_row() {
+  std::string text = "{6,0,0,\"";
+  for (char c : source_path) add_c_byte(text, static_cast<unsigned char>(c));
+  char time[48];
+  snprintf(time, sizeof time, "\",(PF)%" PRId64 "},\n", source_time);
+  out((text + time).c_str());
 }
 
 void out_row(const Record &r) {
@@ -177,6 +204,7 @@ void out_row(const Record &r) {
 }
 
 void reset() {
+  source_path.clear();
   records.clear();
   records.shrink_to_fit();
   term_index = 0;
@@ -252,6 +280,20 @@ int _2_broutatom(CELL *atom, CELL *index) {
   return unify_index(index, at);
 }
 
+// $broutsource(File): the module's source, by its full path, and its modification
+// time, for the loader to compare; a file that cannot be found is not recorded.
+int _1_broutsource(CELL *file) {
+  P.status = STATUS_SUCCESS;
+  CELL *t = deref(file);
+  if (!writing || !is_atom(*t)) return _Pbureterr(ERR_FOREIGN_ARG, 0);
+  char full[PATH_MAX];
+  struct stat st {};
+  if (!realpath(_Puasofatom(t), full) || stat(full, &st) != 0) return 1;
+  source_path = full;
+  source_time = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  return 1;
+}
+
 int _0_brstartindex() {
   P.status = STATUS_SUCCESS;
   start_index = term_index;
@@ -281,6 +323,7 @@ int _0_broutsym() {
   if (term_index == 0) out("static CELL *K[] = {\n0");
   out("};\nstatic ATOMS A[] = {\n");
   for (const Record &r : records) out_row(r);
+  if (!source_path.empty()) out_source_row();
   out("{0,0,0,0,0}};\n");
   reset();
   return 1;

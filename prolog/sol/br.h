@@ -14,6 +14,7 @@ int _0_brstartindex(void);
 int _1_broutindex(CELL *key);
 int _2_brendindex(CELL *start, CELL *count);
 int _0_broutsym(void);
+int _1_broutsource(CELL *file);
 
 }  // extern "C"
 

@@ -5,8 +5,13 @@
 // Terms may refer to a module's constant table K wherever it lies in memory.
 #include "prolog.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 #include "bc_order.h"
 #include "bf_cname.h"
@@ -28,8 +33,46 @@ void _cUinit() {
 // ---- module registration ----
 
 enum ModuleRow : uint8_t {
-  ROW_END = 0, ROW_PREDICATE = 1, ROW_CELL = 2, ROW_SWITCH = 3, ROW_COPY = 4, ROW_KEY = 5
+  ROW_END = 0, ROW_PREDICATE = 1, ROW_CELL = 2, ROW_SWITCH = 3, ROW_COPY = 4, ROW_KEY = 5,
+  ROW_SOURCE = 6
 };
+
+// The atom whose name a table text spells: UTF-8, each sequence one 16-bit code.
+static CELL table_atom(const char *text) {
+  static std::vector<uint16_t> codes;
+  codes.clear();
+  for (const unsigned char *b = reinterpret_cast<const unsigned char *>(text); *b;) {
+    unsigned c = *b++;
+    if (c >= 0xE0 && b[0] && b[1]) {
+      c = ((c & 0x0F) << 12) | ((b[0] & 0x3F) << 6) | (b[1] & 0x3F);
+      b += 2;
+    } else if (c >= 0xC0 && b[0]) {
+      c = ((c & 0x1F) << 6) | (b[0] & 0x3F);
+      b += 1;
+    }
+    codes.push_back(uint16_t(c));
+  }
+  return _Pmfindks(codes.data(), long(codes.size()));
+}
+
+// A module whose source file has changed since the module was compiled may no longer
+// do what the source says: loading it says so.
+static void check_source(const ATOMS *row, const char *module) {
+  struct stat st {};
+  if (stat(row->name, &st) != 0) return;
+  int64_t now = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  if (now == int64_t(reinterpret_cast<intptr_t>(row->value))) return;
+  // A file below the current directory is named from there.
+  const char *shown = row->name;
+  if (char *dir = getcwd(nullptr, 0)) {
+    size_t n = strlen(dir);
+    if (strncmp(shown, dir, n) == 0 && shown[n] == '/') shown += n + 1;
+    free(dir);
+  }
+  fflush(stdout);
+  fprintf(stderr, "Warning: module %s is older than its source %s\n", module, shown);
+  fflush(stderr);
+}
 
 // Kinds 2 to 5 carry a K index in the value field.
 static intptr_t k_index(const ATOMS *row) { return reinterpret_cast<intptr_t>(row->value); }
@@ -38,7 +81,7 @@ static intptr_t k_index(const ATOMS *row) { return reinterpret_cast<intptr_t>(ro
 static void set_payload(CELL *c, CELL payload) { *c = (payload << 8) | tag_of(*c); }
 
 static void register_predicate(const ATOMS *row, int m) {
-  proprec *r = _Pmprocdef(_Pmfindas(row->name), row->count);
+  proprec *r = _Pmprocdef(table_atom(row->name), row->count);
   unsigned kind = m != 0          ? K_COMPILED
                   : row->flag == 1 ? K_PUBLIC_COMPILED5
                                    : K_PUBLIC_COMPILED6;
@@ -47,7 +90,7 @@ static void register_predicate(const ATOMS *row, int m) {
 }
 
 int _cUmodule(CELL *K, const ATOMS *A, const char *name) {
-  int m = _Pbmsetmod(_Pmfindas(name));
+  int m = _Pbmsetmod(table_atom(name));
   if (m < 0) return -1;  // a full table: no number fits the procedures' module field
   for (const ATOMS *row = A; row->kind != ROW_END; ++row) {
     switch (row->kind) {
@@ -56,7 +99,10 @@ int _cUmodule(CELL *K, const ATOMS *A, const char *name) {
         break;
       case ROW_CELL:
       case ROW_KEY:
-        if (row->name) set_payload(K + k_index(row), _Pmfindas(row->name));
+        if (row->name) set_payload(K + k_index(row), table_atom(row->name));
+        break;
+      case ROW_SOURCE:
+        check_source(row, name);
         break;
       case ROW_COPY:
         set_payload(K + k_index(row), upayload(K[row->count]));

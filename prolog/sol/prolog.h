@@ -201,13 +201,16 @@ void _cUinit(void);
    plain addresses of other K cells for nested subterms) and its symbol table of ATOMS
    rows, ended by a row of zeros. Row kinds:
      1 predicate: flag (module public only) 1 gives procedure kind 5, 0 kind 6; count is
-       the arity; name the predicate's name in bytes; value the entry step;
+       the arity; name the predicate's name in table text; value the entry step;
      2 atom or functor cell, 5 switch key cell: the payload of K[value] becomes the atom
        number of name (count is the functor's arity, not used);
      3 switch table: count entries of 2 cells from K[value] on, sorted at registration;
-     4 copy: the payload of K[value] becomes the payload of K[count].
+     4 copy: the payload of K[value] becomes the payload of K[count];
+     6 source: name is the full path of the module's source file, value its
+       modification time in nanoseconds; a file whose time differs is warned of.
    For kinds 2 to 5 value carries a K index cast to PF. The tag byte of a patched cell
-   stays as the compiler wrote it. */
+   stays as the compiler wrote it. Names of atoms and of the module are table text:
+   UTF-8, one sequence per 16-bit code, code 0 as the two bytes 0xC0 0x80. */
 typedef struct ATOMS {
   uint8_t kind;
   uint8_t flag;
@@ -273,10 +276,12 @@ CELL *_cUfunc1(const CELL *header, CELL *a1);
 CELL *_cUfunc2(const CELL *header, CELL *a1, CELL *a2);
 CELL *_cUfunc3(const CELL *header, CELL *a1, CELL *a2, CELL *a3);
 #ifndef __cplusplus
-/* Generated code names the header by its place in K. */
-#define _cUfunc1(h, a1) (_cUfunc1)((const CELL *)(h), (a1))
-#define _cUfunc2(h, a1, a2) (_cUfunc2)((const CELL *)(h), (a1), (a2))
-#define _cUfunc3(h, a1, a2, a3) (_cUfunc3)((const CELL *)(h), (a1), (a2), (a3))
+/* Generated code names the header, and an argument that is a constant, by its place
+   in K, an array of pointers. */
+#define _cUfunc1(h, a1) (_cUfunc1)((const CELL *)(h), (CELL *)(a1))
+#define _cUfunc2(h, a1, a2) (_cUfunc2)((const CELL *)(h), (CELL *)(a1), (CELL *)(a2))
+#define _cUfunc3(h, a1, a2, a3) \
+  (_cUfunc3)((const CELL *)(h), (CELL *)(a1), (CELL *)(a2), (CELL *)(a3))
 #endif
 
 /* cell = value + 1, cell = value - 1 for an integer value; 0 for any other value. */
@@ -503,12 +508,14 @@ int _cAXsubn(CELL *x, CELL *y, long n, const CELL *goal, CELL *cf);
 #define G p->gstack
 
 /* The module's initialiser, named after the module: registers K and A. The functions
-   of a module all declare the same locals, and the retry step that ends the module is
-   named by no other, so unused ones are not reported. */
-#define _cUmodule_pragmas                                  \
-  _Pragma("GCC diagnostic ignored \"-Wunused-variable\"") \
-  _Pragma("GCC diagnostic ignored \"-Wunused-function\"") \
-  _Pragma("GCC diagnostic ignored \"-Wunused-label\"")
+   of a module all declare the same locals and parameters, and the retry step that ends
+   the module is named by no other, so unused ones are not reported. */
+#define _cUmodule_pragmas                                            \
+  _Pragma("GCC diagnostic ignored \"-Wunused-variable\"")           \
+  _Pragma("GCC diagnostic ignored \"-Wunused-function\"")           \
+  _Pragma("GCC diagnostic ignored \"-Wunused-label\"")              \
+  _Pragma("GCC diagnostic ignored \"-Wunused-parameter\"")          \
+  _Pragma("GCC diagnostic ignored \"-Wunused-but-set-parameter\"")
 #define _cUmodent(M) _cUmodentn(M, #M)
 /* The same for a module whose name is no C identifier: C is its initialiser's name. The
    module's number is kept for the frames of its calls. */

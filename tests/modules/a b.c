@@ -1,5 +1,6 @@
-/* a b.c: the module 'a b', whose name is no C identifier: its initialiser bears the C
-   name of the atom 'a b' with arity 0. greeting(X) gives X = hello. */
+/* a b.c: the module 'a b', whose name is no C identifier: its initialiser bears the
+   coded name, "_cUentry" and the C name of the atom 'a b' with arity 0. greeting(X)
+   gives X = hello. */
 #include "prolog.h"
 
 static CELL *K[] = {(CELL *)0x93};
@@ -14,4 +15,4 @@ static ATOMS A[] = {
     {0, 0, 0, 0, 0},
 };
 
-void _0aZclAb(void) { _cUmodule((CELL *)K, A, "a b"); }
+void _cUentry_0aZclAb(void) { _cUmodule((CELL *)K, A, "a b"); }

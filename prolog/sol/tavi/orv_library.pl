@@ -58,7 +58,7 @@ load_compiled_modules(M, Lib, Libs) :-
     atom(M),
     !,
     module(Old),
-    fname('.'(M, o), Obj),
+    '$objectWords'([M], Obj),
     unprotect_modules(M),
     p0abolish_module(M),
     '$load'(Obj, Lib, Libs),
@@ -77,7 +77,7 @@ load_compiled_modules(M, Lib, Libs) :-
     compile_glue(Tmp, Tmp, Ms),
     unprotect_modules(Tmp),
     unprotect_modules(Ms),
-    load_names([Tmp|Ms], Names),
+    '$objectWords'([Tmp|Ms], Names),
     '$load'(Names, Lib, Libs),
     remove_glue(Tmp),
     !.
@@ -94,7 +94,7 @@ link_compiled_modules(Out, Ms) :-
 link_compiled_modules(Out, Ms, Libs) :-
     '$tmp'(Tmp),
     compile_glue(Tmp, Out, Ms),
-    load_names([Tmp|Ms], Names),
+    '$objectWords'([Tmp|Ms], Names),
     fname('.'(Out, o), Obj),
     '$link'(Obj, Names, Libs),
     remove_glue(Tmp).
@@ -203,6 +203,17 @@ load_names([M|Rest], Text) :-
     load_names(Rest, T2),
     '$cb'(T1, T2, Text).
 
+% '$objectWords'(Ms, Text): each module's object file as a word quoted for the shell
+% and a blank, so that the loader and the linker take a name with a blank as one.
+'$objectWords'([], []) :-
+    !.
+'$objectWords'([M|Ms], Text) :-
+    fname(M, P),
+    '$cb'(P, ".o", O),
+    '$shq'(O, Q),
+    '$objectWords'(Ms, T),
+    '$cas'([Q, " "], T, Text).
+
 % compile_glue(Name, Entry, Ms): /tmp/Name.c holds the function Entry, which calls each
 % module's initialiser; the C compiler makes Name.o of it. The initialisers are declared
 % first, so that a C compiler that wants a declaration before a call takes the file.
@@ -227,14 +238,16 @@ remove_glue(Name) :-
     rename(CFile, []).
 
 write_cname(M) :-
-    write(M),
+    '$entryname'(M, E),
+    write(E),
     write('()').
 
 write_cdecls([]) :-
     !.
 write_cdecls([M|Ms]) :-
+    '$entryname'(M, E),
     write('void '),
-    write(M),
+    write(E),
     write('(void);'),
     nl,
     write_cdecls(Ms).
@@ -242,7 +255,8 @@ write_cdecls([M|Ms]) :-
 write_cnames([]) :-
     !.
 write_cnames([M|Ms]) :-
-    write(M),
+    '$entryname'(M, E),
+    write(E),
     write('();'),
     write_cnames(Ms).
 

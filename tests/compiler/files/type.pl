@@ -1,6 +1,7 @@
 % type(File): the text of the file on user output, line by line, with the number of
 % every atom cell of a constant table shown as N (the numbers depend on the atoms made
-% before); the reader gives 0 at the end of the file.
+% before) and the source row of a symbol table as SOURCE (it names the directory of the
+% run and a time); the reader gives 0 at the end of the file.
 type(F) :-
     see(F),
     get0(C),
@@ -35,6 +36,10 @@ type_masked(L) :-
     append(_, "93),", R),
     !,
     write('(CELL*)(0xN93),').
+type_masked(L) :-
+    append("{6,0,0,", _, L),
+    !,
+    write('{6,0,0,SOURCE},').
 type_masked(L) :-
     name(A, L),
     write(A).

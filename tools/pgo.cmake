@@ -69,8 +69,12 @@ function(orv_pgo_setup)
     INSTALL_COMMAND ""
     USES_TERMINAL_BUILD ON)
 
-  file(GLOB programs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/classic/*.pl)
-  list(FILTER programs EXCLUDE REGEX "/(driver|orv_clock|swi_clock)\\.pl$")
+  # The training set is fixed: programs added to bench/classic later are measured by
+  # bench/compare, never trained on.
+  set(programs)
+  foreach(name nrev fib tak queens crypt qsort deriv meta prover zebra sieve query)
+    list(APPEND programs ${CMAKE_SOURCE_DIR}/bench/classic/${name}.pl)
+  endforeach()
   string(REPLACE ";" "|" program_list "${programs}")
   add_custom_command(OUTPUT ${stamp}
     COMMAND ${CMAKE_COMMAND} -DORVC=${orvc} -DLIBRARY=${dir}/lib -DPROFILE=${profile}

@@ -180,7 +180,7 @@ static bool menu_command(unsigned answer) {
     case 'b':
       P.pending = PENDING_BREAK;
       return false;
-    case 0:  // no answer to be had: the run goes on
+    case 0:  // the input ended before an answer: the run goes on
     case 'c':
       return false;
     case 'e':
@@ -207,8 +207,15 @@ static bool menu_command(unsigned answer) {
   }
 }
 
+// Without a terminal to answer the menu, or a front end's buttons, the interrupt aborts
+// the query: the one who sent it cannot tell the run to go on.
 static void interrupt_menu(bool reading) {
   _Pimess(reading ? "\nI/O running: Interrupt" : "\nInterrupt");
+  if (!isatty(STDIN_FILENO) && !is_atom(_Pmem[MEM_FRONTEND])) {
+    P.pending = PENDING_ABORT;
+    P.status = STATUS_ABORT;
+    return;
+  }
   while (menu_command(ask(" (h for help) : ", "c a b e h ? t n"))) {
   }
 }

@@ -1,7 +1,8 @@
 // cxmain_signal.cpp: the signal handlers, the interrupt menu and the fatal-signal dialogue.
 // A handler that may return only records the signal and asks for service through the
 // pending word; _Ppserve then runs the menu or the dialogue at the next predicate entry
-// or clause retry, or at once when the read of user input is the call it interrupted.
+// or clause retry, or at once when the read of user input is the call it interrupted;
+// a builtin that runs long serves the interrupt menu inside itself (_Ppserve_inside).
 // So no handler that returns writes, reads or runs Prolog. A real fault (SIGSEGV, SIGBUS, SIGILL,
 // SIGFPE raised by an instruction) cannot return to the instruction: its handler writes
 // the message with write(2) and ends the process.

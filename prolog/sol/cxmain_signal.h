@@ -1,6 +1,7 @@
 // cxmain_signal.h: the signal handlers, the interrupt menu and the fatal-signal dialogue.
 // Handlers only record what arrived; _Ppserve runs the menu or the dialogue outside
-// them, between steps or while user input is waited for.
+// them, between steps or while user input is waited for, and a long builtin runs the
+// menu inside itself.
 #ifndef ORV_CXMAIN_SIGNAL_H
 #define ORV_CXMAIN_SIGNAL_H
 

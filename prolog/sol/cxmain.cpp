@@ -1443,8 +1443,13 @@ void _Pinterpret(Q *p, CELL *goal) {
   install_steps(p);
   p->gcfloor = nullptr;
   ++loop_depth;
+  // A loop of its own (a break level) may start while a report runs: its errors are
+  // not the report's.
+  int outer_reports = reports_running;
+  reports_running = 0;
   if (setjmp(p->escapejb) == JUMP_ESCAPE) {
     --loop_depth;
+    reports_running = outer_reports;
     return;
   }
   PF volatile first = p->cp;

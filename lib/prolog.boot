@@ -278,10 +278,15 @@ not(_).
 
 % '$sh'(Goal, Names): records a query with its number (the global value '$ii') before it
 % runs; a history recall is not recorded again, nor is any query while the heap is
-% nearly full, so that the query (an abolish, say) can still run. The development
-% environment calls it.
+% nearly full, so that the query (an abolish, say) can still run, nor one of more
+% variables (a pair each in the reader's table of names) than a stored clause holds.
+% The development environment calls it.
 '$sh'(G, _) :-
     functor(G, ';', 1),
+    !.
+'$sh'(_, V) :-
+    functor(V, _, A),
+    A > 16384,
     !.
 '$sh'(_, _) :-
     statistics(H, _, _, _, _, _, _),

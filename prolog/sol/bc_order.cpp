@@ -9,6 +9,7 @@
 
 #include "bu0.h"
 #include "cxmain.h"
+#include "cxmain_signal.h"
 #include "m1.h"
 #include "s.h"
 #include "u.h"
@@ -36,6 +37,7 @@ static bool identical(CELL *a, CELL *b) {
       unsigned n = arity_of_word(a[1]);
       if (n != arity_of_word(b[1])) return false;
       if (n == 0) break;
+      _Pppoll();  // two cyclic terms are walked for ever
       if (n > 1) pending.push({a + 3, b + 3, n - 1});
       a += 2;
       b += 2;
@@ -176,6 +178,7 @@ static int order(CELL *a, CELL *b, bool variables_equal) {
         if (n != m) return n < m ? -1 : 1;
         c = compare_names(atom_of(*a), atom_of(*b));
         if (c == 0 && n > 0) pending.push({a + 2, b + 2, n});
+        _Pppoll();
         break;
       }
       default: return ra;  // both cells of no class

@@ -10,6 +10,7 @@
 #include "bf1.h"
 #include "bu0.h"
 #include "cxmain.h"
+#include "cxmain_signal.h"
 #include "m0.h"
 #include "m1.h"
 #include "u.h"
@@ -40,6 +41,7 @@ static void mark_variables(CELL *t) {
       if (!is_functor(c)) break;
       unsigned n = arity_of_word(t[1]);
       if (n == 0) break;
+      _Pppoll();  // a cyclic term is walked for ever
       if (n > 1) pending.push({t + 3, n - 1});
       t += 2;
     }

@@ -15,6 +15,7 @@
 #include "bf1.h"
 #include "bu0.h"
 #include "cxmain.h"
+#include "cxmain_signal.h"
 #include "i.h"
 #include "m0.h"
 #include "m1.h"
@@ -144,6 +145,7 @@ int _2length(CELL *list, CELL *n) {
   int64_t count = 0;
   CELL *t = deref(list);
   while (is_list_cell(t)) {
+    _Pppoll();  // a cyclic list is walked for ever
     ++count;
     t = deref(t + 3);
   }

@@ -11,6 +11,7 @@
 #include "bc_order.h"
 #include "bu0.h"
 #include "cxmain.h"
+#include "cxmain_signal.h"
 #include "m0.h"
 #include "m1.h"
 #include "u.h"
@@ -125,6 +126,7 @@ static entry *merge_sort(entry *a, entry *work, long n, order_fn order) {
   entry *from = a, *to = work;
   for (long width = RUN; width < n; width *= 2) {
     for (long lo = 0; lo < n; lo += 2 * width) {
+      _Pppoll();
       long mid = std::min(lo + width, n), hi = std::min(lo + 2 * width, n);
       if (mid < hi && order(&from[mid], &from[mid - 1]) < 0) merge_runs(from, lo, mid, hi, to, order);
       else std::copy(from + lo, from + hi, to + lo);  // already in order

@@ -109,7 +109,7 @@ static PF retry_of_newest(Q *p) { return choice_retry(p->bf); }
 static int loop_depth = 0;
 
 // Error reports in progress; the loop resumes at entry only once every report has been
-// left, so a resumption clears it.
+// left, so a resumption clears it, and so does an abort.
 static int reports_running = 0;
 
 // The goal of the undefined call whose report runs, or 0, and its argument slots:
@@ -1443,8 +1443,13 @@ void _Pinterpret(Q *p, CELL *goal) {
   install_steps(p);
   p->gcfloor = nullptr;
   ++loop_depth;
+  // A loop of its own (a break level) may start while a report runs: its errors are
+  // not the report's.
+  int outer_reports = reports_running;
+  reports_running = 0;
   if (setjmp(p->escapejb) == JUMP_ESCAPE) {
     --loop_depth;
+    reports_running = outer_reports;
     return;
   }
   PF volatile first = p->cp;
@@ -1497,6 +1502,7 @@ int _Proot(const char *text) {
 }
 
 void empty_stacks() {
+  reports_running = 0;
   P.gstack = P.gbase;
   P.lstack = P.trailbase;
   P.llimit = P.lbottom + FRAME_WORDS;
@@ -1641,12 +1647,15 @@ int _Psyexecp(Q *p, CELL *b, PF first, CELL *f) {
 // $syreturn inside leaves it; drops B and whatever the goal left younger, and pops F with
 // the meta-call's cells after a success that has not left F. Returns 1 or 0, also in
 // status.
-int PcallF(CELL *goal) {
-  if (loop_depth == 0) return _Pcallfromc(goal);
+// The nested run of PcallF; frame and barrier take its call's frame and the choice point
+// under the run before it starts, for a caller that the run may leave by a jump.
+static int run_nested(CELL *goal, CELL **frame, CELL **barrier) {
   _cPXexec(goal, -1);
   CELL *f = P.frame;
   f[0] |= FRAME_RETURN;
   CELL *b = _cPXenter(&P, 0, as_step(psyfail));
+  *frame = f;
+  *barrier = b;
   int r = _Psyexecp(&P, b, P.entry, f);
   if (P.bf <= b) P.bf = choice_prev(b);
   // A failure leaves the registers where the goal's last alternative failed: they go
@@ -1658,6 +1667,12 @@ int PcallF(CELL *goal) {
   }
   P.status = r;
   return r;
+}
+
+int PcallF(CELL *goal) {
+  if (loop_depth == 0) return _Pcallfromc(goal);
+  CELL *f, *b;
+  return run_nested(goal, &f, &b);
 }
 
 // Runs a compiled entry over the n arguments the caller has pushed at lstack, as PcallF
@@ -1758,14 +1773,60 @@ static CELL *find_culprit(long cls, long code, CELL *calling, CELL **resolve) {
   return nullptr;
 }
 
+// The first report's run: the frame of its call and the choice point under it, which
+// lies above the run's collection floor and so stays where it is.
+static CELL *report_frame = nullptr;
+static CELL *report_barrier = nullptr;
+
+// An error inside the first report has been reported again in it, and its jump has left
+// the report's run halfway: the run is undone as a failed one, and the computation fails
+// from the point of the first error. The frames and choice points that the report was
+// deciding about are those of the run just left, so its decision cannot be kept.
+static void leave_broken_report() {
+  static CELL fail_goal;
+  CELL *f = report_frame, *b = report_barrier;
+  untrail_to(choice_trail(b));
+  P.gstack = b;
+  P.bf = choice_prev(b);
+  P.frame = frame_parent(f);
+  P.lstack = frame_end(f) + 2;
+  P.codep = frame_codep(f);
+  P.status = STATUS_FAIL;
+  fail_goal = make_atom(_P_fail);
+  P.goal = &fail_goal;
+}
+
+// The first report runs with a jump buffer of its own, which the jumps out of it reach:
+// the one that ends a report made inside it, and a throw, which goes on to its catch.
+static void report_first(CELL *term) {
+  jmp_buf outer;
+  memcpy(outer, P.errorjb, sizeof outer);
+  int jump = setjmp(P.errorjb);
+  if (jump == 0) {
+    ++reports_running;
+    run_nested(term, &report_frame, &report_barrier);
+    --reports_running;
+  } else if (jump == JUMP_ERROR) {
+    undefined_goal = replacing_goal = nullptr;
+    leave_broken_report();
+  }
+  memcpy(P.errorjb, outer, sizeof outer);
+  if (jump != 0) {
+    reports_running = 0;
+    longjmp(P.errorjb, jump);
+  }
+}
+
 int _Pbureterr(long cls, long code) {
   CELL *calling = P.frame && frame_tag(P.frame) == FRAME_COMPILED ? frame_parent(P.frame) : P.frame;
   if (user_error_exit) return user_error_exit(cls, code, nullptr, calling, P.frame, P.goal);
-  if (P.status != STATUS_ERROR) {
-    P.status = STATUS_ERROR;
+  // The first error of a builtin stays, and so does the pair of the report that runs:
+  // an error inside it is reported with the pair it is reporting.
+  if (P.status != STATUS_ERROR && reports_running == 0) {
     P.errclass = cls;
     P.errcode = code;
   }
+  P.status = STATUS_ERROR;
   if (loop_depth == 0) {
     // No step loop runs to report it (start-up, a tool): it ends the run like an abort.
     char text[64];
@@ -1791,17 +1852,20 @@ int _Pbureterr(long cls, long code) {
   }
   _Pmgrelease();
   // A boot file without a reporter: the report fails quietly and the run goes on. An
-  // error inside the report runs it again with the first pair, but a reporter that keeps
-  // raising errors is given up rather than nested without end.
-  if (reports_running < 8 && _Pmprocof(atom_of(report[0]), 3, 0)) {
+  // error inside the report runs it again with the first pair, but an error inside that
+  // one is not reported: a reporter that keeps raising errors would nest without end.
+  if (reports_running < 2 && _Pmprocof(atom_of(report[0]), 3, 0)) {
     CELL term = ref_to(report);
     CELL *outer = undefined_goal, *outer_args = undefined_args;
     undefined_goal = cls == ERR_UNDEFINED && code != UNDEF_INVALID_GOAL ? P.goal : nullptr;
     undefined_args = P.lstack;
     replacing_goal = nullptr;
-    ++reports_running;
-    PcallF(&term);
-    --reports_running;
+    if (reports_running == 0) {
+      report_first(&term);
+    } else {
+      ++reports_running;
+      PcallF(&term);
+    }
     // The new goal, when the report ended with it, takes the undefined call's argument
     // slots, which the report's own cells lie below.
     if (replacing_goal && replacing_goal == P.goal && P.status == STATUS_SUCCESS)

@@ -553,12 +553,22 @@ static CELL *parents(CELL *frame, unsigned cmd) {
 
 // ---- carrying out r, f and ; ----
 
+// A builtin is traced as one step, so there is nothing in it to redo from its exit, not
+// even when it is written in clauses of the system's own.
+static bool traced_as_builtin(CELL *frame) {
+  CELL *g = find_goal(frame);
+  if (!g) return false;
+  unsigned n = is_functor(*g) ? arity_of_word(g[1]) : 0;
+  return predtype(g, _Pmprocof(atom_of(*g), n, frame_module(frame))) == 3;
+}
+
 // Negative when the command could not be carried out.
 static int port_trance(CELL *frame, int port) {
   if (command != 'r' && command != 'f' && command != ';') return PORT_GO_ON;
   if (port == PORT_CALL_BIT && inwarp != WARP_NONE) return -4;
   CELL *b = _Pbframe(frame);
-  if (choice_frame(b) != frame || choice_alt(b) == T_VAR) {
+  bool redo_builtin = command == ';' && port == PORT_EXIT_BIT && traced_as_builtin(frame);
+  if (choice_frame(b) != frame || choice_alt(b) == T_VAR || redo_builtin) {
     say("sorry\n");
     flush_out();
     return -8;

@@ -1,7 +1,8 @@
 // cxmain_signal.cpp: the signal handlers, the interrupt menu and the fatal-signal dialogue.
 // A handler that may return only records the signal and asks for service through the
 // pending word; _Ppserve then runs the menu or the dialogue at the next predicate entry
-// or clause retry, or at once when the read of user input is the call it interrupted.
+// or clause retry, or at once when the read of user input is the call it interrupted;
+// a builtin that runs long serves the interrupt menu inside itself (_Ppserve_inside).
 // So no handler that returns writes, reads or runs Prolog. A real fault (SIGSEGV, SIGBUS, SIGILL,
 // SIGFPE raised by an instruction) cannot return to the instruction: its handler writes
 // the message with write(2) and ends the process.
@@ -36,7 +37,7 @@ constexpr bool sanitizer_owns_faults = false;
 
 // ---- what the handlers record ----
 
-static volatile sig_atomic_t interrupt_seen = 0;  // SIGINT waits for its menu
+volatile sig_atomic_t _Ppinterrupt_seen = 0;      // SIGINT waits for its menu
 static volatile sig_atomic_t fatal_seen = 0;      // the number of a sent fatal signal
 static bool toplevel_signals = false;             // menu and dialogue, or status 2
 static bool dialogue_running = false;             // a menu or a question is on the screen
@@ -55,8 +56,8 @@ static void on_interrupt_signal(int) {
   }
   // Under a -e goal a second interrupt before the first is served (a builtin that runs
   // long in C) ends the process at once.
-  if (!toplevel_signals && interrupt_seen) _exit(2);
-  interrupt_seen = 1;
+  if (!toplevel_signals && _Ppinterrupt_seen) _exit(2);
+  _Ppinterrupt_seen = 1;
   request_service();
 }
 
@@ -180,7 +181,7 @@ static bool menu_command(unsigned answer) {
     case 'b':
       P.pending = PENDING_BREAK;
       return false;
-    case 0:  // no answer to be had: the run goes on
+    case 0:  // the input ended before an answer: the run goes on
     case 'c':
       return false;
     case 'e':
@@ -207,13 +208,28 @@ static bool menu_command(unsigned answer) {
   }
 }
 
+// Without a terminal to answer the menu, or a front end's buttons, the interrupt aborts
+// the query: the one who sent it cannot tell the run to go on.
 static void interrupt_menu(bool reading) {
   _Pimess(reading ? "\nI/O running: Interrupt" : "\nInterrupt");
+  if (!isatty(STDIN_FILENO) && !is_atom(_Pmem[MEM_FRONTEND])) {
+    P.pending = PENDING_ABORT;
+    P.status = STATUS_ABORT;
+    return;
+  }
   while (menu_command(ask(" (h for help) : ", "c a b e h ? t n"))) {
   }
 }
 
 // ---- serving ----
+
+static void serve_interrupt(bool reading) {
+  _Ppinterrupt_seen = 0;
+  if (!toplevel_signals) Pexit(2);
+  interrupt_menu(reading);
+  _Ppinterrupt_seen = 0;  // typed again while the menu was open
+  if (fatal_seen) request_service();
+}
 
 void _Ppserve(int reading) {
   if (dialogue_running) return;  // served once the question has its answer
@@ -222,15 +238,23 @@ void _Ppserve(int reading) {
     fatal_seen = 0;
     _Ppkill(sig);
   }
-  if (!interrupt_seen) return;
-  interrupt_seen = 0;
-  if (!toplevel_signals) Pexit(2);
-  interrupt_menu(reading != 0);
-  interrupt_seen = 0;  // typed again while the menu was open
-  if (fatal_seen) request_service();
+  if (!_Ppinterrupt_seen) return;
+  serve_interrupt(reading != 0);
   // An abort chosen while the reader waits leaves the read now; the step loop would
   // serve it only after the next line has been typed.
   if (reading && P.pending == PENDING_ABORT) _Ppendexec();
+}
+
+// The menu inside a builtin only writes and reads the terminal, so the builtin goes on
+// as it was; an abort leaves it at once, for the stacks are emptied anyway. A front end's
+// buttons and output run Prolog, which the builtin's addresses would not survive, and
+// the fatal-signal dialogue shows the frames, which the builtin may be changing: both
+// wait for the next step.
+void _Ppserve_inside() {
+  if (dialogue_running || is_atom(_Pmem[MEM_FRONTEND])) return;
+  if (P.pending == PENDING_SIGNAL && !fatal_seen) P.pending = PENDING_NONE;
+  serve_interrupt(false);
+  if (P.pending == PENDING_ABORT) _Ppendexec();
 }
 
 // The fatal-error dialogue: entered for a sent fatal signal and after a fatal error of
@@ -251,7 +275,7 @@ void _Ppkill(int sig) {
   // Signals that came while the dialogue was open were part of it; the abort clears
   // the pending word, so they would stay recorded without service.
   fatal_seen = 0;
-  interrupt_seen = 0;
+  _Ppinterrupt_seen = 0;
   if (answer == 'n' || answer == 0) _Ppend_process(2);
   _0abort();
   _Ppend_process(2);  // a front end only requested the abort: the dialogue cannot go back

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cxmain.h"
+#include "cxmain_signal.h"
 #include "m0.h"
 #include "m1.h"
 #include "s.h"
@@ -88,6 +89,7 @@ template <bool Stored> [[gnu::noinline]] static int unify_compounds(CELL *a, CEL
   Match m = Match::compound;
   for (;;) {
     while (m == Match::compound) {
+      _Pppoll();  // two cyclic terms are walked for ever
       unsigned n = arity_of_word(a[1]);
       CELL *xs = a + 2, *ys = b + 2;
       unsigned i = 0;

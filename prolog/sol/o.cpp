@@ -102,7 +102,12 @@ static parse_pair result_pair;
 
 static unsigned current_line() { return _Pinfcb ? _Pinfcb->line : 0; }
 
-[[noreturn]] static void read_overflow() { _Pmresovfl("Stack overflow in read"); }
+// The clause is given up: the rest of it is passed over, so that the next read starts
+// at the next clause instead of inside this one.
+[[noreturn]] static void read_overflow() {
+  _Po_sskip();
+  _Pmresovfl("Stack overflow in read");
+}
 
 static void *area_alloc(size_t bytes) {
   bytes = (bytes + 7) & ~size_t(7);

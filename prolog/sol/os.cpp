@@ -226,8 +226,10 @@ static void skip_stream_clause() {
   }
 }
 
+static bool skipping = false;  // the rest of a clause is being passed over unreported
+
 extern "C" void _Po_serror(int message, int line) {
-  if (_Pierr) return;
+  if (_Pierr || skipping) return;
   _Pierr = IOERR_SYNTAX;
   _Pierrsave_set(messages[message]);
   if (line) _Pierrline = line;
@@ -250,6 +252,12 @@ extern "C" void _Po_serror(int message, int line) {
   _Pierrmess("\n");
   P.status = STATUS_FAIL;
   _Pitopline = topline;
+}
+
+extern "C" void _Po_sskip(void) {
+  skipping = true;
+  while (state != S_ENDED) _Po_scan();
+  skipping = false;
 }
 
 // ---- tokens ----

@@ -69,6 +69,9 @@ token *_Po_scan(void);
 unsigned _Pinput(void);
 // Reports syntax error number message (0-7); a nonzero line becomes the error line.
 void _Po_serror(int message, int line);
+// Passes over the tokens up to the end of the clause (or of the input) unless it has
+// been reached, reporting no error: a read given up halfway leaves the next clause.
+void _Po_sskip(void);
 // 1 for a symbol character, else 0.
 int _Pissymbol(unsigned code);
 // The writer's class of an atom's name: 0 name, 1 symbols, 2 needs quotes, or dflt.

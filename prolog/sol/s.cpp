@@ -355,10 +355,15 @@ static bool element_code(CELL *slot, unsigned &code) {
   return true;
 }
 
+// A cyclic list is no code list: the walk keeps a mark that it moves to the cell it has
+// reached after 1, 2, 4, ... more cells (Brent's test), and meets it again only in a
+// cycle, before the text has grown past twice the cycle's length.
 char *_Pulstoas(CELL *list) {
   _Pkbuf_init();
   long out = 0;
   CELL *t = deref(list);
+  CELL *mark = t;
+  long stretch = 1, walked = 0;
   while (is_list_cell(t)) {
     unsigned code;
     if (!element_code(t + 2, code)) return nullptr;
@@ -375,6 +380,12 @@ char *_Pulstoas(CELL *list) {
       if (_Pksize == size) return nullptr;
     }
     t = deref(t + 3);
+    if (t == mark) return nullptr;
+    if (++walked == stretch) {
+      mark = t;
+      stretch *= 2;
+      walked = 0;
+    }
   }
   if (!is_nil(t)) return nullptr;
   char *bytes = reinterpret_cast<char *>(_Pkbuf);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cxmain.h"
+#include "cxmain_signal.h"
 #include "i.h"
 #include "m0.h"
 #include "m1.h"
@@ -93,6 +94,7 @@ long _Puevalsize(CELL *t) {
         total += 2;
         break;
       }
+      _Pppoll();  // a cyclic term is walked for ever
       // The compound's own cells; an in-place last argument takes its argument cell.
       total += 2 + n - 1;
       if (n > 1) pending.push({t + 2, size_t(n - 1)});

@@ -2,7 +2,8 @@
 // every result is a new, normalised box on the global stack: a value that fits int64
 // is the one-word form, any other the long form with the fewest limbs. Computation runs
 // on static digit arrays (32-bit digits, 64-bit intermediates) that grow and are never
-// freed, so a long jump out of the global-stack allocator leaves nothing to destroy.
+// freed, so a long jump out of the global-stack allocator or out of an interrupt served
+// in a long loop leaves nothing to destroy.
 #include "vlong.h"
 
 #include <bit>
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "cxmain_signal.h"
 #include "m0.h"
 #include "s.h"
 
@@ -160,6 +162,7 @@ static void vhalf_sub(vhalf &a, const vhalf &b) {
 // r = a * b; r has room for a.count + b.count digits, all zero.
 static void vhalf_mul(vhalf &r, const vhalf &a, const vhalf &b) {
   for (size_t i = 0; i < a.count; ++i) {
+    _Pppoll();
     wide carry = 0;
     for (size_t j = 0; j < b.count; ++j) {
       // (2^32-1)^2 + 2(2^32-1) is 2^64-1: the sum cannot overflow
@@ -242,6 +245,7 @@ static void vhalf_divmod(vhalf &q, vhalf &u, vhalf &v) {
   u.d[u.count] = shiftn(u.d, u.count, s);
   wide top = v.d[n - 1], next = v.d[n - 2];
   for (size_t j = m + 1; j-- > 0;) {
+    _Pppoll();
     wide num = (wide(u.d[j + n]) << 32) | u.d[j + n - 1];
     wide qhat = num / top;
     wide rhat = num % top;
@@ -311,6 +315,7 @@ CELL *Pvl_fromas(const char *text) {
   vhalf_reserve(work_a, len / 9 + 2);
   size_t chunk = len % 9 == 0 ? 9 : len % 9;
   for (size_t i = 0; i < len; chunk = 9) {
+    _Pppoll();
     digit scale = 1, value = 0;
     for (size_t k = 0; k < chunk; ++k, ++i) {
       scale *= 10;
@@ -441,6 +446,7 @@ const char *vlong_text(CELL *a, size_t *length) {
   *p = '\0';
   if (work_a.count == 0) *--p = '0';
   while (work_a.count != 0) {
+    _Pppoll();
     digit rem = vhalf_divint(work_a, work_a, 1000000000u);
     for (int k = 0; k < 9 && (rem != 0 || work_a.count != 0); ++k) {
       *--p = char('0' + rem % 10);

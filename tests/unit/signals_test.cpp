@@ -33,14 +33,15 @@ void interrupt_is_recorded_and_served() {
   _Ppsetsignals(1);
   raise(SIGINT);
   check(P.pending == PENDING_SIGNAL, __LINE__);
-  _Ppserve(0);  // the menu gets no answer here: the run goes on
-  check(P.pending == PENDING_NONE, __LINE__);
-  // An action already pending stays and is served with the signal.
+  _Ppserve(0);  // nobody can answer the menu here: the query is aborted
+  check(P.pending == PENDING_ABORT && P.status == STATUS_ABORT, __LINE__);
+  // An action already pending stays until the signal is served, and the abort then
+  // takes its place.
   P.pending = PENDING_BREAK;
   raise(SIGINT);
   check(P.pending == PENDING_BREAK, __LINE__);
   _Ppserve(0);
-  check(P.pending == PENDING_BREAK, __LINE__);
+  check(P.pending == PENDING_ABORT, __LINE__);
   _exit(0);
 }
 

@@ -5,4 +5,4 @@
 '$er'(C, K, _) :- write(report(C, K)), nl, '$er_then'(C).
 
 '$er_then'(3) :- !, break.
-'$er_then'(_) :- atom_length(_, _).
+'$er_then'(_) :- name(_, _).

@@ -379,9 +379,9 @@ int PnameToTerm(const char *text, CELL *t);
 
 /* New terms on the global stack. Pafunctorn takes an atom number, the others the atom
    cell a; n = 0 gives the atom itself. Pfunctor takes n argument terms after n.
-   Called by a C program outside every run, the first of these (or PnameToTerm) after
-   a run gives back the terms built before it and the run's answers: read an answer, or
-   copy it with PcopyTerm, before building the next goal. There a term-interface call
+   Called by a C program outside every run, the first of these after a run gives back
+   the terms built before it and the run's answers: read an answer, or copy it with
+   PcopyTerm, before building the next goal. There a term-interface call
    that raises an error (or overflows) reports it and returns 0 (NULL, 0.0). */
 CELL *Patom(const char *text);
 int PuAtom(CELL *t, const char *text);

@@ -32,11 +32,11 @@
 // While no run is live, every cell of the global stack belongs to the C program, and no
 // collection may move or free it. Its terms are given back a run at a time instead: the
 // first term the program builds after a run from there has returned (Patom, the
-// Pfunctor and Plistn families, PnameToTerm, a C-interface call's cells) puts the
-// global stack and the trail back where its first term began. The goal of a run and the
-// answers it leaves stay readable until then, and a program that builds a goal, runs it
-// and reads its answer in a loop runs in bounded memory. Code that holds global-stack
-// addresses while it builds (_Pmghold) starts nothing afresh.
+// Pfunctor and Plistn families, a C-interface call's cells) puts the global stack and
+// the trail back where its first term began. The goal of a run and the answers it
+// leaves stay readable until then, and a program that builds a goal, runs it and reads
+// its answer in a loop runs in bounded memory. Code that holds global-stack addresses
+// while it builds (_Pmghold) starts nothing afresh.
 static CELL *outer_gstack = nullptr, *outer_trail = nullptr;
 static bool outer_run_ended = false;
 
@@ -179,7 +179,6 @@ int PnameToTerm(const char *text, CELL *t) {
   if (!text) return 0;
   if (*text == '+') ++text;
   return outside_runs(0, [text, t] {
-    outer_term_begins();
     CELL codes = _Pukstols(text);
     P.status = STATUS_SUCCESS;
     return _2encode(&codes, t);

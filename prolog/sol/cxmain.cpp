@@ -1533,6 +1533,10 @@ int PexecP(const char *goal) {
   empty_stacks();
   int result = 0;
   if (P.toplevel) result = _Proot(goal) ? 0 : 2;
+  // The run's frames and choice points are gone: a collection that C code's allocations
+  // start from here on finds no run and leaves its terms alone.
+  P.frame = nullptr;
+  P.bf = nullptr;
   _Pguarded = 0;
   return result;
 }

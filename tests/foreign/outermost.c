@@ -1,9 +1,11 @@
 /* outermost.c: a C program's own calls of the engine from main, outside every run: runs
    after an abort, a long loop of goals built with Pfunctorn and Patom on small stacks,
    and term-interface calls that raise errors. Started with small stacks (see
-   tests/CMakeLists.txt); each check that fails prints a line, and a passing run prints
-   only the error reports, which go to standard error. */
+   tests/CMakeLists.txt), and with the stack collector run at every check of the global
+   stack; each check that fails prints a line, and a passing run prints only the error
+   reports, which go to standard error. */
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include "prolog.h"
@@ -48,8 +50,7 @@ static void runs_after_an_abort(void) {
 
 /* Each goal and its answer are read before the next is built: the loop's terms are given
    back a run at a time, far more of them than the global stack holds at once. */
-static void goals_in_a_loop(void) {
-  static const long calls = 2000000;
+static void goals_in_a_loop(long calls) {
   for (long i = 0; i < calls; ++i) {
     CELL *goal = Pfunctorn(Patom("atom_length"), 2);
     if (!goal || !PuAtom(PargOfCompound(goal, 0), "hello") || !PcallF(goal) ||
@@ -72,10 +73,14 @@ static void errors_of_term_calls(void) {
   check(Pexecute("atom_length(abc, 3)") == 1, "a run after the errors");
 }
 
+/* "== N" after the options sets the number of calls of the loop. */
 int main(int argc, char **argv) {
+  long calls = 2000000;
+  for (int i = 1; i + 1 < argc; ++i)
+    if (strcmp(argv[i], "==") == 0) calls = atol(argv[i + 1]);
   PexecP(PinitP(argc, argv));
   runs_after_an_abort();
-  goals_in_a_loop();
+  goals_in_a_loop(calls);
   errors_of_term_calls();
   return failures != 0;
 }

@@ -62,12 +62,14 @@ static void goals_in_a_loop(long calls) {
   }
 }
 
-/* A term-interface call that raises an error reports it and returns its failure value. */
+/* A term-interface call that raises an error, or finds no room, reports it and returns
+   its failure value. */
 static void errors_of_term_calls(void) {
   check(PvalueOfInt(term("a")) == 0, "PvalueOfInt(a)");
   check(PvalueOfReal(term("b")) == 0.0, "PvalueOfReal(b)");
   check(PnumberToStr(term("1/0")) == 0, "PnumberToStr(1/0)");
   check(PnameToTerm(NULL, term("_")) == 0, "PnameToTerm(NULL)");
+  check(Plistn(1000000) == 0, "a list beyond the global stack");
   char *text = PnumberToStr(term("3 + 4"));
   check(text && strcmp(text, "+7") == 0, "PnumberToStr(3 + 4) after the errors");
   check(Pexecute("atom_length(abc, 3)") == 1, "a run after the errors");

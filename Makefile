@@ -66,9 +66,14 @@ fuzz: $(FUZZ)/CMakeCache.txt
 bench: build
 	cmake --build $(BUILD) --target bench
 
-# orvc into PREFIX/bin, prolog.boot into the library directory (cmake -DORV_LIBRARY_DIR=...).
-install: build
-	cmake --install $(BUILD) --prefix $(PREFIX)
+# orvc into PREFIX/bin, the library directory into PREFIX/lib/orv (cmake
+# -DORV_LIBRARY_DIR=... chooses another), the engine library and its headers into
+# PREFIX/lib and PREFIX/include/orv; under DESTDIR when it is given. The build is
+# configured for PREFIX first, since the engine names its library directory.
+install: setup $(BUILD)/CMakeCache.txt
+	cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+	cmake --build $(BUILD) -j $(JOBS)
+	DESTDIR='$(DESTDIR)' cmake --install $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(ASAN) $(RELEASE) $(FUZZ)

@@ -1511,6 +1511,7 @@ void empty_stacks() {
   P.frame = nullptr;
   P.bf = nullptr;
   _Pa_compiled_reset();  // an abort may have left a compiled arithmetic statement
+  _Pforeign_forget();
 }
 
 int PexecP(const char *goal) {
@@ -1540,11 +1541,23 @@ int PexecP(const char *goal) {
   empty_stacks();
   int result = 0;
   if (P.toplevel) result = _Proot(goal) == ROOT_UNREADABLE ? 2 : 0;
+  // The run's frames and choice points are gone: a collection that C code's allocations
+  // start from here on finds no run and leaves its terms alone.
+  P.frame = nullptr;
+  P.bf = nullptr;
   _Pguarded = 0;
   return result;
 }
 
+// PcallX with a step loop live: the goal runs in a nested loop on the current stacks.
+// Outside every loop the stacks may have been emptied by an abort, so the run from C
+// gives it a root frame and choice point first.
 int PcallX(CELL *goal) {
+  if (loop_depth == 0) return _Pcallxfromc(goal);
+  return _Pguardedrun(goal);
+}
+
+int _Pguardedrun(CELL *goal) {
   P.status = STATUS_FAIL;
   P.pending = PENDING_NONE;
   jmp_buf outer;

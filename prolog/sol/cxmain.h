@@ -146,6 +146,8 @@ enum RootResult : int { ROOT_UNREADABLE = 0, ROOT_SUCCEEDED = 1, ROOT_FAILED = 2
 int _Proot(const char *text);
 int PexecP(const char *goal);
 int PcallX(CELL *goal);
+// PcallX's run under its abort guard on the current stacks, whether a loop is live or not.
+int _Pguardedrun(CELL *goal);
 int PcallF(CELL *goal);
 // Nonzero while a step loop runs; a run from C outside every loop needs one of its own.
 int _Pinloop(void);

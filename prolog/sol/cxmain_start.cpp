@@ -241,9 +241,34 @@ int _2_argv(CELL *i, CELL *a) {
   return _Pbuatom(a, _Pmfindas(pargv[k - 1]));
 }
 
+// The library directory beside the running program (ORV_LIBRARY_FROM_BIN from the
+// program's directory) when it holds a boot file: an installed orvc finds its own.
+static const char *beside_program() {
+  static char dir[4096];
+  static bool looked = false;
+  if (looked) return dir[0] ? dir : nullptr;
+  looked = true;
+  char program[4096];
+  ssize_t n = readlink("/proc/self/exe", program, sizeof program - 1);
+  if (n <= 0) return nullptr;
+  program[n] = 0;
+  char *slash = strrchr(program, '/');
+  if (!slash) return nullptr;
+  *slash = 0;
+  char boot[sizeof dir + 16];
+  if (snprintf(dir, sizeof dir, "%s/%s", program, ORV_LIBRARY_FROM_BIN) >= int(sizeof dir) ||
+      snprintf(boot, sizeof boot, "%s/prolog.boot", dir) >= int(sizeof boot) ||
+      access(boot, R_OK) != 0) {
+    dir[0] = 0;
+    return nullptr;
+  }
+  return dir;
+}
+
 const char *library_directory() {
-  const char *dir = getenv("ORV");
-  return dir ? dir : ORV_DEFAULT_LIBRARY;
+  if (const char *dir = getenv("ORV")) return dir;
+  if (const char *dir = beside_program()) return dir;
+  return ORV_DEFAULT_LIBRARY;
 }
 
 int _2_envname(CELL *name, CELL *path) {

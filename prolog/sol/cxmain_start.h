@@ -109,7 +109,8 @@ extern void (*_Ppexit_hook)(int status);
 // or store is reported on standard error with its line. Returns the number of such.
 long _Ppload_text(const char *text, int kind, const char *name);
 
-// The library directory: ORV, else "/usr/lib/orv".
+// The library directory: ORV, else the installed one beside the running program, else
+// the install's (PREFIX/lib/orv).
 const char *library_directory();
 
 #endif

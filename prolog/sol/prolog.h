@@ -339,7 +339,8 @@ int _PsyError(const char *text);
    goal of -e), which PexecP runs when the toplevel flag is set. */
 const char *PinitP(int argc, char **argv);
 int PexecP(const char *goal);
-/* Runs the goal term on the current stacks in a step loop; 0 after an abort. */
+/* Runs the goal term in a step loop (on the current stacks when one is live); 1 when
+   the loop ended, 0 after an abort. */
 int PcallX(CELL *goal);
 /* Runs the goal term once (first solution, bindings kept); 1 success, 0 failure. */
 int PcallF(CELL *goal);
@@ -382,7 +383,11 @@ char *PnumberToStr(CELL *t);
 int PnameToTerm(const char *text, CELL *t);
 
 /* New terms on the global stack. Pafunctorn takes an atom number, the others the atom
-   cell a; n = 0 gives the atom itself. Pfunctor takes n argument terms after n. */
+   cell a; n = 0 gives the atom itself. Pfunctor takes n argument terms after n.
+   Called by a C program outside every run, the first of these after a run gives back
+   the terms built before it and the run's answers: read an answer, or copy it with
+   PcopyTerm, before building the next goal. There a term-interface call
+   that raises an error (or overflows) reports it and returns 0 (NULL, 0.0). */
 CELL *Patom(const char *text);
 int PuAtom(CELL *t, const char *text);
 CELL *Pafunctorn(CELL atom, int n);

@@ -3,9 +3,12 @@
 // predicate's entry step (PcallP) and of a goal given as text (Pexecute), and
 // cz_return_value/1. A run started from C while no step loop is live gets a root frame,
 // a root choice point and guards of its own, so an error or abort inside it ends the
-// run instead of jumping into a loop that has already returned.
+// run instead of jumping into a loop that has already returned; a term-interface call
+// made there gets a guard too. Terms built there are given back a run at a time (see
+// "the outermost level").
 #include "syn.h"
 
+#include <csetjmp>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -23,6 +26,53 @@
 #include "s.h"
 #include "u.h"
 #include "vlong.h"
+
+// ---- the outermost level ----
+
+// While no run is live, every cell of the global stack belongs to the C program, and no
+// collection may move or free it. Its terms are given back a run at a time instead: the
+// first term the program builds after a run from there has returned (Patom, the
+// Pfunctor and Plistn families, a C-interface call's cells) puts the global stack and
+// the trail back where its first term began. The goal of a run and the answers it
+// leaves stay readable until then, and a program that builds a goal, runs it and reads
+// its answer in a loop runs in bounded memory. Code that holds global-stack addresses
+// while it builds (_Pmghold) starts nothing afresh.
+static CELL *outer_gstack = nullptr, *outer_trail = nullptr;
+static bool outer_run_ended = false;
+
+void _Pforeign_forget() {
+  outer_gstack = nullptr;
+  outer_run_ended = false;
+}
+
+static void outer_term_begins() {
+  if (_Pinloop() || _Pmghold) return;
+  if (!outer_gstack) {
+    outer_gstack = P.gstack;
+    outer_trail = P.trail;
+  } else if (outer_run_ended) {
+    P.gstack = outer_gstack;
+    P.trail = outer_trail;
+  }
+  outer_run_ended = false;
+}
+
+// A term-interface call while no run is live: an error it raises is reported and a
+// stack or heap overflow aborts, and either ends the call with its failure value
+// instead of the process. Inside a run the run's own guards serve them.
+template <typename R, typename F> static R outside_runs(R failure, F body) {
+  if (_Pinloop() || _Pguarded) return body();
+  jmp_buf outer;
+  memcpy(outer, P.abortjb, sizeof outer);
+  R volatile result = failure;
+  if (setjmp(P.abortjb) == 0) {
+    _Pguarded = 1;
+    result = body();
+  }
+  _Pguarded = 0;
+  memcpy(P.abortjb, outer, sizeof outer);
+  return result;
+}
 
 // ---- tests ----
 
@@ -44,12 +94,14 @@ int PisAddr(CELL *t) { return tag_of(*deref(t)) == T_ADDR; }
 
 long PvalueOfInt(CELL *t) {
   CELL *v = deref(t);
-  return is_int(*v) ? long(int_of(*v)) : long(_Pbuevali(v));
+  if (is_int(*v)) return long(int_of(*v));
+  return outside_runs(0L, [v] { return long(_Pbuevali(v)); });
 }
 
 double PvalueOfReal(CELL *t) {
   CELL *v = deref(t);
-  return *v == real_header ? _Prvalof8(v) : _Pbuevalf(v);
+  if (*v == real_header) return _Prvalof8(v);
+  return outside_runs(0.0, [v] { return _Pbuevalf(v); });
 }
 
 CELL *PargOfCompound(CELL *t, int i) { return deref(t) + 2 + i; }
@@ -97,7 +149,7 @@ char *PnameToKanji(CELL *t) { return term_text(t, true); }
 // The longest integer text, sign included, that the work buffer holds with its NUL.
 constexpr long MAX_NUMBER_TEXT = sizeof _Puwork1 - 2;
 
-char *PnumberToStr(CELL *t) {
+static char *number_text(CELL *t) {
   CELL *v = deref(t);
   // Only an atom that names an evaluable constant evaluates; any other gives no number.
   if (*v == T_VAR || (is_atom(*v) && !_Pmfuncof(atom_of(*v), 0))) return nullptr;
@@ -119,20 +171,30 @@ char *PnumberToStr(CELL *t) {
   return nullptr;
 }
 
+char *PnumberToStr(CELL *t) {
+  return outside_runs(static_cast<char *>(nullptr), [t] { return number_text(t); });
+}
+
 int PnameToTerm(const char *text, CELL *t) {
+  if (!text) return 0;
   if (*text == '+') ++text;
-  CELL codes = _Pukstols(text);
-  P.status = STATUS_SUCCESS;
-  return _2encode(&codes, t);
+  return outside_runs(0, [text, t] {
+    CELL codes = _Pukstols(text);
+    P.status = STATUS_SUCCESS;
+    return _2encode(&codes, t);
+  });
 }
 
 // ---- construction ----
 
 CELL *Patom(const char *text) {
-  CELL a = make_atom(_Pmfindas(text));
-  CELL *c = _Pmgfalloc(1);
-  *c = a;
-  return c;
+  return outside_runs(static_cast<CELL *>(nullptr), [text] {
+    outer_term_begins();
+    CELL a = make_atom(_Pmfindas(text));
+    CELL *c = _Pmgfalloc(1);
+    *c = a;
+    return c;
+  });
 }
 
 int PuAtom(CELL *t, const char *text) {
@@ -147,7 +209,7 @@ int PuAtom(CELL *t, const char *text) {
   return 0;
 }
 
-CELL *Pafunctorn(CELL atom, int n) {
+static CELL *compound_cells(CELL atom, int n) {
   if (n <= 0) {
     CELL *c = _Pmgfalloc(1);
     *c = make_atom(atom);
@@ -158,6 +220,13 @@ CELL *Pafunctorn(CELL atom, int n) {
   f[1] = make_arity_word(unsigned(n), 0);
   for (int i = 0; i < n; ++i) f[2 + i] = T_VAR;
   return f;
+}
+
+CELL *Pafunctorn(CELL atom, int n) {
+  return outside_runs(static_cast<CELL *>(nullptr), [atom, n] {
+    outer_term_begins();
+    return compound_cells(atom, n);
+  });
 }
 
 CELL *Pfunctorn(CELL *a, int n) { return Pafunctorn(atom_of(*deref(a)), n); }
@@ -176,13 +245,16 @@ static void fill_slot(CELL *slot, CELL *arg, const CELL *f) {
 }
 
 static CELL *compound_of(CELL *a, int n, CELL **args) {
-  CELL *f = Pafunctorn(atom_of(*deref(a)), n);
-  for (int i = 0; i < n; ++i) fill_slot(f + 2 + i, args[i], f);
-  return f;
+  return outside_runs(static_cast<CELL *>(nullptr), [a, n, args] {
+    outer_term_begins();
+    CELL *f = compound_cells(atom_of(*deref(a)), n);
+    for (int i = 0; i < n; ++i) fill_slot(f + 2 + i, args[i], f);
+    return f;
+  });
 }
 
 CELL *Pfunctor(CELL *a, int n, ...) {
-  if (n <= 0) return Pafunctorn(atom_of(*deref(a)), 0);
+  if (n <= 0) return Pfunctorn(a, 0);
   CELL *args[MAX_BUILTIN_ARGS];
   if (n > int(MAX_BUILTIN_ARGS)) n = int(MAX_BUILTIN_ARGS);
   va_list ap;
@@ -213,22 +285,27 @@ CELL *Pfunctor4(CELL *a, CELL *x1, CELL *x2, CELL *x3, CELL *x4) {
 // stored in place, and the last tail is [].
 CELL *Plistn(int n) {
   if (n < 0) n = 0;
-  CELL *l = _Pmgfalloc(3 * long(n) + 1);
-  for (long i = 0; i < n; ++i) {
-    l[3 * i] = make_functor(_P_dot);
-    l[3 * i + 1] = make_arity_word(2, 0);
-    l[3 * i + 2] = T_VAR;
-  }
-  l[3 * long(n)] = make_atom(_P_nil);
-  return l;
+  return outside_runs(static_cast<CELL *>(nullptr), [n] {
+    outer_term_begins();
+    CELL *l = _Pmgfalloc(3 * long(n) + 1);
+    for (long i = 0; i < n; ++i) {
+      l[3 * i] = make_functor(_P_dot);
+      l[3 * i + 1] = make_arity_word(2, 0);
+      l[3 * i + 2] = T_VAR;
+    }
+    l[3 * long(n)] = make_atom(_P_nil);
+    return l;
+  });
 }
 
 // ---- heap copies ----
 
 CELL PcopyTerm(CELL *t) {
-  CELL handle = 0;
-  _Pbgcopyh(t, &handle);
-  return handle;
+  return outside_runs(CELL(0), [t] {
+    CELL handle = 0;
+    _Pbgcopyh(t, &handle);
+    return handle;
+  });
 }
 
 int PfreeTerm(CELL handle) {
@@ -259,10 +336,11 @@ extern "C" int _0_syrun() {
 
 // Runs body inside a step loop: at once when one is live, else under a root frame and
 // root choice point, pushed as the start goal's are, with PcallX's abort guard; an
-// error that the report does not turn into success, and an abort, give 0. The frame and
-// local stack are given back afterwards; keep_global keeps what the run built on the
-// global stack (bindings the caller reads), else it is given back too.
-static int run_from_c(int (*body)(void *), void *context, bool keep_global) {
+// error that the report does not turn into success gives abandoned, an abort 0. The
+// frame and local stack are given back afterwards; keep_global keeps what the run built
+// on the global stack when it has bound cells older than the run (bindings the caller
+// reads), else that is given back too.
+static int run_from_c(int (*body)(void *), void *context, bool keep_global, int abandoned = 0) {
   if (_Pinloop()) return body(context);
   static CELL root_vector[2] = {T_VAR, 0};
   CELL *frame = P.frame, *bf = P.bf, *lstack = P.lstack, *gstack = P.gstack, *trail = P.trail;
@@ -282,13 +360,14 @@ static int run_from_c(int (*body)(void *), void *context, bool keep_global) {
   P.bf = b;
   CELL *goal = --P.lstack;
   *goal = make_atom(_Pmfindas("$syrun"));
-  ForeignRun run{body, context, 0};
+  ForeignRun run{body, context, abandoned};
   ForeignRun *outer = current_run;
   current_run = &run;
-  int ended = PcallX(goal);
+  int ended = _Pguardedrun(goal);
   current_run = outer;
   if (!ended) return 0;  // an abort: the stacks are empty
-  if (keep_global) {
+  outer_run_ended = true;
+  if (keep_global && P.trail > choice_trail(b)) {
     P.trail = choice_trail(b);
   } else {
     untrail_to(trail);
@@ -345,6 +424,11 @@ static int execute_text(void *context) {
 
 static int call_goal(void *context) { return PcallF(static_cast<CELL *>(context)); }
 
+static int call_goal_to_end(void *context) {
+  PcallF(static_cast<CELL *>(context));
+  return 1;
+}
+
 extern "C" {
 
 int PcallP(PF entry, int n, CELL *a1, CELL *a2, CELL *a3, CELL *a4) {
@@ -360,9 +444,13 @@ int Pexecute(const char *text) {
 
 int _Pcallfromc(CELL *goal) { return run_from_c(call_goal, goal, true); }
 
+// PcallX outside every loop: 1 whether the goal succeeded, failed or ended in an error.
+int _Pcallxfromc(CELL *goal) { return run_from_c(call_goal_to_end, goal, true, 1); }
+
 // ---- calls from generated C-interface code ----
 
 void _Pczenv(CELL *cf, int n) {
+  outer_term_begins();
   if (cf - n <= P.llimit) _cPlocalovfl();  // checked before the cells are written
   P.lstack = cf - n;
   for (int i = 0; i < n; ++i) P.lstack[i] = T_VAR;
@@ -375,7 +463,7 @@ extern "C" {
 int _Pczcall(const char *cname, int arity, CELL *args) {
   CELL atom = _Pbf_cname_atom(cname, unsigned(arity), true);
   if (!atom) return 0;
-  CELL *goal = Pafunctorn(atom, arity);
+  CELL *goal = compound_cells(atom, arity);
   for (int i = 0; i < arity; ++i) fill_slot(goal + 2 + i, args + i, goal);
   CELL cell = ref_to(goal);
   return run_from_c(call_goal, &cell, true);

@@ -13,8 +13,12 @@ int _1cz_return_value(CELL *v);
 // $syrun/0: runs the body of the run from C that waits for its loop; fails without one.
 int _0_syrun(void);
 
-// PcallF of a goal while no step loop is live: the run gets a loop of its own.
+// PcallF and PcallX of a goal while no step loop is live: the run gets a loop of its own.
 int _Pcallfromc(CELL *goal);
+int _Pcallxfromc(CELL *goal);
+
+// The stacks have been emptied: no term built outside the runs is left to give back.
+void _Pforeign_forget(void);
 
 }  // extern "C"
 

@@ -1,11 +1,9 @@
 // ModuleCommandsTest.java: the library's module commands: compile options, protected
-// modules, and the commands that run orvc and make, with names that a shell would
-// otherwise split or run (each command case in a JVM of its own, whose library
-// directory holds a stand-in orvc and Makefile).
-import java.nio.charset.StandardCharsets;
+// modules, the commands that run make, with names that a shell would otherwise split or
+// run (each command case in a JVM of its own, whose library directory holds a stand-in
+// Makefile), and compile/1 through the build's library directory's orvc.
 import java.nio.file.Files;
 import java.nio.file.Path;
-import java.nio.file.attribute.PosixFilePermissions;
 import java.util.HashMap;
 import java.util.Map;
 import tormel.orv.Orv;
@@ -38,9 +36,6 @@ public class ModuleCommandsTest {
     for (Object[] row : goals) Check.eq(row[1], Orv.exec((String) row[0]), (String) row[0]);
 
     Path dir = Files.createTempDirectory("orv-lib");
-    Path orvc = dir.resolve("orvc");
-    Files.writeString(orvc, "#!/bin/sh\nprintf '%s\\n' \"$@\" > args.txt\necho compiled\n");
-    Files.setPosixFilePermissions(orvc, PosixFilePermissions.fromString("rwxr-xr-x"));
     Files.writeString(dir.resolve("Makefile"),
                       "$(file >made.txt,$(OBJ)|$(Prolog)|$(LIBS))\nall:\n\t@true\n");
     // make under make test would say which directories it enters.
@@ -79,11 +74,16 @@ public class ModuleCommandsTest {
           "no glue file is left behind");
     }
 
-    r = Check.spawn(dir, env, "ModuleCommandsTest", "compile('it''s $(x)', [csource])");
     // The engine's standard output and Java's are buffered apart: their order varies.
-    Check.yes(r.out.contains("compiled\n") && r.out.contains("true\n"),
-              "compile/2 copies what orvc writes: " + r.out);
-    Check.eq("-e\ncompile('it''s $(x)',[csource])\n",
-             Files.readString(dir.resolve("args.txt"), StandardCharsets.UTF_8), "the words orvc was given");
+    Path sources = Files.createTempDirectory("orv-compile");
+    Files.writeString(sources.resolve("it's sq.pl"),
+                      ":- module(sq).\n:- public sq/2.\nsq(X, Y) :- Y is X * X.\n");
+    r = Check.spawn(sources, lib, "ModuleCommandsTest",
+                    "compile('it''s sq'), load_compiled_modules(sq), sq(7, 49)");
+    Check.yes(r.out.contains("true\n") && !r.out.contains("false\n"),
+              "compile/1 through the library directory's orvc: " + r.out + r.err);
+    r = Check.spawn(sources, env, "ModuleCommandsTest", "compile('it''s sq')");
+    Check.yes(r.out.contains("false\n") && !r.out.contains("true\n"),
+              "a library directory without orvc: the compile fails: " + r.out + r.err);
   }
 }

@@ -14,9 +14,11 @@ compile_option(_).
 compile(File) :-
     compile(File, []).
 
-% compile(File, Options): runs orvc -e "compile(Path, Options)" and copies its output to
-% user output; the path crosses as a quoted atom, the goal as one shell word. The flags
-% of ORVFLAGS are the user's own and stay separate words.
+% compile(File, Options): runs orvc -e "compile(Path, Options), put(0), write(ok)" and
+% copies its output to user output; the path crosses as a quoted atom, the goal as one
+% shell word. The flags of ORVFLAGS are the user's own and stay separate words. Only a
+% compile that succeeds writes the mark after the NUL; an orvc that ends with another
+% status than 0 adds a NUL of its own, and compile/2 fails without the mark alone.
 compile(File, Options) :-
     fname(File, Path),
     name(Path, PathCodes),
@@ -26,9 +28,9 @@ compile(File, Options) :-
     '$envname'(orvc, Command),
     name(Command, CommandCodes),
     '$shq'(CommandCodes, CommandText),
-    '$cas'(["compile(", PathText, ",", OptionsText, ")"], [], Goal),
+    '$cas'(["compile(", PathText, ",", OptionsText, "),put(0),write(ok)"], [], Goal),
     '$shq'(Goal, GoalText),
-    '$cas'([CommandText, " ", Flags, " -e ", GoalText], [], Line),
+    '$cas'([CommandText, " ", Flags, " -e ", GoalText, " || printf '\\000failed'"], [], Line),
     name(Pipe, Line),
     seepipe(Pipe),
     repeat,
@@ -36,7 +38,20 @@ compile(File, Options) :-
     get0(C),
     '$copied'(C),
     !,
+    '$compiled'.
+
+% '$compiled': what follows the compiler's output is the mark and its end (get0/1 gives
+% 0 there, then fails).
+'$compiled' :-
+    get0(0'o),
+    get0(0'k),
+    get0(0),
+    \+ get0(_),
+    !,
     seen.
+'$compiled' :-
+    seen,
+    fail.
 
 % '$copied'(C): the end of the compiler's output, or a character copied to user output.
 '$copied'(0) :-

@@ -27,6 +27,7 @@ horn *last_build_horn = nullptr;
 // ---- links and arguments ----
 
 static horn **anchor(proprec *proc) { return reinterpret_cast<horn **>(&proc->value); }
+static horn *last_clause(proprec *proc) { return static_cast<horn *>(proc->last); }
 
 static bool heap_address(CELL a) {
   return a != 0 && (a & (sizeof(CELL) - 1)) == 0 &&
@@ -319,11 +320,12 @@ horn *_Pmhorn(proprec *proc, long cells, long position) {
     if (position >= 1) {
       for (long i = 0; i < position && *link; ++i) link = &(*link)->next;
     } else {
-      while (*link) link = &(*link)->next;
+      link = &last_clause(proc)->next;
     }
   }
   h->next = *link;
   *link = h;
+  if (!h->next) proc->last = h;
   return h;
 }
 
@@ -606,6 +608,18 @@ static horn **chain_link(horn **link, horn *c) {
   return nullptr;
 }
 
+// The chain lost its last clause c, which the link held: the clause whose next word
+// the link is ends the chain now, or none when the link is the procedure's own.
+static void chain_end_removed(horn *c, horn **link) {
+  CELL *head = c->head;
+  atomrec *rec = atom_record(atom_of(*head));
+  for (proprec *r = rec ? rec->props : nullptr; r; r = r->next) {
+    if (last_clause(r) != c || r->arity != head_arity(head)) continue;
+    r->last = link == anchor(r) ? nullptr : reinterpret_cast<horn *>(link);
+    return;
+  }
+}
+
 // A clause out of its chain: its head copy goes, and it waits for the collector.
 static void retract_clause(horn *c) {
   _Puhfree(c->head);
@@ -626,6 +640,7 @@ int _3_rt(CELL *head, CELL *body, CELL *link) {
   horn **holder = chain_link(l, c);
   if (!holder) return 0;
   *holder = c->next;
+  if (!c->next) chain_end_removed(c, holder);
   retract_clause(c);
   return int(P.status);
 }
@@ -654,6 +669,7 @@ int _Pabolish(proprec *proc) {
         c = next;
       }
       proc->value = nullptr;
+      proc->last = nullptr;
       _Pbgrtskip();
       while (gone) {
         horn *next = rtlist_next(gone);

@@ -276,6 +276,8 @@ const atomtbl_row atomtbl[] = {
     {"$hi", ROW_BUILTIN, nullptr, 4, reinterpret_cast<void (*)()>(_4_hi)},
     {"$hn", ROW_BUILTIN, nullptr, 2, reinterpret_cast<void (*)()>(_2_hn)},
     {"$php", ROW_BUILTIN, nullptr, 2, reinterpret_cast<void (*)()>(_2_php)},
+    {"$hk", ROW_BUILTIN, nullptr, 2, reinterpret_cast<void (*)()>(_2_hk)},
+    {"$hw", ROW_BUILTIN, nullptr, 4, reinterpret_cast<void (*)()>(_4_hw)},
     {"$cl", ROW_BUILTIN, nullptr, 4, reinterpret_cast<void (*)()>(_4_cl)},
     {"$rt", ROW_BUILTIN, nullptr, 3, reinterpret_cast<void (*)()>(_3_rt)},
     {"$cp", ROW_BUILTIN, nullptr, 3, reinterpret_cast<void (*)()>(_3_cp)},

@@ -536,6 +536,61 @@ int _2_php(CELL *clause, CELL *link) {
   return 0;
 }
 
+// ---- walks in constant stack ----
+
+// A walk's cursor: '$hk'(Link, Clause), two address boxes on the global stack that the
+// walk's steps overwrite in place, untrailed, so that backtracking into the repeat of the
+// walk keeps its place: the link the walk stands at and the clause handed out from there
+// last (0 before the first). A clause handed out and then retracted has left the link,
+// which holds the clause after it; one still there is stepped past. The global-stack
+// words that hold the two addresses keep both clauses from the collector while the walk
+// lives.
+static CELL *cursor_boxes(CELL *cursor) {
+  CELL *t = deref(cursor);
+  if (!is_functor(*t) || arity_of_word(t[1]) != 2) return nullptr;
+  CELL *link = deref(t + 2), *last = deref(t + 3);
+  if (*link != addr_header || !heap_address(link[1]) || *last != addr_header) return nullptr;
+  if (last[1] != 0 && !heap_address(last[1])) return nullptr;
+  return t;
+}
+
+// $hk/2
+int _2_hk(CELL *link, CELL *cursor) {
+  P.status = STATUS_SUCCESS;
+  horn **l = link_arg(link);
+  CELL *v = deref(cursor);
+  if (!l || *v != T_VAR) return 0;
+  CELL *t = _Pmgfalloc(8);
+  t[0] = make_functor(_Pmfindas("$hk"));
+  t[1] = make_arity_word(2, 0);
+  t[2] = ref_to(t + 4);
+  t[3] = ref_to(t + 6);
+  t[4] = addr_header;
+  t[5] = CELL(l);
+  t[6] = addr_header;
+  t[7] = 0;
+  bind(deref(cursor), ref_to(t));
+  return 1;
+}
+
+// $hw/4
+int _4_hw(CELL *cursor, CELL *head, CELL *clause, CELL *link) {
+  P.status = STATUS_SUCCESS;
+  CELL *t = cursor_boxes(cursor);
+  if (!t) return 0;
+  CELL *link_box = deref(t + 2), *last_box = deref(t + 3);
+  horn **l = reinterpret_cast<horn **>(link_box[1]);
+  horn *last = reinterpret_cast<horn *>(last_box[1]);
+  if (last && *l == last) l = &last->next;
+  CELL *h = deref(head);
+  uint32_t key = is_functor(*h) && arity_of_word(h[1]) > 0 ? first_arg_key(deref(h + 2)) : 0;
+  while (*l && (is_retracted(*l) || (key && (*l)->key && (*l)->key != key))) l = &(*l)->next;
+  if (!*l) return _Pbuatom(clause, _P_nil) && _Pbuatom(link, _P_nil);
+  link_box[1] = CELL(l);
+  last_box[1] = CELL(*l);
+  return _Pbuaddr(clause, *l) && _Pbuaddr(link, l);
+}
+
 // ---- copying and retracting ----
 
 // The clause's variables as fresh cells below the local-stack top, which is the frame

@@ -343,6 +343,7 @@ const atomtbl_row atomtbl[] = {
     {"nokanji", ROW_BUILTIN, nullptr, 0, reinterpret_cast<void (*)()>(_0nokanji)},
     {"$code", ROW_BUILTIN, nullptr, 1, reinterpret_cast<void (*)()>(_1_code)},
     {"see", ROW_BUILTIN, nullptr, 2, reinterpret_cast<void (*)()>(_2see)},
+    {"$cf", ROW_BUILTIN, nullptr, 2, reinterpret_cast<void (*)()>(_2_cf)},
     {"seeing", ROW_BUILTIN, nullptr, 2, reinterpret_cast<void (*)()>(_2seeing)},
     {"seen", ROW_BUILTIN, nullptr, 0, reinterpret_cast<void (*)()>(_0seen)},
     {"tell", ROW_BUILTIN, nullptr, 2, reinterpret_cast<void (*)()>(_2tell)},

@@ -155,6 +155,7 @@ static void take_block(fcb *b, FILE *fp, CELL name, CELL command, unsigned kind)
   b->kind = uint8_t(kind);
   b->eof = 0;
   b->pushback = 0;  // a code pushed back into the block's last stream is not this one's
+  b->program = 0;
   if (kind == FCB_READ || kind == FCB_PIPE_READ) {
     b->line = 1;
     b->fname = name;
@@ -252,6 +253,29 @@ void _Piseen() {
   _Pinfcb->name = 0;
   _Pinfcb->fname = 0;
   _Pinfcb = &_Pifcb[0];
+}
+
+int _Piseeprogram(CELL name) {
+  fcb *b = i_find(name, FCB_READ, 0);
+  if (b && in_use(b) && b->program) return -1;
+  bool fresh = b && !in_use(b);
+  open_block(name, FCB_READ, 0, "r");
+  if (_Pierr) return 0;
+  // A block the program opened itself stays the program's: an abort leaves it open.
+  if (fresh) b->program = 1;
+  return 1;
+}
+
+void _Piclose_programs() {
+  for (int i = 4; i < 16; ++i) {
+    fcb *b = &_Pifcb[i];
+    if (!in_use(b) || !b->program) continue;
+    iclose(b);
+    b->name = 0;
+    b->fname = 0;
+    b->program = 0;
+    if (_Pinfcb == b) _Pinfcb = &_Pifcb[STREAM_USER_IN];
+  }
 }
 
 void _Pitold() {

@@ -85,6 +85,23 @@ int _2see(CELL *file, CELL *command) { return select_stream(file, command, true)
 int _2tell(CELL *file, CELL *command) { return select_stream(file, command, false); }
 
 int _2seeing(CELL *file, CELL *command) { return describe(_Pinfcb, file, command); }
+
+// $cf/2: '$cf'(File, Result) opens the file that consult reads a program from and
+// selects it (Result = open), or finds it being read as a program already (Result =
+// nested), which leaves the streams as they are. It fails quietly when the file cannot
+// be opened: the consult driver tries another name and reports the failure itself. The
+// empty name selects nothing, as with see/2.
+int _2_cf(CELL *file, CELL *result) {
+  start();
+  CELL name;
+  if (!atom_at(file, name)) return _Pbureterr(ERR_ARGUMENT, 0);
+  int opened = name == _P_null ? 1 : _Piseeprogram(name);
+  if (opened == 0) {
+    _Pierr = 0;
+    return 0;
+  }
+  return _Pbuatom(result, _Pmfindas(opened > 0 ? "open" : "nested"));
+}
 int _2telling(CELL *file, CELL *command) { return describe(_Poutfcb, file, command); }
 
 int _0seen() {

@@ -429,40 +429,29 @@ reconsult(F) :-
 
 % '$consult'(File, Handler, Goal): reads the file, or the file with ".pl" added, term by
 % term from its beginning, handing each term and its variable names to the handler ('$c'
-% or '$t'); the input that was current before is current again afterwards. A file that
-% cannot be opened is reported with Goal as the culprit; a file that is being consulted
-% already (a consult nested in its own) is reported and not read again.
+% or '$t'); the input that was current before is current again afterwards. The file
+% belongs to this clause's frame while it is read, so an abort or a throw out of the
+% consult closes it. A file that cannot be opened is reported with Goal as the culprit;
+% a file that is being consulted already (a consult nested in its own) is reported and
+% not read again.
 '$consult'(F, H, G) :-
     seeing(F0, C0),
-    (   '$copen'(F, R)
-    ->  '$cfile'(R, F, H),
-        see(F0, C0)
-    ;   '$er'(4, 2, G)
-    ).
+    '$cf'(F, R),
+    '$cfile'(R, F, H, G),
+    see(F0, C0).
 
-% '$cfile'(Result, File, Handler): reads the file that '$copen'/2 opened, to its end,
-% and closes it; a file being consulted already is only reported.
-'$cfile'(open, _, H) :-
+% '$cfile'(Result, File, Handler, Goal): reads the file that '$cf'/2 opened to its end
+% and closes it, or reports why it is not read.
+'$cfile'(open, _, H, _) :-
     '$cread'(H),
     seen.
-'$cfile'(nested, F, _) :-
+'$cfile'(nested, F, _, _) :-
     '$errtext'("*** "),
     disp_error(F),
     '$errtext'(" is being consulted: not read again"),
     '$errtext'([10]).
-
-% '$copen'(File, Result): opens the file to read a program from and makes it current
-% input, trying the name with ".pl" second; Result is nested for a file being read as a
-% program already, which stays as it is.
-'$copen'(F, R) :-
-    '$cf'(F, R),
-    !.
-'$copen'(F, R) :-
-    atom(F),
-    name(F, C),
-    '$ca'(C, ".pl", C2),
-    name(F2, C2),
-    '$cf'(F2, R).
+'$cfile'(none, _, _, G) :-
+    '$er'(4, 2, G).
 
 % '$cread'(Handler): reads to the end of the current input. A term the reader rejects has been
 % shown by the reader; its file and line follow. A handler that fails does not stop

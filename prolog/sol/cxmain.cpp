@@ -1503,7 +1503,7 @@ void empty_stacks() {
   P.frame = nullptr;
   P.bf = nullptr;
   _Pa_compiled_reset();  // an abort may have left a compiled arithmetic statement
-  _Piclose_programs();   // and consults whose reading ended with their run
+  _Piclose_programs(P.trailbase);  // and consults whose reading ended with their run
 }
 
 int PexecP(const char *goal) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <string>
 #include <string_view>
 
 #include "ba.h"
@@ -85,24 +86,30 @@ int _2see(CELL *file, CELL *command) { return select_stream(file, command, true)
 int _2tell(CELL *file, CELL *command) { return select_stream(file, command, false); }
 
 int _2seeing(CELL *file, CELL *command) { return describe(_Pinfcb, file, command); }
+int _2telling(CELL *file, CELL *command) { return describe(_Poutfcb, file, command); }
 
-// $cf/2: '$cf'(File, Result) opens the file that consult reads a program from and
-// selects it (Result = open), or finds it being read as a program already (Result =
-// nested), which leaves the streams as they are. It fails quietly when the file cannot
-// be opened: the consult driver tries another name and reports the failure itself. The
-// empty name selects nothing, as with see/2.
+// $cf/2: '$cf'(File, Result) opens the file that consult reads a program from, or the
+// file with ".pl" added, and selects it: Result = open. Result = nested when the file is
+// being read as a program already, and none when neither name can be opened; both leave
+// the streams as they are, and the consult driver reports them. The empty name selects
+// nothing, as with see/2. The block belongs to the caller's frame, the consult's own.
 int _2_cf(CELL *file, CELL *result) {
   start();
   CELL name;
   if (!atom_at(file, name)) return _Pbureterr(ERR_ARGUMENT, 0);
-  int opened = name == _P_null ? 1 : _Piseeprogram(name);
-  if (opened == 0) {
-    _Pierr = 0;
-    return 0;
+  int opened = 1;
+  if (name != _P_null) {
+    opened = _Piseeprogram(name, P.frame);
+    if (opened == 0) {
+      _Pierr = 0;
+      std::string with_suffix = std::string(_Pustrtoas(atom_name(name))) + ".pl";
+      opened = _Piseeprogram(_Pmfindas(with_suffix.c_str()), P.frame);
+      _Pierr = 0;
+    }
   }
-  return _Pbuatom(result, _Pmfindas(opened > 0 ? "open" : "nested"));
+  const char *outcome = opened > 0 ? "open" : opened < 0 ? "nested" : "none";
+  return _Pbuatom(result, _Pmfindas(outcome));
 }
-int _2telling(CELL *file, CELL *command) { return describe(_Poutfcb, file, command); }
 
 int _0seen() {
   start();

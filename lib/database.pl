@@ -11,17 +11,21 @@
 % copy unifies, in chain order; Body is true for a fact. Called by user programs.
 clause(H, B) :-
     '$h0'(H, A),
-    '$hn'(A, C),
-    '$c0'(H, B, C, _).
+    '$hk'(A, K),
+    '$c0'(H, B, K, _).
 
-% '$c0'/4: '$c0'(Head, Body, Clause, Names) tries the clauses from Clause on, each
-% against a fresh copy, with the copy's variable-name table. Called by clause/2 and
-% the listing.
-'$c0'(H, B, C, V) :-
-    '$cl'(H, B, C, V).
-'$c0'(H, B, C, V) :-
-    '$hn'(C, C1),
-    '$c0'(H, B, C1, V).
+% '$c0'/4: '$c0'(Head, Body, Cursor, Names) tries the clauses the walk's cursor comes
+% to, each against a fresh copy, with the copy's variable-name table. The walk steps
+% under a repeat, so that a long chain costs no stack. Called by clause/2 and the
+% compiler.
+'$c0'(H, B, K, V) :-
+    repeat,
+    '$hw'(K, H, C, _),
+    (   C == [],
+        !,
+        fail
+    ;   '$cl'(H, B, C, V)
+    ).
 
 % clause/3: clause(Head, Body, N): the N-th clause, when it unifies; one solution.
 % Called by user programs.
@@ -58,37 +62,23 @@ retract(C, N) :-
 retract((H :- B)) :-
     !,
     '$h0'(H, A),
-    '$r0'(H, B, A).
+    '$hk'(A, K),
+    '$r0'(H, B, K).
 retract(C) :-
     retract((C :- true)).
 
-% '$r0'/3: '$r0'(Head, Body, Link): the scan stands at a link; when the clause after it
-% does not match, it moves one clause on. Called by retract/1.
-'$r0'(H, B, L) :-
-    '$r1'(H, B, L).
-'$r0'(H, B, L) :-
-    '$hn'(L, L1),
-    '$r0'(H, B, L1).
-
-% '$r1'/3: removes the clause after the link each time it is entered or backtracked
-% into, as long as that clause matches; the cut in the disjunction ends the repeat.
-% Called by '$r0'/3.
-'$r1'(H, B, L) :-
+% '$r0'/3: '$r0'(Head, Body, Cursor): removes each clause the walk's cursor comes to
+% that matches, one each time it is entered or backtracked into; the walk steps under a
+% repeat, and the cut in the disjunction ends it at the end of the chain. Called by
+% retract/1.
+'$r0'(H, B, K) :-
     repeat,
-    '$r2'(H, B, L, R),
-    (   R == fail,
+    '$hw'(K, H, _, L),
+    (   L == [],
         !,
         fail
-    ;   true
+    ;   '$rt'(H, B, L)
     ).
-
-% '$r2'/4: '$r2'(Head, Body, Link, R): R is true when the clause after the link
-% matched and was removed, fail otherwise. Called by '$r1'/3.
-'$r2'(H, B, L, R) :-
-    '$rt'(H, B, L),
-    !,
-    R = true.
-'$r2'(_, _, _, fail).
 
 % ---- recording terms ----
 
@@ -132,22 +122,26 @@ recorded(K, T, R) :-
 '$recd'(K, T, R, M) :-
     module('$record'),
     '$h0'(K, A),
-    '$hn'(A, C),
-    '$rec0'(K, B, C, R),
+    '$hk'(A, W),
+    '$rec0'(K, B, W, R),
     arg(1, B, T),
     module(M).
 '$recd'(_, _, _, M) :-
     module(M),
     fail.
 
-% '$rec0'/4: '$rec0'(Key, Body, Clause, Ref): the records from Clause on whose key
-% unifies, each with its reference. Called by '$recd'/4.
-'$rec0'(K, B, C, R) :-
-    R = C,
-    '$cl'(K, B, C, _).
-'$rec0'(K, B, C, R) :-
-    '$hn'(C, C1),
-    '$rec0'(K, B, C1, R).
+% '$rec0'/4: '$rec0'(Key, Body, Cursor, Ref): the records the walk's cursor comes to
+% whose key unifies, each with its reference, stepping under a repeat. Called by
+% '$recd'/4.
+'$rec0'(K, B, W, R) :-
+    repeat,
+    '$hw'(W, K, C, _),
+    (   C == [],
+        !,
+        fail
+    ;   R = C,
+        '$cl'(K, B, C, _)
+    ).
 
 % recordedn/4: recordedn(Key, Term, N, Ref): the N-th record of Key's name and arity,
 % whatever its key's arguments; fails when N is no integer. Called by user programs.

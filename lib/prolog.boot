@@ -433,36 +433,31 @@ reconsult(F) :-
     '$consult'(F, '$c', consult(F)).
 
 % '$consult'(File, Handler, Goal): reads the file, or the file with ".pl" added, term by
-% term, handing each term and its variable names to the handler ('$c' or '$t'); the
-% input that was current before is current again afterwards. A file that cannot be
-% opened is reported with Goal as the culprit.
+% term from its beginning, handing each term and its variable names to the handler ('$c'
+% or '$t'); the input that was current before is current again afterwards. The file
+% belongs to this clause's frame while it is read, so an abort or a throw out of the
+% consult closes it. A file that cannot be opened is reported with Goal as the culprit;
+% a file that is being consulted already (a consult nested in its own) is reported and
+% not read again.
 '$consult'(F, H, G) :-
     seeing(F0, C0),
-    '$copen'(F, G),
-    '$cread'(H),
-    seen,
+    '$cf'(F, R),
+    '$cfile'(R, F, H, G),
     see(F0, C0).
 
-% '$copen'(File, Goal): makes the file current input, trying the name with ".pl" second.
-% When neither opens, the error of the name as given is reported, unless that name does
-% not exist; then the error of the name with ".pl".
-'$copen'(F, _) :-
-    see(F, []),
-    !.
-'$copen'(F, G) :-
-    '$openerr'(E1),
-    (   atom(F),
-        name(F, C),
-        '$ca'(C, ".pl", C2),
-        name(F2, C2),
-        see(F2, [])
-    ->  true
-    ;   '$openerr'(E2),
-        (   E1 =:= 2
-        ->  '$er'(4, E2, G)
-        ;   '$er'(4, E1, G)
-        )
-    ).
+% '$cfile'(Result, File, Handler, Goal): reads the file that '$cf'/2 opened to its end
+% and closes it, or reports why it is not read.
+'$cfile'(open, _, H, _) :-
+    '$cread'(H),
+    seen.
+'$cfile'(nested, F, _, _) :-
+    '$errtext'("*** "),
+    disp_error(F),
+    '$errtext'(" is being consulted: not read again"),
+    '$errtext'([10]).
+'$cfile'(none, _, _, G) :-
+    '$openerr'(E),
+    '$er'(4, E, G).
 
 % '$cread'(Handler): reads to the end of the current input. A term the reader rejects has been
 % shown by the reader; its file and line follow. A handler that fails does not stop

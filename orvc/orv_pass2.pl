@@ -519,7 +519,7 @@ pWclose :-
 
 '$p2clause'(H, Count) :-
     '$h0'(H, P0),
-    '$hn'(P0, P),
+    '$hk'(P0, P),
     '$c0'(H, B, P, Ns),
     setval('$p2Plastgoal', no),
     functor(H, _, A),

@@ -187,6 +187,7 @@ int _1_throw(CELL *ball) {
         same_principal(b, *deref(frame_args(f) + 1))) {
       CELL *c = choice_of(chain, f);
       solutions_unwind(c);
+      _Piclose_programs(f);  // the consults called inside the catch's goal have ended
       if (P.breakmode == BREAKMODE_NONE || c < saved->bf) {
         P.bf = c;
         longjmp(P.errorjb, JUMP_THROW);

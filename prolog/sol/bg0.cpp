@@ -27,6 +27,7 @@ horn *last_build_horn = nullptr;
 // ---- links and arguments ----
 
 static horn **anchor(proprec *proc) { return reinterpret_cast<horn **>(&proc->value); }
+static horn *last_clause(proprec *proc) { return static_cast<horn *>(proc->last); }
 
 static bool heap_address(CELL a) {
   return a != 0 && (a & (sizeof(CELL) - 1)) == 0 &&
@@ -319,11 +320,12 @@ horn *_Pmhorn(proprec *proc, long cells, long position) {
     if (position >= 1) {
       for (long i = 0; i < position && *link; ++i) link = &(*link)->next;
     } else {
-      while (*link) link = &(*link)->next;
+      link = &last_clause(proc)->next;
     }
   }
   h->next = *link;
   *link = h;
+  if (!h->next) proc->last = h;
   return h;
 }
 
@@ -534,6 +536,61 @@ int _2_php(CELL *clause, CELL *link) {
   return 0;
 }
 
+// ---- walks in constant stack ----
+
+// A walk's cursor: '$hk'(Link, Clause), two address boxes on the global stack that the
+// walk's steps overwrite in place, untrailed, so that backtracking into the repeat of the
+// walk keeps its place: the link the walk stands at and the clause handed out from there
+// last (0 before the first). A clause handed out and then retracted has left the link,
+// which holds the clause after it; one still there is stepped past. The global-stack
+// words that hold the two addresses keep both clauses from the collector while the walk
+// lives.
+static CELL *cursor_boxes(CELL *cursor) {
+  CELL *t = deref(cursor);
+  if (!is_functor(*t) || arity_of_word(t[1]) != 2) return nullptr;
+  CELL *link = deref(t + 2), *last = deref(t + 3);
+  if (*link != addr_header || !heap_address(link[1]) || *last != addr_header) return nullptr;
+  if (last[1] != 0 && !heap_address(last[1])) return nullptr;
+  return t;
+}
+
+// $hk/2
+int _2_hk(CELL *link, CELL *cursor) {
+  P.status = STATUS_SUCCESS;
+  horn **l = link_arg(link);
+  CELL *v = deref(cursor);
+  if (!l || *v != T_VAR) return 0;
+  CELL *t = _Pmgfalloc(8);
+  t[0] = make_functor(_Pmfindas("$hk"));
+  t[1] = make_arity_word(2, 0);
+  t[2] = ref_to(t + 4);
+  t[3] = ref_to(t + 6);
+  t[4] = addr_header;
+  t[5] = CELL(l);
+  t[6] = addr_header;
+  t[7] = 0;
+  bind(deref(cursor), ref_to(t));
+  return 1;
+}
+
+// $hw/4
+int _4_hw(CELL *cursor, CELL *head, CELL *clause, CELL *link) {
+  P.status = STATUS_SUCCESS;
+  CELL *t = cursor_boxes(cursor);
+  if (!t) return 0;
+  CELL *link_box = deref(t + 2), *last_box = deref(t + 3);
+  horn **l = reinterpret_cast<horn **>(link_box[1]);
+  horn *last = reinterpret_cast<horn *>(last_box[1]);
+  if (last && *l == last) l = &last->next;
+  CELL *h = deref(head);
+  uint32_t key = is_functor(*h) && arity_of_word(h[1]) > 0 ? first_arg_key(deref(h + 2)) : 0;
+  while (*l && (is_retracted(*l) || (key && (*l)->key && (*l)->key != key))) l = &(*l)->next;
+  if (!*l) return _Pbuatom(clause, _P_nil) && _Pbuatom(link, _P_nil);
+  link_box[1] = CELL(l);
+  last_box[1] = CELL(*l);
+  return _Pbuaddr(clause, *l) && _Pbuaddr(link, l);
+}
+
 // ---- copying and retracting ----
 
 // The clause's variables as fresh cells below the local-stack top, which is the frame
@@ -606,6 +663,18 @@ static horn **chain_link(horn **link, horn *c) {
   return nullptr;
 }
 
+// The chain lost its last clause c, which the link held: the clause whose next word
+// the link is ends the chain now, or none when the link is the procedure's own.
+static void chain_end_removed(horn *c, horn **link) {
+  CELL *head = c->head;
+  atomrec *rec = atom_record(atom_of(*head));
+  for (proprec *r = rec ? rec->props : nullptr; r; r = r->next) {
+    if (last_clause(r) != c || r->arity != head_arity(head)) continue;
+    r->last = link == anchor(r) ? nullptr : reinterpret_cast<horn *>(link);
+    return;
+  }
+}
+
 // A clause out of its chain: its head copy goes, and it waits for the collector.
 static void retract_clause(horn *c) {
   _Puhfree(c->head);
@@ -626,6 +695,7 @@ int _3_rt(CELL *head, CELL *body, CELL *link) {
   horn **holder = chain_link(l, c);
   if (!holder) return 0;
   *holder = c->next;
+  if (!c->next) chain_end_removed(c, holder);
   retract_clause(c);
   return int(P.status);
 }
@@ -654,6 +724,7 @@ int _Pabolish(proprec *proc) {
         c = next;
       }
       proc->value = nullptr;
+      proc->last = nullptr;
       _Pbgrtskip();
       while (gone) {
         horn *next = rtlist_next(gone);

@@ -112,6 +112,8 @@ int _2_hx(CELL *head, CELL *link);                         // $hx/2
 int _4_hi(CELL *name, CELL *arity, CELL *n, CELL *link);   // $hi/4
 int _2_hn(CELL *link, CELL *next);                         // $hn/2
 int _2_php(CELL *clause, CELL *link);                      // $php/2
+int _2_hk(CELL *link, CELL *cursor);                       // $hk/2
+int _4_hw(CELL *cursor, CELL *head, CELL *clause, CELL *link);  // $hw/4
 int _4_cl(CELL *head, CELL *body, CELL *clause, CELL *names);  // $cl/4
 int _3_rt(CELL *head, CELL *body, CELL *link);             // $rt/3
 int _2abolish(CELL *name, CELL *arity);

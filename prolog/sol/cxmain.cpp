@@ -1512,6 +1512,7 @@ void empty_stacks() {
   P.bf = nullptr;
   _Pa_compiled_reset();  // an abort may have left a compiled arithmetic statement
   _Pforeign_forget();
+  _Piclose_programs(P.trailbase);  // and consults whose reading ended with their run
 }
 
 int PexecP(const char *goal) {

@@ -156,6 +156,7 @@ static void take_block(fcb *b, FILE *fp, CELL name, CELL command, unsigned kind)
   b->kind = uint8_t(kind);
   b->eof = 0;
   b->pushback = 0;  // a code pushed back into the block's last stream is not this one's
+  b->reader = nullptr;
   if (kind == FCB_READ || kind == FCB_PIPE_READ) {
     b->line = 1;
     b->fname = name;
@@ -204,9 +205,9 @@ static void open_block(CELL name, unsigned kind, CELL command, const char *mode)
 // ---- start and reset ----
 
 void _Piinit() {
-  _Pifcb[0] = fcb{_P_user, 0, stdin, FCB_READ, 0, 1, 0, 0};
-  _Pifcb[1] = fcb{_P_user, 0, stdout, FCB_WRITE, 0, 1, 0, 0};
-  _Pifcb[2] = fcb{0, 0, stderr, FCB_WRITE, 0, 1, 0, 0};
+  _Pifcb[0] = fcb{_P_user, 0, stdin, FCB_READ, 0, 1, 0, 0, nullptr};
+  _Pifcb[1] = fcb{_P_user, 0, stdout, FCB_WRITE, 0, 1, 0, 0, nullptr};
+  _Pifcb[2] = fcb{0, 0, stderr, FCB_WRITE, 0, 1, 0, 0, nullptr};
   _Pinfcb = &_Pifcb[0];
   _Poutfcb = &_Pifcb[1];
   _Pitopline = _Pierrline = 1;
@@ -263,6 +264,29 @@ void _Piseen() {
   _Pinfcb->name = 0;
   _Pinfcb->fname = 0;
   _Pinfcb = &_Pifcb[0];
+}
+
+int _Piseeprogram(CELL name, CELL *reader) {
+  fcb *b = i_find(name, FCB_READ, 0);
+  if (b && in_use(b) && b->reader) return -1;
+  bool fresh = b && !in_use(b);
+  open_block(name, FCB_READ, 0, "r");
+  if (_Pierr) return 0;
+  // A block the program opened itself stays the program's: an abort leaves it open.
+  if (fresh) b->reader = reader;
+  return 1;
+}
+
+void _Piclose_programs(const CELL *frame) {
+  for (int i = 4; i < 16; ++i) {
+    fcb *b = &_Pifcb[i];
+    if (!in_use(b) || !b->reader || b->reader >= frame) continue;
+    iclose(b);
+    b->name = 0;
+    b->fname = 0;
+    b->reader = nullptr;
+    if (_Pinfcb == b) _Pinfcb = &_Pifcb[STREAM_USER_IN];
+  }
 }
 
 void _Pitold() {

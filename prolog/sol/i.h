@@ -18,6 +18,8 @@ struct fcb {
   uint16_t line;      // line number of an input block
   uint16_t pushback;  // code pushed back by unget; 0: none
   CELL fname;         // atom number of the file name shown in messages; 0: name
+  CELL *reader;       // the frame of the consult that opened the block to read a program
+                      // from; 0 for any other block
 };
 
 enum StreamKind : uint8_t { FCB_READ = 0, FCB_WRITE = 1, FCB_PIPE_READ = 2, FCB_PIPE_WRITE = 3 };
@@ -47,6 +49,13 @@ void _Piseepipe(CELL name, CELL command);
 // Opens a text held in memory as a file named name, for reading, and selects it.
 void _Piseetext(CELL name, const char *text);
 void _Piseen(void);
+// Opens the file name for the consult of frame reader to read a program from, and
+// selects it: 1. -1 when a block of that name is being read as a program already
+// (nothing changes), 0 when the file cannot be opened.
+int _Piseeprogram(CELL name, CELL *reader);
+// Closes every block that a consult whose frame lies below frame (is younger) reads a
+// program from: an abort or a throw to an older frame has ended those consults.
+void _Piclose_programs(const CELL *frame);
 void _Pitell(CELL name, const char *mode);
 void _Pitellpipe(CELL name, CELL command);
 void _Pitold(void);

@@ -5,7 +5,9 @@
 #include "i_builtins.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <string>
 #include <string_view>
 
 #include "ba.h"
@@ -87,8 +89,37 @@ int _2tell(CELL *file, CELL *command) { return select_stream(file, command, fals
 int _2seeing(CELL *file, CELL *command) { return describe(_Pinfcb, file, command); }
 int _2telling(CELL *file, CELL *command) { return describe(_Poutfcb, file, command); }
 
-// The errno of the latest open for reading that failed: what a consult reports when
-// neither the name nor the name with ".pl" opens.
+// $cf/2: '$cf'(File, Result) opens the file that consult reads a program from, or the
+// file with ".pl" added, and selects it: Result = open. Result = nested when the file is
+// being read as a program already, and none when neither name can be opened; both leave
+// the streams as they are, and the consult driver reports them ('$openerr'/1 then gives
+// why the name as given did not open, unless no file has that name: then why the name
+// with ".pl" did not). The empty name selects nothing, as with see/2. The block belongs to the
+// caller's frame, the consult's own.
+int _2_cf(CELL *file, CELL *result) {
+  start();
+  CELL name;
+  if (!atom_at(file, name)) return _Pbureterr(ERR_ARGUMENT, 0);
+  int opened = 1;
+  int why = 0;
+  if (name != _P_null) {
+    opened = _Piseeprogram(name, P.frame);
+    if (opened == 0) {
+      why = _Piopenerr;
+      _Pierr = 0;
+      std::string with_suffix = std::string(_Pustrtoas(atom_name(name))) + ".pl";
+      opened = _Piseeprogram(_Pmfindas(with_suffix.c_str()), P.frame);
+      if (why == ENOENT) why = _Piopenerr;
+      _Pierr = 0;
+    }
+  }
+  if (opened == 0) _Piopenerr = why;
+  const char *outcome = opened > 0 ? "open" : opened < 0 ? "nested" : "none";
+  return _Pbuatom(result, _Pmfindas(outcome));
+}
+
+// The errno of the latest open for reading that failed; after '$cf'/2 answers none, the
+// one that its consult reports.
 int _1_openerr(CELL *code) {
   start();
   CELL value = make_int(_Piopenerr);

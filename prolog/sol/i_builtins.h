@@ -10,6 +10,7 @@ extern "C" {
 
 // ---- streams and files ----
 int _2see(CELL *file, CELL *command);
+int _2_cf(CELL *file, CELL *result);  // $cf/2
 int _2seeing(CELL *file, CELL *command);
 int _0seen(void);
 int _2tell(CELL *file, CELL *command);

@@ -171,6 +171,7 @@ proprec *_Pmprocdef(CELL atom, unsigned arity) {
   if (rec->file != 0 && (rec->file == _Pinfcb->name || rec->file == _Pinfcb->fname))
     r->flags |= PF_INFILE;
   r->value = nullptr;
+  r->last = nullptr;
   return r;
 }
 
@@ -185,6 +186,7 @@ proprec *_Pmxdef(CELL atom, unsigned kind) {
   r->kindmod = uint16_t(kind << 12);
   r->flags = PF_PUBLIC;
   r->value = nullptr;
+  r->last = nullptr;
   return r;
 }
 

@@ -8,7 +8,7 @@ struct proprec;
 
 // An atom with properties: its name, operator fields, the file being read when the
 // record was made, and its chain of property records. Cells are 64-bit, so the record
-// takes three cells.
+// takes three cells; in the pools it takes a procedure record's slot.
 struct atomrec {
   CELL *name;          // string box on the heap
   uint16_t oppri;      // operator priority, 0 when the atom is no operator
@@ -31,13 +31,16 @@ constexpr uint32_t PF_INFILE = 1u << 30;
 constexpr uint32_t PF_DYNAMIC = 1u << 29;
 
 // A property: a procedure (kinds 0-7), a global value, an evaluable function or an
-// instance. The value holds a pointer, so the record takes three cells.
+// instance. The value holds a pointer, so the record takes four cells with the end of
+// the chain, which an interpreted or system procedure keeps while its chain is not
+// empty, so that a clause added at the end is linked without a walk.
 struct proprec {
   proprec *next;       // next record of the same atom
   uint16_t arity;
   uint16_t kindmod;    // kind in the high 4 bits, module number in the low 12
   uint32_t flags;
   void *value;         // by kind: clause chain, function, entry step, heap copy, ...
+  void *last;          // the last clause of a clause chain; read only while value is not 0
 };
 
 constexpr unsigned PROP_MODULE_MASK = 0xFFF;
@@ -65,7 +68,7 @@ inline bool is_procedure(const proprec *r) { return prop_kind(r) <= K_EXTERN; }
 constexpr long PROPS_PER_BLOCK = 60;
 constexpr long PROP_CELLS = sizeof(proprec) / sizeof(CELL);
 constexpr long PROPBLOCK_CELLS = 2 + PROPS_PER_BLOCK * PROP_CELLS;
-static_assert(sizeof(atomrec) == sizeof(proprec), "records share one pool");
+static_assert(sizeof(atomrec) <= sizeof(proprec), "records share one pool");
 
 // A row of the predefined table. A step row is a builtin that runs as a step with a
 // frame of its own (a catch frame), so it is installed as a compiled procedure.

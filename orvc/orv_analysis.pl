@@ -43,8 +43,55 @@
     for(I, 1, C),
     '$pVtailStart'(C, I, H, S),
     clause(H, B, I),
-    '$pVtailBody'(B, S, M),
+    '$pVtailClause'(H, B, S, M),
     M == no.
+
+% '$pVtailClause'(Head, Body, State, Out): the state at the end of a clause. The branch
+% of an if-then-else that pass 0 made a clause of a generated predicate commits to it
+% once its condition holds, which cuts the predicate's other branches as a cut does.
+'$pVtailClause'(H, B, _, M) :-
+    nonvar(B),
+    B = (_ -> T),
+    functor(H, N, _),
+    '$pVorName'(N),
+    !,
+    '$pVtailBody'(T, yes, M).
+'$pVtailClause'(_, B, S, M) :-
+    '$pVtailBody'(B, S, M).
+
+% '$pVcutThrough'(Goal): Goal calls a generated disjunction that holds a cut, which cuts
+% through the disjunction's frame to the clause that called it: that clause's frame must
+% stay while the disjunction runs, since the cut stops there.
+'$pVcutThrough'(G) :-
+    functor(G, N, A),
+    '$pVorName'(N),
+    functor(H, N, A),
+    clause(H, B),
+    '$pVorCut'(B),
+    !.
+
+'$pVorCut'(B) :-
+    var(B),
+    !,
+    fail.
+'$pVorCut'(!) :-
+    !.
+'$pVorCut'((A, _)) :-
+    '$pVorCut'(A),
+    !.
+'$pVorCut'((_, B)) :-
+    !,
+    '$pVorCut'(B).
+'$pVorCut'((_ -> T)) :-
+    !,
+    '$pVorCut'(T).
+'$pVorCut'(G) :-
+    '$pVcutThrough'(G).
+
+% '$pVorName'(Name): the name of a predicate that pass 0 made of a disjunction.
+'$pVorName'(N) :-
+    name(N, Cs),
+    reg_match(Cs, ".*OR.*").
 
 % '$pVtailStart'(Count, I, Head, State): the state at the start of clause I.
 '$pVtailStart'(C, C, _, yes) :-
@@ -72,6 +119,8 @@
     var(G),
     !.
 '$pVtailGoal'(!, _, yes) :-
+    !.
+'$pVtailGoal'(_ = _, In, In) :-
     !.
 '$pVtailGoal'(G, In, In) :-
     '$pred'(G, _, builtin, C, _, _),

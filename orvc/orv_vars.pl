@@ -127,8 +127,7 @@
 
 '$paVsetInOr'(H) :-
     functor(H, N, _),
-    name(N, Cs),
-    reg_match(Cs, ".*OR.*"),
+    '$pVorName'(N),
     !,
     setval('$paVinOr', yes).
 '$paVsetInOr'(_) :-

@@ -124,7 +124,7 @@ struct Q {
   CELL _A_nil;           /* the atom [] */
   CELL _A_dot;           /* compound header of ./2 */
   CELL _A_comma;         /* compound header of ','/2 */
-  CELL *t[128];          /* temporaries of compiled clauses: addresses of terms */
+  CELL *t[1024];         /* temporaries of compiled clauses: addresses of terms */
   CELL vstack[128];      /* arithmetic value stack, from vstack[16] on */
   CELL *memstart;        /* first cell of the memory block */
   CELL *memend;          /* last cell of the memory block */

@@ -661,7 +661,11 @@ pmVuPred(bagof).
 pmVuPred(^).
 
 % '$pmVcheck'(Head): a local predicate's declared modes merged with its call modes,
-% warned where they contradict, and declared.
+% warned where they contradict, and declared. A local predicate that a meta-call of the
+% module may reach is called with modes nobody sees, so its modes stay as declared.
+'$pmVcheck'(H) :-
+    '$pmVmetaReached'(H),
+    !.
 '$pmVcheck'(H) :-
     functor(H, N, A),
     '$cbget'('$pmVout', '$pmVref', N / A, Ref),
@@ -669,6 +673,60 @@ pmVuPred(^).
     functor(T, N, A),
     '$pmVmergeArgs'(A, Modes, Ref, T),
     '$pmVdeclare'(A, T).
+
+% '$pmVmetaReached'(Head): the predicate's name and arity stand as a term inside an
+% argument of a clause head or of a body goal of the module, as the goal of findall/3,
+% call/1 or catch/2 or as data that becomes a goal.
+'$pmVmetaReached'(H) :-
+    functor(H, N, A),
+    '$pVpredicate'(P),
+    clause(P, B),
+    '$pmVmentionedIn'(P, B, N, A),
+    !.
+
+'$pmVmentionedIn'(P, _, N, A) :-
+    '$pmVargMentions'(P, N, A),
+    !.
+'$pmVmentionedIn'(_, B, N, A) :-
+    '$pmVbodyMentions'(B, N, A).
+
+'$pmVbodyMentions'(B, _, _) :-
+    var(B),
+    !,
+    fail.
+'$pmVbodyMentions'((X, _), N, A) :-
+    '$pmVbodyMentions'(X, N, A),
+    !.
+'$pmVbodyMentions'((_, Y), N, A) :-
+    !,
+    '$pmVbodyMentions'(Y, N, A).
+'$pmVbodyMentions'((X -> _), N, A) :-
+    '$pmVbodyMentions'(X, N, A),
+    !.
+'$pmVbodyMentions'((_ -> Y), N, A) :-
+    !,
+    '$pmVbodyMentions'(Y, N, A).
+'$pmVbodyMentions'(G, N, A) :-
+    '$pmVargMentions'(G, N, A).
+
+'$pmVargMentions'(G, N, A) :-
+    nonvar(G),
+    \+ atomic(G),
+    functor(G, _, K),
+    for(I, 1, K),
+    arg(I, G, X),
+    '$pmVmentions'(X, N, A),
+    !.
+
+'$pmVmentions'(X, _, _) :-
+    var(X),
+    !,
+    fail.
+'$pmVmentions'(X, N, A) :-
+    functor(X, N, A),
+    !.
+'$pmVmentions'(X, N, A) :-
+    '$pmVargMentions'(X, N, A).
 
 '$pmVmergeArgs'(0, _, _, _) :-
     !.

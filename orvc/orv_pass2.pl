@@ -10,7 +10,9 @@
     close,
     '$p2initModule',
     '$p2publics'(Ps),
+    '$p2locals'(Ls),
     pWbegin(M, Ps),
+    '$pWlocalDecls'(Ls),
     module(M),
     '$pVpredicate'(H),
     predicate(H, M, K, C, Mo, _),
@@ -281,11 +283,14 @@ pWbegin(M, Ps) :-
     write(B),
     write(D).
 
+% pWend(Locals, NP, NQ): the symbol table, with a row for each of the module's own
+% predicates, then the declarations of the retry and continuation steps and of the C
+% builtins called.
 pWend(Ls, NP, NQ) :-
     getval('$pWchead', H),
     tell(H),
+    '$pWlocalRows'(Ls),
     '$broutsym',
-    '$pWextDecls'(Ls),
     '$pWfuncList'(NP, p),
     '$pWfuncList'(NQ, q),
     getval('$pMpbuiltins', Bs),
@@ -297,6 +302,15 @@ pWend(Ls, NP, NQ) :-
     told,
     setval('$pWopen', no).
 
+% '$pWlocalDecls'(Locals): the module's own predicates declared in the header before
+% its constant table, since their rows in the symbol table name their functions.
+'$pWlocalDecls'(Ls) :-
+    getval('$pWchead', H),
+    tell(H),
+    '$pWextDecls'(Ls),
+    getval('$pWcsrc', C),
+    tell(C).
+
 '$pWextDecls'([]).
 '$pWextDecls'([E|Es]) :-
     write('static PF '),
@@ -304,6 +318,14 @@ pWend(Ls, NP, NQ) :-
     write('();'),
     nl,
     '$pWextDecls'(Es).
+
+% '$pWlocalRows'(Locals): a row of the symbol table for each of the module's own
+% predicates, with the flag 2 of a predicate that is not public: a meta-call made
+% inside the module reaches it first.
+'$pWlocalRows'([]).
+'$pWlocalRows'([L|Ls]) :-
+    '$brsetpub'(L, _, 2),
+    '$pWlocalRows'(Ls).
 
 % '$pWbuiltinDecls'(Builtins): each C builtin that the module calls, Name/Arity, is
 % declared with its arity, and its C name is defined as its call form (prolog.h), e.g.

@@ -37,12 +37,20 @@ static intptr_t k_index(const ATOMS *row) { return reinterpret_cast<intptr_t>(ro
 // Replaces the payload of a cell and keeps its tag byte.
 static void set_payload(CELL *c, CELL payload) { *c = (payload << 8) | tag_of(*c); }
 
+// The flag of a predicate row that is not public.
+constexpr uint8_t ROW_FLAG_LOCAL = 2;
+
+// A predicate that is not public becomes a procedure of its module only, so that a
+// meta-call made inside the module reaches it before a public one of the same name;
+// module public registers no such rows.
 static void register_predicate(const ATOMS *row, int m) {
+  bool local = row->flag == ROW_FLAG_LOCAL;
+  if (local && m == 0) return;
   proprec *r = _Pmprocdef(_Pmfindas(row->name), row->count);
   unsigned kind = m != 0          ? K_COMPILED
                   : row->flag == 1 ? K_PUBLIC_COMPILED5
                                    : K_PUBLIC_COMPILED6;
-  set_binding(r, kind, unsigned(m), true);
+  set_binding(r, kind, unsigned(m), !local);
   r->value = reinterpret_cast<void *>(row->value);
 }
 

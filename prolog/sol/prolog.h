@@ -200,8 +200,10 @@ void _cUinit(void);
    small-integer cells, compound headers with their size-and-arity words, box words, and
    plain addresses of other K cells for nested subterms) and its symbol table of ATOMS
    rows, ended by a row of zeros. Row kinds:
-     1 predicate: flag (module public only) 1 gives procedure kind 5, 0 kind 6; count is
-       the arity; name the predicate's name in bytes; value the entry step;
+     1 predicate: flag (module public only) 1 gives procedure kind 5, 0 kind 6; flag 2
+       marks a predicate that is not public, which only calls made inside its module
+       reach (meta-calls included); count is the arity; name the predicate's name in
+       bytes; value the entry step;
      2 atom or functor cell, 5 switch key cell: the payload of K[value] becomes the atom
        number of name (count is the functor's arity, not used);
      3 switch table: count entries of 2 cells from K[value] on, sorted at registration;

@@ -88,6 +88,13 @@
 '$pVorCut'(G) :-
     '$pVcutThrough'(G).
 
+% '$pVdynamic'(Head): a dynamic predicate of the current module, which pass 2 leaves to
+% the clause store.
+'$pVdynamic'(H) :-
+    nonvar(H),
+    functor(H, N, A),
+    '$isdyn'(N, A).
+
 % '$pVorName'(Name): the name of a predicate that pass 0 made of a disjunction.
 '$pVorName'(N) :-
     name(N, Cs),
@@ -121,6 +128,9 @@
 '$pVtailGoal'(!, _, yes) :-
     !.
 '$pVtailGoal'(_ = _, In, In) :-
+    !.
+'$pVtailGoal'(G, _, no) :-
+    '$pVdynamic'(G),
     !.
 '$pVtailGoal'(G, In, In) :-
     '$pred'(G, _, builtin, C, _, _),

@@ -14,7 +14,9 @@
     pWbegin(M, Ps),
     '$pWlocalDecls'(Ls),
     module(M),
+    '$pWdynamics',
     '$pVpredicate'(H),
+    \+ '$pVdynamic'(H),
     predicate(H, M, K, C, Mo, _),
     '$p2visibility'(K, V),
     functor(H, _, A),
@@ -53,6 +55,7 @@
     public(H).
 '$p2pubname'(H) :-
     '$pVpredicate'(H),
+    \+ '$pVdynamic'(H),
     '$pred'(H, _, public, _, _, _).
 
 '$p2localname'(H) :-
@@ -63,6 +66,7 @@
     name(N, [95|_]).
 '$p2localname'(H) :-
     '$pVpredicate'(H),
+    \+ '$pVdynamic'(H),
     '$pred'(H, _, local, _, _, _).
 
 '$p2visibility'(K, (public)) :-
@@ -318,6 +322,33 @@ pWend(Ls, NP, NQ) :-
     write('();'),
     nl,
     '$pWextDecls'(Es).
+
+% '$pWdynamics': the dynamic predicates of the module are not compiled: each gets a
+% row that declares it in the clause store when the module is loaded, public or not as
+% in the source, and a row for each of its clauses, whose term goes into the constant
+% table; so it answers from the clause store, as consulted, with what is asserted too.
+'$pWdynamics' :-
+    '$pVpredicate'(H),
+    '$pVdynamic'(H),
+    '$pWdynamicFlag'(H, F),
+    '$brdynamic'(H, F),
+    clause(H, B),
+    '$pWclauseRow'((H :- B)),
+    fail.
+'$pWdynamics'.
+
+'$pWdynamicFlag'(H, 1) :-
+    '$pred'(H, _, public, _, _, _),
+    !.
+'$pWdynamicFlag'(_, 0).
+
+'$pWclauseRow'(C) :-
+    getval('$pWchead', H),
+    tell(H),
+    '$broutterm'(C, I),
+    '$brclause'(I),
+    getval('$pWcsrc', S),
+    tell(S).
 
 % '$pWlocalRows'(Locals): a row of the symbol table for each of the module's own
 % predicates, with the flag 2 of a predicate that is not public: a meta-call made

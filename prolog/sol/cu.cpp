@@ -10,6 +10,7 @@
 
 #include "bc_order.h"
 #include "bf_cname.h"
+#include "bg0.h"
 #include "bm.h"
 #include "cxmain.h"
 #include "m0.h"
@@ -28,10 +29,11 @@ void _cUinit() {
 // ---- module registration ----
 
 enum ModuleRow : uint8_t {
-  ROW_END = 0, ROW_PREDICATE = 1, ROW_CELL = 2, ROW_SWITCH = 3, ROW_COPY = 4, ROW_KEY = 5
+  ROW_END = 0, ROW_PREDICATE = 1, ROW_CELL = 2, ROW_SWITCH = 3, ROW_COPY = 4, ROW_KEY = 5,
+  ROW_DYNAMIC = 6, ROW_CLAUSE = 7
 };
 
-// Kinds 2 to 5 carry a K index in the value field.
+// Kinds 2 to 5 and 7 carry a K index in the value field.
 static intptr_t k_index(const ATOMS *row) { return reinterpret_cast<intptr_t>(row->value); }
 
 // Replaces the payload of a cell and keeps its tag byte.
@@ -54,6 +56,16 @@ static void register_predicate(const ATOMS *row, int m) {
   r->value = reinterpret_cast<void *>(row->value);
 }
 
+// A dynamic predicate of the module answers from the clause store: it is declared
+// there, public when its row says so, and a load of the module starts it anew with the
+// clauses of the source, which its clause rows give in order.
+static void register_dynamic(const ATOMS *row) {
+  proprec *r = _Pmprocdef(_Pmfindas(row->name), row->count);
+  _Pabolish(r);
+  r->flags |= PF_DYNAMIC;
+  set_prop_public(r, row->flag == 1);
+}
+
 int _cUmodule(CELL *K, const ATOMS *A, const char *name) {
   int m = _Pbmsetmod(_Pmfindas(name));
   if (m < 0) return -1;  // a full table: no number fits the procedures' module field
@@ -73,10 +85,13 @@ int _cUmodule(CELL *K, const ATOMS *A, const char *name) {
         break;
     }
   }
-  // Keys hold real atom numbers only now, so the switch tables are sorted last.
-  for (const ATOMS *row = A; row->kind != ROW_END; ++row)
-    if (row->kind == ROW_SWITCH)
-      qsort(K + k_index(row), row->count, 2 * sizeof(CELL), index_comp);
+  // Keys and the atoms of clause terms hold real atom numbers only now, so the switch
+  // tables are sorted and the clauses stored last.
+  for (const ATOMS *row = A; row->kind != ROW_END; ++row) {
+    if (row->kind == ROW_SWITCH) qsort(K + k_index(row), row->count, 2 * sizeof(CELL), index_comp);
+    if (row->kind == ROW_DYNAMIC) register_dynamic(row);
+    if (row->kind == ROW_CLAUSE) _1assertz(K + k_index(row));
+  }
   P.curmod = 0;
   return m;
 }

@@ -207,8 +207,12 @@ void _cUinit(void);
      2 atom or functor cell, 5 switch key cell: the payload of K[value] becomes the atom
        number of name (count is the functor's arity, not used);
      3 switch table: count entries of 2 cells from K[value] on, sorted at registration;
-     4 copy: the payload of K[value] becomes the payload of K[count].
-   For kinds 2 to 5 value carries a K index cast to PF. The tag byte of a patched cell
+     4 copy: the payload of K[value] becomes the payload of K[count];
+     6 dynamic predicate: flag 1 public, count the arity, name its name: a predicate of
+       the clause store, emptied at each load;
+     7 clause of a dynamic predicate: the term at K[value], added at the end of its
+       predicate's clauses once every atom cell is patched.
+   For kinds 2 to 5 and 7 value carries a K index cast to PF. The tag byte of a patched cell
    stays as the compiler wrote it. */
 typedef struct ATOMS {
   uint8_t kind;

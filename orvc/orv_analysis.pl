@@ -121,7 +121,8 @@
 '$pVtailBody'(G, In, Out) :-
     '$pVtailGoal'(G, In, Out).
 
-% '$pVtailGoal'(Goal, In, Out): the state after Goal.
+% '$pVtailGoal'(Goal, In, Out): the state after Goal. A unification leaves no
+% alternative; a dynamic predicate may have any number of clauses by the time it runs.
 '$pVtailGoal'(G, _, no) :-
     var(G),
     !.

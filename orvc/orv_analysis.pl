@@ -43,8 +43,62 @@
     for(I, 1, C),
     '$pVtailStart'(C, I, H, S),
     clause(H, B, I),
-    '$pVtailBody'(B, S, M),
+    '$pVtailClause'(H, B, S, M),
     M == no.
+
+% '$pVtailClause'(Head, Body, State, Out): the state at the end of a clause. The branch
+% of an if-then-else that pass 0 made a clause of a generated predicate commits to it
+% once its condition holds, which cuts the predicate's other branches as a cut does.
+'$pVtailClause'(H, B, _, M) :-
+    nonvar(B),
+    B = (_ -> T),
+    functor(H, N, _),
+    '$pVorName'(N),
+    !,
+    '$pVtailBody'(T, yes, M).
+'$pVtailClause'(_, B, S, M) :-
+    '$pVtailBody'(B, S, M).
+
+% '$pVcutThrough'(Goal): Goal calls a generated disjunction that holds a cut, which cuts
+% through the disjunction's frame to the clause that called it: that clause's frame must
+% stay while the disjunction runs, since the cut stops there.
+'$pVcutThrough'(G) :-
+    functor(G, N, A),
+    '$pVorName'(N),
+    functor(H, N, A),
+    clause(H, B),
+    '$pVorCut'(B),
+    !.
+
+'$pVorCut'(B) :-
+    var(B),
+    !,
+    fail.
+'$pVorCut'(!) :-
+    !.
+'$pVorCut'((A, _)) :-
+    '$pVorCut'(A),
+    !.
+'$pVorCut'((_, B)) :-
+    !,
+    '$pVorCut'(B).
+'$pVorCut'((_ -> T)) :-
+    !,
+    '$pVorCut'(T).
+'$pVorCut'(G) :-
+    '$pVcutThrough'(G).
+
+% '$pVdynamic'(Head): a dynamic predicate of the current module, which pass 2 leaves to
+% the clause store.
+'$pVdynamic'(H) :-
+    nonvar(H),
+    functor(H, N, A),
+    '$isdyn'(N, A).
+
+% '$pVorName'(Name): the name of a predicate that pass 0 made of a disjunction.
+'$pVorName'(N) :-
+    name(N, Cs),
+    reg_match(Cs, ".*OR.*").
 
 % '$pVtailStart'(Count, I, Head, State): the state at the start of clause I.
 '$pVtailStart'(C, C, _, yes) :-
@@ -67,11 +121,17 @@
 '$pVtailBody'(G, In, Out) :-
     '$pVtailGoal'(G, In, Out).
 
-% '$pVtailGoal'(Goal, In, Out): the state after Goal.
+% '$pVtailGoal'(Goal, In, Out): the state after Goal. A unification leaves no
+% alternative; a dynamic predicate may have any number of clauses by the time it runs.
 '$pVtailGoal'(G, _, no) :-
     var(G),
     !.
 '$pVtailGoal'(!, _, yes) :-
+    !.
+'$pVtailGoal'(_ = _, In, In) :-
+    !.
+'$pVtailGoal'(G, _, no) :-
+    '$pVdynamic'(G),
     !.
 '$pVtailGoal'(G, In, In) :-
     '$pred'(G, _, builtin, C, _, _),
@@ -612,7 +672,11 @@ pmVuPred(bagof).
 pmVuPred(^).
 
 % '$pmVcheck'(Head): a local predicate's declared modes merged with its call modes,
-% warned where they contradict, and declared.
+% warned where they contradict, and declared. A local predicate that a meta-call of the
+% module may reach is called with modes nobody sees, so its modes stay as declared.
+'$pmVcheck'(H) :-
+    '$pmVmetaReached'(H),
+    !.
 '$pmVcheck'(H) :-
     functor(H, N, A),
     '$cbget'('$pmVout', '$pmVref', N / A, Ref),
@@ -620,6 +684,60 @@ pmVuPred(^).
     functor(T, N, A),
     '$pmVmergeArgs'(A, Modes, Ref, T),
     '$pmVdeclare'(A, T).
+
+% '$pmVmetaReached'(Head): the predicate's name and arity stand as a term inside an
+% argument of a clause head or of a body goal of the module, as the goal of findall/3,
+% call/1 or catch/2 or as data that becomes a goal.
+'$pmVmetaReached'(H) :-
+    functor(H, N, A),
+    '$pVpredicate'(P),
+    clause(P, B),
+    '$pmVmentionedIn'(P, B, N, A),
+    !.
+
+'$pmVmentionedIn'(P, _, N, A) :-
+    '$pmVargMentions'(P, N, A),
+    !.
+'$pmVmentionedIn'(_, B, N, A) :-
+    '$pmVbodyMentions'(B, N, A).
+
+'$pmVbodyMentions'(B, _, _) :-
+    var(B),
+    !,
+    fail.
+'$pmVbodyMentions'((X, _), N, A) :-
+    '$pmVbodyMentions'(X, N, A),
+    !.
+'$pmVbodyMentions'((_, Y), N, A) :-
+    !,
+    '$pmVbodyMentions'(Y, N, A).
+'$pmVbodyMentions'((X -> _), N, A) :-
+    '$pmVbodyMentions'(X, N, A),
+    !.
+'$pmVbodyMentions'((_ -> Y), N, A) :-
+    !,
+    '$pmVbodyMentions'(Y, N, A).
+'$pmVbodyMentions'(G, N, A) :-
+    '$pmVargMentions'(G, N, A).
+
+'$pmVargMentions'(G, N, A) :-
+    nonvar(G),
+    \+ atomic(G),
+    functor(G, _, K),
+    for(I, 1, K),
+    arg(I, G, X),
+    '$pmVmentions'(X, N, A),
+    !.
+
+'$pmVmentions'(X, _, _) :-
+    var(X),
+    !,
+    fail.
+'$pmVmentions'(X, N, A) :-
+    functor(X, N, A),
+    !.
+'$pmVmentions'(X, N, A) :-
+    '$pmVargMentions'(X, N, A).
 
 '$pmVmergeArgs'(0, _, _, _) :-
     !.

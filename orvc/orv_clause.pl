@@ -212,6 +212,7 @@
     '$p2lcoAllowed'(Last),
     nonvar(G),
     '$pVdeclared'(G),
+    \+ '$pVcutThrough'(G),
     !.
 '$p2lastCall'(_, _, nolco).
 

@@ -432,6 +432,7 @@ pWendBody :-
     pWline.
 '$pMpcall'(G, _, extern) :-
     '$pMpgsSync',
+    '$pMpextName'(G),
     '$pMpextLast',
     functor(G, _, A),
     pWopnd('$Lstack'(A)),
@@ -439,6 +440,14 @@ pWendBody :-
     '$pMpparms'(G, A),
     pWcexpr('_cPextcall'('$Func'(G), '$Const'(A))),
     pWline.
+
+% '$pMpextName'(Goal): the name of another module's predicate is put into the module's
+% constant table, so that the atom exists once the module is loaded: the call finds the
+% predicate by that atom, and when none is defined the call is reported undefined as a
+% meta-call of it would be.
+'$pMpextName'(G) :-
+    functor(G, N, _),
+    pWname(N, _).
 
 % '$pMpextLast': a last call of another module's predicate goes through a meta-call,
 % which takes the caller's continuation from the next-step register: it is set to the

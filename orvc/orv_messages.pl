@@ -112,6 +112,9 @@
 '$pEcallType'(G, local) :-
     '$pEoperand'(G),
     !.
+'$pEcallType'(G, extern) :-
+    '$pVdynamic'(G),
+    !.
 '$pEcallType'(G, local) :-
     '$h0'(G, _),
     !.

@@ -39,6 +39,12 @@
     '$p2cutScan'(G),
     !.
 '$p0body'(\+ G, Out) :-
+    '$p0hasCut'(G),
+    !,
+    '$p0auxName'(G, Inner, "__NOT"),
+    '$p0reader'((Inner :- G), '$uv'),
+    '$p0body'(\+ Inner, Out).
+'$p0body'(\+ G, Out) :-
     !,
     '$p0auxName'(G, Out, "__NOT"),
     '$p0addClauses'((G, !, fail), Out),
@@ -48,6 +54,30 @@
     '$p0body'(C, C2),
     '$p0body'(T, T2).
 '$p0body'(B, B).
+
+% '$p0hasCut'(Goal): Goal holds a cut that would cut the clause it stands in, outside the
+% condition of an if-then-else. The cut of a negated goal is local to the goal, so such
+% a goal becomes a generated predicate of its own, whose cut then cuts only that goal.
+'$p0hasCut'(G) :-
+    var(G),
+    !,
+    fail.
+'$p0hasCut'(!) :-
+    !.
+'$p0hasCut'((A, _)) :-
+    '$p0hasCut'(A),
+    !.
+'$p0hasCut'((_, B)) :-
+    !,
+    '$p0hasCut'(B).
+'$p0hasCut'((A ; _)) :-
+    '$p0hasCut'(A),
+    !.
+'$p0hasCut'((_ ; B)) :-
+    !,
+    '$p0hasCut'(B).
+'$p0hasCut'((_ -> T)) :-
+    '$p0hasCut'(T).
 
 % '$p0auxName'(Goal, Head, Prefix): a new generated head over the variables of Goal.
 '$p0auxName'(G, H, P) :-

@@ -10,9 +10,13 @@
     close,
     '$p2initModule',
     '$p2publics'(Ps),
+    '$p2locals'(Ls),
     pWbegin(M, Ps),
+    '$pWlocalDecls'(Ls),
     module(M),
+    '$pWdynamics',
     '$pVpredicate'(H),
+    \+ '$pVdynamic'(H),
     predicate(H, M, K, C, Mo, _),
     '$p2visibility'(K, V),
     functor(H, _, A),
@@ -51,6 +55,7 @@
     public(H).
 '$p2pubname'(H) :-
     '$pVpredicate'(H),
+    \+ '$pVdynamic'(H),
     '$pred'(H, _, public, _, _, _).
 
 '$p2localname'(H) :-
@@ -61,6 +66,7 @@
     name(N, [95|_]).
 '$p2localname'(H) :-
     '$pVpredicate'(H),
+    \+ '$pVdynamic'(H),
     '$pred'(H, _, local, _, _, _).
 
 '$p2visibility'(K, (public)) :-
@@ -279,11 +285,14 @@ pWbegin(M, Ps) :-
     '$broutsource'(F).
 '$pWsource'(_).
 
+% pWend(Locals, NP, NQ): the symbol table, with a row for each of the module's own
+% predicates, then the declarations of the retry and continuation steps and of the C
+% builtins called.
 pWend(Ls, NP, NQ) :-
     getval('$pWchead', H),
     tell(H),
+    '$pWlocalRows'(Ls),
     '$broutsym',
-    '$pWextDecls'(Ls),
     '$pWfuncList'(NP, p),
     '$pWfuncList'(NQ, q),
     getval('$pMpbuiltins', Bs),
@@ -295,6 +304,15 @@ pWend(Ls, NP, NQ) :-
     told,
     setval('$pWopen', no).
 
+% '$pWlocalDecls'(Locals): the module's own predicates declared in the header before
+% its constant table, since their rows in the symbol table name their functions.
+'$pWlocalDecls'(Ls) :-
+    getval('$pWchead', H),
+    tell(H),
+    '$pWextDecls'(Ls),
+    getval('$pWcsrc', C),
+    tell(C).
+
 '$pWextDecls'([]).
 '$pWextDecls'([E|Es]) :-
     write('static PF '),
@@ -302,6 +320,41 @@ pWend(Ls, NP, NQ) :-
     write('();'),
     nl,
     '$pWextDecls'(Es).
+
+% '$pWdynamics': the dynamic predicates of the module are not compiled: each gets a
+% row that declares it in the clause store when the module is loaded, public or not as
+% in the source, and a row for each of its clauses, whose term goes into the constant
+% table; so it answers from the clause store, as consulted, with what is asserted too.
+'$pWdynamics' :-
+    '$pVpredicate'(H),
+    '$pVdynamic'(H),
+    '$pWdynamicFlag'(H, F),
+    '$brdynamic'(H, F),
+    clause(H, B),
+    '$pWclauseRow'((H :- B)),
+    fail.
+'$pWdynamics'.
+
+'$pWdynamicFlag'(H, 1) :-
+    '$pred'(H, _, public, _, _, _),
+    !.
+'$pWdynamicFlag'(_, 0).
+
+'$pWclauseRow'(C) :-
+    getval('$pWchead', H),
+    tell(H),
+    '$broutterm'(C, I),
+    '$brclause'(I),
+    getval('$pWcsrc', S),
+    tell(S).
+
+% '$pWlocalRows'(Locals): a row of the symbol table for each of the module's own
+% predicates, with the flag 2 of a predicate that is not public: a meta-call made
+% inside the module reaches it first.
+'$pWlocalRows'([]).
+'$pWlocalRows'([L|Ls]) :-
+    '$brsetpub'(L, _, 2),
+    '$pWlocalRows'(Ls).
 
 % '$pWbuiltinDecls'(Builtins): each C builtin that the module calls, Name/Arity, is
 % declared with its arity, and its C name is defined as its call form (prolog.h), e.g.

@@ -127,8 +127,7 @@
 
 '$paVsetInOr'(H) :-
     functor(H, N, _),
-    name(N, Cs),
-    reg_match(Cs, ".*OR.*"),
+    '$pVorName'(N),
     !,
     setval('$paVinOr', yes).
 '$paVsetInOr'(_) :-
@@ -164,8 +163,9 @@
     '$cbput'('$paV', 0, N, v(N)).
 '$paVnewVar'(_, -1).
 
+% Temporaries 1 to 1023 are the register block's (its t[1024]); 0 is the clause's _1.
 '$paVnewTmp'(T) :-
-    '$paVtcount' < 127,
+    '$paVtcount' < 1023,
     var(T),
     !,
     N is '$paVtcount' + 1,
@@ -175,7 +175,8 @@
     nonvar(T),
     !.
 '$paVnewTmp'(_) :-
-    '$pEmessage'(3, 'Too complex term', _).
+    getval('$pVhead', P),
+    '$pEmessage'(3, 'Too complex term', P).
 
 '$paVtmpCount'(N) :-
     getval('$paVtcount', N).

@@ -433,6 +433,8 @@ const atomtbl_row atomtbl[] = {
     {"$brinit", ROW_BUILTIN, nullptr, 0, reinterpret_cast<void (*)()>(_0_brinit)},
     {"$brsetpub", ROW_BUILTIN, nullptr, 3, reinterpret_cast<void (*)()>(_3_brsetpub)},
     {"$broutterm", ROW_BUILTIN, nullptr, 2, reinterpret_cast<void (*)()>(_2_broutterm)},
+    {"$brdynamic", ROW_BUILTIN, nullptr, 2, reinterpret_cast<void (*)()>(_2_brdynamic)},
+    {"$brclause", ROW_BUILTIN, nullptr, 1, reinterpret_cast<void (*)()>(_1_brclause)},
     {"$broutatom", ROW_BUILTIN, nullptr, 2, reinterpret_cast<void (*)()>(_2_broutatom)},
     {"$pMucalc", ROW_BUILTIN, nullptr, 2, reinterpret_cast<void (*)()>(_2_pMucalc)},
     {"$brstartindex", ROW_BUILTIN, nullptr, 0, reinterpret_cast<void (*)()>(_0_brstartindex)},

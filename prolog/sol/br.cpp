@@ -1,6 +1,7 @@
 // br.cpp: the writer of a compiled module's constant table K and symbol table A, as C
 // text on the current output while the compiler writes the module: $brinit/0 starts a
-// module, $brsetpub/3 declares a public predicate, $broutterm/2 and $broutatom/2 write
+// module, $brsetpub/3 declares a predicate, $brdynamic/2 and $brclause/1 a dynamic one
+// and its clauses, $broutterm/2 and $broutatom/2 write
 // constants and give their K index, $brstartindex/0, $broutindex/1 and $brendindex/2
 // write switch tables, $broutsource/1 records the source file and its time, and
 // $broutsym/0 closes K, writes A and ends the module. Cells are machine words, so K is
@@ -31,13 +32,13 @@ namespace {
 // The kinds of a record; all but the written term give a row of A.
 enum RecordType : uint8_t {
   REC_TERM = 0, REC_PUBLIC = 1, REC_ATOM = 2, REC_SWITCH = 3, REC_COPY = 4, REC_KEY = 5,
-  REC_SOURCE = 6
+  REC_SOURCE = 6, REC_DYNAMIC = 7, REC_CLAUSE = 8
 };
 
 struct Record {
   CELL cell;        // the atom cell or functor header the record is about; 0 for tables
   RecordType type;
-  uint8_t flag;     // public predicates: the flag of $brsetpub/3
+  uint8_t flag;     // predicates: the flag of $brsetpub/3 or $brdynamic/2
   uint16_t number;  // arity, pair count, or the K index of the first occurrence
   long index;       // the K index the record is about; -1 for a public predicate
 };
@@ -168,7 +169,7 @@ void out_name(CELL atom) {
 }
 
 void out_source_row() {
-  std::string text = "{6,0,0,\"";
+  std::string text = "{" + std::to_string(int(REC_SOURCE)) + ",0,0,\"";
   for (char c : source_path) add_c_byte(text, static_cast<unsigned char>(c));
   char time[48];
   snprintf(time, sizeof time, "\",(PF)%" PRId64 "},\n", source_time);
@@ -181,6 +182,7 @@ void out_row(const Record &r) {
     case REC_PUBLIC:
     case REC_ATOM:
     case REC_KEY:
+    case REC_DYNAMIC:
       snprintf(text, sizeof text, "{%d,%d,%d,\"", r.type, r.flag, r.number);
       out(text);
       out_name(atom_of(r.cell));
@@ -196,6 +198,7 @@ void out_row(const Record &r) {
       break;
     case REC_SWITCH:
     case REC_COPY:
+    case REC_CLAUSE:
       snprintf(text, sizeof text, "{%d,%d,%d,0,(PF)%ld},\n", r.type, r.flag, r.number, r.index);
       out(text);
       break;
@@ -234,6 +237,31 @@ int _3_brsetpub(CELL *pred, CELL *index, CELL *flag) {
   if (P.status != STATUS_SUCCESS) return 0;
   long n = add_record({make_atom(atom_of(*t)), REC_PUBLIC, uint8_t(f), uint16_t(arity), -1});
   return unify_index(index, n);
+}
+
+// A dynamic predicate of the module: its declaration row, then a row for each of its
+// clauses, which the clause's K index names.
+int _2_brdynamic(CELL *pred, CELL *flag) {
+  P.status = STATUS_SUCCESS;
+  if (!writing) return _Pbureterr(ERR_FOREIGN_ARG, 0);
+  CELL *t = deref(pred);
+  unsigned arity;
+  if (is_atom(*t)) arity = 0;
+  else if (is_functor(*t)) arity = arity_of_word(t[1]);
+  else return _Pbureterr(ERR_FOREIGN_ARG, 0);
+  long f = long(_Pbugint(flag));
+  if (P.status != STATUS_SUCCESS) return 0;
+  add_record({make_atom(atom_of(*t)), REC_DYNAMIC, uint8_t(f), uint16_t(arity), 0});
+  return 1;
+}
+
+int _1_brclause(CELL *index) {
+  P.status = STATUS_SUCCESS;
+  if (!writing) return _Pbureterr(ERR_FOREIGN_ARG, 0);
+  long i = long(_Pbugint(index));
+  if (P.status != STATUS_SUCCESS) return 0;
+  add_record({0, REC_CLAUSE, 0, 0, i});
+  return 1;
 }
 
 int _2_broutterm(CELL *term, CELL *index) {

@@ -9,6 +9,8 @@ extern "C" {
 int _0_brinit(void);
 int _3_brsetpub(CELL *pred, CELL *index, CELL *flag);
 int _2_broutterm(CELL *term, CELL *index);
+int _2_brdynamic(CELL *pred, CELL *flag);
+int _1_brclause(CELL *index);
 int _2_broutatom(CELL *atom, CELL *index);
 int _0_brstartindex(void);
 int _1_broutindex(CELL *key);

@@ -15,6 +15,7 @@
 
 #include "bc_order.h"
 #include "bf_cname.h"
+#include "bg0.h"
 #include "bm.h"
 #include "cxmain.h"
 #include "m0.h"
@@ -34,7 +35,7 @@ void _cUinit() {
 
 enum ModuleRow : uint8_t {
   ROW_END = 0, ROW_PREDICATE = 1, ROW_CELL = 2, ROW_SWITCH = 3, ROW_COPY = 4, ROW_KEY = 5,
-  ROW_SOURCE = 6
+  ROW_SOURCE = 6, ROW_DYNAMIC = 7, ROW_CLAUSE = 8
 };
 
 // The atom whose name a table text spells: UTF-8, each sequence one 16-bit code.
@@ -74,19 +75,37 @@ static void check_source(const ATOMS *row, const char *module) {
   fflush(stderr);
 }
 
-// Kinds 2 to 5 carry a K index in the value field.
+// Kinds 2 to 5 and 8 carry a K index in the value field.
 static intptr_t k_index(const ATOMS *row) { return reinterpret_cast<intptr_t>(row->value); }
 
 // Replaces the payload of a cell and keeps its tag byte.
 static void set_payload(CELL *c, CELL payload) { *c = (payload << 8) | tag_of(*c); }
 
+// The flag of a predicate row that is not public.
+constexpr uint8_t ROW_FLAG_LOCAL = 2;
+
+// A predicate that is not public becomes a procedure of its module only, so that a
+// meta-call made inside the module reaches it before a public one of the same name;
+// module public registers no such rows.
 static void register_predicate(const ATOMS *row, int m) {
+  bool local = row->flag == ROW_FLAG_LOCAL;
+  if (local && m == 0) return;
   proprec *r = _Pmprocdef(table_atom(row->name), row->count);
   unsigned kind = m != 0          ? K_COMPILED
                   : row->flag == 1 ? K_PUBLIC_COMPILED5
                                    : K_PUBLIC_COMPILED6;
-  set_binding(r, kind, unsigned(m), true);
+  set_binding(r, kind, unsigned(m), !local);
   r->value = reinterpret_cast<void *>(row->value);
+}
+
+// A dynamic predicate of the module answers from the clause store: it is declared
+// there, public when its row says so, and a load of the module starts it anew with the
+// clauses of the source, which its clause rows give in order.
+static void register_dynamic(const ATOMS *row) {
+  proprec *r = _Pmprocdef(table_atom(row->name), row->count);
+  _Pabolish(r);
+  r->flags |= PF_DYNAMIC;
+  set_prop_public(r, row->flag == 1);
 }
 
 int _cUmodule(CELL *K, const ATOMS *A, const char *name) {
@@ -111,10 +130,13 @@ int _cUmodule(CELL *K, const ATOMS *A, const char *name) {
         break;
     }
   }
-  // Keys hold real atom numbers only now, so the switch tables are sorted last.
-  for (const ATOMS *row = A; row->kind != ROW_END; ++row)
-    if (row->kind == ROW_SWITCH)
-      qsort(K + k_index(row), row->count, 2 * sizeof(CELL), index_comp);
+  // Keys and the atoms of clause terms hold real atom numbers only now, so the switch
+  // tables are sorted and the clauses stored last.
+  for (const ATOMS *row = A; row->kind != ROW_END; ++row) {
+    if (row->kind == ROW_SWITCH) qsort(K + k_index(row), row->count, 2 * sizeof(CELL), index_comp);
+    if (row->kind == ROW_DYNAMIC) register_dynamic(row);
+    if (row->kind == ROW_CLAUSE) _1assertz(K + k_index(row));
+  }
   P.curmod = 0;
   return m;
 }

@@ -4,6 +4,8 @@
 // expressions. A statement leaves the value stack as it found it, empty, on every path.
 #include "cu_arith.h"
 
+#include <iterator>
+
 #include "ba.h"
 #include "bf1.h"
 #include "cxmain.h"
@@ -98,7 +100,8 @@ static CELL marker_cell(Build &b, CELL *t) {
   CELL *a = deref(t + 2);
   CELL *cell = nullptr;
   if (atom_of(*t) == b.var && is_int(*a)) cell = b.cf + int_of(*a);
-  else if (atom_of(*t) == b.tmp && is_int(*a) && int_of(*a) > 0 && int_of(*a) < 128)
+  else if (atom_of(*t) == b.tmp && is_int(*a) && int_of(*a) > 0 &&
+           int_of(*a) < long(std::size(P.t)))
     cell = P.t[int_of(*a)];
   if (!cell) return fresh_cell(b, a);
   return cell_for(b.report ? cell : deref(cell));

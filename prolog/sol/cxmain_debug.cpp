@@ -84,14 +84,17 @@ static unsigned inherited(CELL *f) {
 CELL *Denter(Q *p, proprec *proc) {
   unsigned argc = proc ? proc->arity : 0;
   unsigned kind = proc ? prop_kind(proc) : K_UNDEFINED;
+  // A system procedure of a module runs in its module, as without the debugger; one of
+  // no module runs in its caller's.
   unsigned module = 0;
-  if (proc) module = kind == K_SYSTEM ? inherited(p->frame) : prop_module(proc);
+  if (proc) module = prop_module(proc) != 0 || kind != K_SYSTEM ? prop_module(proc) : inherited(p->frame);
   p->lastcall = 0;
   p->lstack -= FRAME_WORDS;
   CELL *f = p->lstack;
-  f[0] = make_frame_header(argc, module, FRAME_DEBUG);
+  f[0] = make_frame_header(argc, 0, FRAME_DEBUG);
   if (proc && kind != K_SYSTEM) f[0] |= FRAME_RETURN;
-  frame_parent(f) = p->frame;
+  frame_parent(f) = p->frame ? p->frame : f;
+  set_frame_module(f, module);
   frame_cont(f) = p->cp;
   frame_codep(f) = p->codep + 1;
   p->frame = f;

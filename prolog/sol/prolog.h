@@ -124,7 +124,7 @@ struct Q {
   CELL _A_nil;           /* the atom [] */
   CELL _A_dot;           /* compound header of ./2 */
   CELL _A_comma;         /* compound header of ','/2 */
-  CELL *t[128];          /* temporaries of compiled clauses: addresses of terms */
+  CELL *t[1024];         /* temporaries of compiled clauses: addresses of terms */
   CELL vstack[128];      /* arithmetic value stack, from vstack[16] on */
   CELL *memstart;        /* first cell of the memory block */
   CELL *memend;          /* last cell of the memory block */
@@ -200,16 +200,22 @@ void _cUinit(void);
    small-integer cells, compound headers with their size-and-arity words, box words, and
    plain addresses of other K cells for nested subterms) and its symbol table of ATOMS
    rows, ended by a row of zeros. Row kinds:
-     1 predicate: flag (module public only) 1 gives procedure kind 5, 0 kind 6; count is
-       the arity; name the predicate's name in table text; value the entry step;
+     1 predicate: flag (module public only) 1 gives procedure kind 5, 0 kind 6; flag 2
+       marks a predicate that is not public, which only calls made inside its module
+       reach (meta-calls included); count is the arity; name the predicate's name in
+       table text; value the entry step;
      2 atom or functor cell, 5 switch key cell: the payload of K[value] becomes the atom
        number of name (count is the functor's arity, not used);
      3 switch table: count entries of 2 cells from K[value] on, sorted at registration;
      4 copy: the payload of K[value] becomes the payload of K[count];
      6 source: name is the full path of the module's source file, value its
-       modification time in nanoseconds; a file whose time differs is warned of.
-   For kinds 2 to 5 value carries a K index cast to PF. The tag byte of a patched cell
-   stays as the compiler wrote it. Names of atoms and of the module are table text:
+       modification time in nanoseconds; a file whose time differs is warned of;
+     7 dynamic predicate: flag 1 public, count the arity, name its name: a predicate of
+       the clause store, emptied at each load;
+     8 clause of a dynamic predicate: the term at K[value], added at the end of its
+       predicate's clauses once every atom cell is patched.
+   For kinds 2 to 5 and 8 value carries a K index cast to PF. The tag byte of a patched
+   cell stays as the compiler wrote it. Names of atoms and of the module are table text:
    UTF-8, one sequence per 16-bit code, code 0 as the two bytes 0xC0 0x80. */
 typedef struct ATOMS {
   uint8_t kind;

@@ -102,9 +102,9 @@
 
 % ---- goal tests of the back end ----
 
-% '$pVcontrolGoal'(Goal): a goal that pass 2 compiles in line: =/2, \+/1, '$Scut', the
-% builtins that it writes as statements of their own, or a C builtin that it calls by its
-% C name; never a meta-call.
+% '$pVcontrolGoal'(Goal): a goal that pass 2 compiles in line: =/2, \+/1, the marks and
+% commits of if-thens ('$Scond', '$Scut', '$ScutOr'), the builtins that it writes as
+% statements of their own, or a C builtin that it calls by its C name; never a meta-call.
 '$pVcontrolGoal'(G) :-
     var(G),
     !,
@@ -114,6 +114,10 @@
 '$pVcontrolGoal'(\+ _) :-
     !.
 '$pVcontrolGoal'('$Scut') :-
+    !.
+'$pVcontrolGoal'('$Scond') :-
+    !.
+'$pVcontrolGoal'('$ScutOr') :-
     !.
 '$pVcontrolGoal'(call(_)) :-
     !,

@@ -350,9 +350,23 @@
     !,
     '$pMpgsSync',
     '$p2not'(X).
+'$p2goal'('$Scond') :-
+    !,
+    '$pMpgsSync',
+    pWcexpr('_cPcond(p,cf)'),
+    write(';'),
+    nl,
+    setval('$p2Ptype', inbody).
 '$p2goal'('$Scut') :-
     !,
-    pWcexpr('_cPcut1(p,cf)'),
+    '$pMpgsSync',
+    pWcexpr('_cPcommit(p,cf)'),
+    write(';'),
+    nl.
+'$p2goal'('$ScutOr') :-
+    !,
+    '$paVsetCut',
+    pWcexpr('_cPcut(p,cf)'),
     write(';'),
     nl.
 '$p2goal'(G) :-
@@ -517,12 +531,21 @@
     !,
     '$p2normConj'(P, RP),
     '$p2normConj'(Q, RQ).
-'$p2normConj'(B, (RC, ('$Scut', RT))) :-
+% An if-then's condition is marked where it starts, and its commit cuts back to the
+% mark, so that choice points made before the condition stay; the failure label in the
+% condition is then the newest choice point, the mark. A condition compiled in line
+% needs neither. Only the if-then that is the whole
+% body of a generated disjunction's clause commits with a cut of the clause, which takes
+% the disjunction's own choice point: its condition began before that was made.
+'$p2normConj'(B, R) :-
     nonvar(B),
     B = (C -> T),
     !,
+    getval('$p2Pcommit', K),
+    setval('$p2Pcommit', mark),
     '$p2normConj'(C, RC),
-    '$p2normThen'(T, RT).
+    '$p2normThen'(T, RT),
+    '$p2commit'(K, RC, RT, R).
 '$p2normConj'(B, R) :-
     nonvar(B),
     B = not(G),
@@ -546,6 +569,35 @@
     !,
     '$p2normGoal'(B, R),
     !.
+
+'$p2commit'(mark, RC, RT, (RC, RT)) :-
+    '$p2inlineOnly'(RC),
+    !.
+'$p2commit'(mark, RC, RT, (('$Scond', RC), ('$Scut', RT))).
+'$p2commit'(cut, RC, RT, (RC, ('$ScutOr', RT))).
+
+% '$p2inlineOnly'(Goals): the goals are all compiled in line, so they leave no choice
+% point for a commit to cut.
+'$p2inlineOnly'((A, B)) :-
+    !,
+    '$p2inlineOnly'(A),
+    '$p2inlineOnly'(B).
+'$p2inlineOnly'(G) :-
+    G == true,
+    !.
+'$p2inlineOnly'(G) :-
+    '$pVcontrolGoal'(G).
+
+% '$p2commitKind'(Body): the if-then that the body is commits with a cut when the clause
+% is a generated disjunction's; any other with a mark.
+'$p2commitKind'(B) :-
+    getval('$paVinOr', yes),
+    nonvar(B),
+    B = (_ -> _),
+    !,
+    setval('$p2Pcommit', cut).
+'$p2commitKind'(_) :-
+    setval('$p2Pcommit', mark).
 
 '$p2normThen'(T, (RP, RQ)) :-
     nonvar(T),

@@ -536,6 +536,7 @@ pWclose :-
     '$p2clauseEntry'(C, NV),
     '$p2clauseCut'(Count),
     '$p2headGoals'(H, HG),
+    '$p2commitKind'(B),
     '$p2normBody'((HG, B), HP, BP),
     '$p2head'(HP),
     '$p2flatten'(BP, Gs),

@@ -294,6 +294,38 @@ void _Pcut(Q *p, CELL *f) {
 
 void _Pcut1(Q *p, CELL *f) { _Pcut(p, f); }
 
+// The mark of an if-then's condition in compiled code is a choice point of the clause's
+// frame with this retry step: failing into it drops it and fails on. The choice points
+// that the condition's calls make belong to frames below the local top of the mark's
+// moment, and so below cf; those made before the mark are older than it in the chain.
+static PF condition_failed(Q *p, CELL *) {
+  p->bf = choice_prev(p->bf);
+  return next_step(retry_of_newest(p)(p, nullptr));
+}
+
+// The clause's entry keeps ENTRY_MARGIN cells free, so the mark's words need no check
+// (which might collect while the clause's code holds global-stack addresses).
+void _cPXcond(Q *p, CELL *cf) {
+  CELL *b = push_choice(p, as_step(condition_failed), T_VAR);
+  choice_frame(b) = cf;
+}
+
+// Drops the choice points younger than cf's, then the newest mark of cf; a cut in the
+// condition may have taken the mark already, and then the choice points of cf and older
+// stay.
+void _cPXcommit(Q *p, CELL *cf) {
+  CELL *b = p->bf;
+  while (choice_frame(b) < cf && choice_prev(b) != b) {
+    if (b == p->gstack) p->gstack += CHOICE_WORDS;
+    b = choice_prev(b);
+  }
+  if (choice_frame(b) == cf && choice_retry(b) == as_step(condition_failed)) {
+    if (b == p->gstack) p->gstack += CHOICE_WORDS;
+    b = choice_prev(b);
+  }
+  p->bf = b;
+}
+
 void _Pcut0(Q *p, CELL *f) {
   while (f[0] & FRAME_CUT_TRANSPARENT) f = frame_parent(f);
   _Pcut(p, f);

@@ -1777,8 +1777,11 @@ static CELL *find_culprit(long cls, long code, CELL *calling, CELL **resolve) {
   for (CELL *f = P.frame; f && frame_parent(f) != f; f = frame_parent(f)) {
     CELL *saved = frame_codep(f);
     if (!saved) continue;
-    CELL *g = deref(frame_tag(f) == FRAME_COMPILED ? saved : saved - 1);
     CELL *owner = frame_parent(f);
+    // A call from compiled code passes on the code pointer it found, which names a goal
+    // of a clause further up, not one whose variables lie in the compiled parent.
+    if (frame_tag(f) == FRAME_COMPILED && frame_tag(owner) == FRAME_COMPILED) continue;
+    CELL *g = deref(frame_tag(f) == FRAME_COMPILED ? saved : saved - 1);
     if (tag_of(*g) == T_FRAMEVAR) g = deref(framevar_cell(owner, *g));
     if (_Ppredtype(g) == 3) {
       *resolve = owner;

@@ -1072,3 +1072,125 @@
     '$p2ground'(Y),
     I1 is I - 1,
     '$p2groundArgs'(I1, X).
+
+% ---- source terms apart from operands ----
+
+% A clause enters pass 2 with every compound of its terms whose name is that of an
+% operand ('$Var', '$Tmp' ...) renamed, so that no term of the source is taken for one;
+% the writer gives the names back where it writes atoms and constants. An atom or name
+% that starts as a renamed one does is renamed too, which keeps the renaming one to one.
+'$p2quoteClause'(H, B, H2, B2) :-
+    '$p2quote'(H, H2),
+    '$p2quoteBody'(B, B2).
+
+'$p2quoteBody'(B, B) :-
+    var(B),
+    !.
+'$p2quoteBody'(B, B2) :-
+    functor(B, F, A),
+    '$p2control'(F, A),
+    !,
+    functor(B2, F, A),
+    '$p2quoteGoals'(A, B, B2).
+'$p2quoteBody'(B, B) :-
+    atomic(B),
+    !.
+'$p2quoteBody'(B, B2) :-
+    functor(B, F, A),
+    functor(B2, F, A),
+    '$p2quoteArgs'(A, B, B2).
+
+'$p2control'(F, A) :-
+    member(F / A, [(',') / 2, (;) / 2, (->) / 2, (\+) / 1, not / 1]),
+    !.
+
+'$p2quoteGoals'(0, _, _) :-
+    !.
+'$p2quoteGoals'(I, B, B2) :-
+    arg(I, B, G),
+    arg(I, B2, G2),
+    '$p2quoteBody'(G, G2),
+    J is I - 1,
+    '$p2quoteGoals'(J, B, B2).
+
+'$p2quote'(T, T) :-
+    var(T),
+    !.
+'$p2quote'(T, Q) :-
+    atom(T),
+    !,
+    '$p2quoteAtom'(T, Q).
+'$p2quote'(T, T) :-
+    atomic(T),
+    !.
+'$p2quote'(T, Q) :-
+    functor(T, F, A),
+    '$p2quoteName'(F, F2),
+    functor(Q, F2, A),
+    '$p2quoteArgs'(A, T, Q).
+
+'$p2quoteArgs'(0, _, _) :-
+    !.
+'$p2quoteArgs'(I, T, Q) :-
+    arg(I, T, X),
+    arg(I, Q, Y),
+    '$p2quote'(X, Y),
+    J is I - 1,
+    '$p2quoteArgs'(J, T, Q).
+
+'$p2quoteAtom'(A, Q) :-
+    '$p2renamed'(A),
+    !,
+    '$p2rename'(A, Q).
+'$p2quoteAtom'(A, A).
+
+'$p2quoteName'(F, Q) :-
+    '$p2operandName'(F),
+    !,
+    '$p2rename'(F, Q).
+'$p2quoteName'(F, Q) :-
+    '$p2quoteAtom'(F, Q).
+
+'$p2operandName'(F) :-
+    member(F, ['$Var', '$Tmp', '$Lab', '$Ref', '$Func', '$Name', '$Rval', '$Lval', '$Ival',
+               '$Exec', '$Const', '$Cexpr', '$Gstack', '$Lstack', '$Deref', '$Fresh']),
+    !.
+
+'$p2renamed'(A) :-
+    name(A, [0'$, 0's, 0'r, 0'c, 0'$|_]).
+
+'$p2rename'(A, Q) :-
+    name(A, Cs),
+    name(Q, [0'$, 0's, 0'r, 0'c, 0'$|Cs]).
+
+% '$p2unquote'(T, S): the source term S that the renamed term T stands for.
+'$p2unquote'(T, T) :-
+    var(T),
+    !.
+'$p2unquote'(T, S) :-
+    atom(T),
+    !,
+    '$p2unquoteAtom'(T, S).
+'$p2unquote'(T, T) :-
+    atomic(T),
+    !.
+'$p2unquote'(T, S) :-
+    functor(T, F, A),
+    '$p2unquoteAtom'(F, F2),
+    functor(S, F2, A),
+    '$p2unquoteArgs'(A, T, S).
+
+'$p2unquoteArgs'(0, _, _) :-
+    !.
+'$p2unquoteArgs'(I, T, S) :-
+    arg(I, T, X),
+    arg(I, S, Y),
+    '$p2unquote'(X, Y),
+    J is I - 1,
+    '$p2unquoteArgs'(J, T, S).
+
+'$p2unquoteAtom'(A, S) :-
+    name(A, [0'$, 0's, 0'r, 0'c, 0'$|Cs]),
+    !,
+    name(S, Cs).
+'$p2unquoteAtom'(A, A).

@@ -522,7 +522,10 @@ pWclose :-
 '$p2clause'(H, Count) :-
     '$h0'(H, P0),
     '$hn'(P0, P),
-    '$c0'(H, B, P, Ns),
+    functor(H, N, A0),
+    functor(H0, N, A0),
+    '$c0'(H0, B0, P, Ns),
+    '$p2quoteClause'(H0, B0, H, B),
     setval('$p2Plastgoal', no),
     functor(H, _, A),
     '$p2incr'('$p2Pcount', C),

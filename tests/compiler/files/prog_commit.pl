@@ -1,8 +1,10 @@
 % Commits of if-thens: an if-then without else that must keep the clause's own
 % alternatives, one after a goal that leaves alternatives, one that is not the whole
-% branch of a disjunction, nested conditions, and a test after the commit that fails.
+% branch of a disjunction, nested conditions, a test after the commit that fails, and
+% SEND + MORE = MONEY, whose column sums are if-then-elses.
 :- module(prog_commit).
-:- public then_only/2, sign/2, after_alts/2, in_branch/2, nested/2, test_after/2.
+:- public then_only/2, sign/2, after_alts/2, in_branch/2, nested/2, test_after/2,
+   money/1.
 d(1).
 d(2).
 d(3).
@@ -23,3 +25,30 @@ nested(X, Y) :-
 test_after(X, Y) :-
     ( d(X) -> Y == 2 ; Y = none ).
 test_after(X, X).
+money([S,E,N,D,M,O,R,Y]) :-
+    take(D, [0,1,2,3,4,5,6,7,8,9], R1),
+    take(E, R1, R2),
+    column(D, E, 0, Y, C1, R2, R3),
+    take(N, R3, R4),
+    take(R, R4, R5),
+    column(N, R, C1, E, C2, R5, R5),
+    take(O, R5, R6),
+    column(E, O, C2, N, C3, R6, R6),
+    take(S, R6, R7),
+    S > 0,
+    take(M, R7, _),
+    M > 0,
+    column(S, M, C3, O, M, R7, R7).
+column(A, B, C, Sum, Cout, Free0, Free) :-
+    T is A + B + C,
+    ( T >= 10 -> Digit is T - 10, Cout = 1 ; Digit = T, Cout = 0 ),
+    digit(Sum, Digit, Free0, Free).
+digit(Sum, Digit, Free, Free) :-
+    nonvar(Sum),
+    !,
+    Sum =:= Digit.
+digit(Digit, Digit, Free0, Free) :-
+    take(Digit, Free0, Free).
+take(X, [X|T], T).
+take(X, [H|T], [H|R]) :-
+    take(X, T, R).

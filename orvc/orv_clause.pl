@@ -534,9 +534,9 @@
 % An if-then's condition is marked where it starts, and its commit cuts back to the
 % mark, so that choice points made before the condition stay; the failure label in the
 % condition is then the newest choice point, the mark. A condition compiled in line
-% needs neither. Only the if-then that is the whole
-% body of a generated disjunction's clause commits with a cut of the clause, which takes
-% the disjunction's own choice point: its condition began before that was made.
+% needs neither. Only the if-then that is the whole body of a generated disjunction's
+% clause commits with a cut of the clause, which takes the disjunction's own choice
+% point: its condition began before that was made.
 '$p2normConj'(B, R) :-
     nonvar(B),
     B = (C -> T),
@@ -1079,8 +1079,11 @@
 % operand ('$Var', '$Tmp' ...) renamed, so that no term of the source is taken for one;
 % the writer gives the names back where it writes atoms and constants. An atom or name
 % that starts as a renamed one does is renamed too, which keeps the renaming one to one.
+% The head and the goals keep their own names: those name predicates.
 '$p2quoteClause'(H, B, H2, B2) :-
-    '$p2quote'(H, H2),
+    functor(H, F, A),
+    functor(H2, F, A),
+    '$p2quoteArgs'(A, H, H2),
     '$p2quoteBody'(B, B2).
 
 '$p2quoteBody'(B, B) :-

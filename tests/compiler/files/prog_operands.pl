@@ -2,7 +2,7 @@
 % ground and not, under a negation, as a goal to call, and atoms spelled as the
 % compiler spells the terms it renames.
 :- module(prog_operands).
-:- public lit/1, unify/2, head/2, nested/1, neg/1, called/1, spelled/2, w/1.
+:- public lit/1, unify/2, head/2, nested/1, neg/1, called/1, spelled/2, w/1, '$Var'/1.
 lit(X) :-
     X = '$Var'(+).
 unify(M, X) :-
@@ -24,3 +24,5 @@ spelled('$src$a', X) :-
     X = '$src$'('$src$Var'(1)).
 w('$Rval'(X)) :-
     X = '$Deref'('$Fresh'([])).
+'$Var'(X) :-
+    X = '$Var'(1).

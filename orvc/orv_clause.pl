@@ -192,6 +192,18 @@
     '$p2conjAppend'(B, Y, Z).
 '$p2conjAppend'(X, Y, (X, Y)).
 
+% The goals between an if-then's mark and its commit leave nothing behind: what follows
+% the commit goes on with the state of the mark's moment; after the commit of a
+% disjunction's clause, as after a cut, none of the clause's choice points is left.
+'$p2lastCall'((C, B), Last, LC) :-
+    C == '$Scond',
+    '$p2afterCommit'(B, 0, R),
+    !,
+    '$p2lastCall'(R, Last, LC).
+'$p2lastCall'((C, R), _, LC) :-
+    C == '$ScutOr',
+    !,
+    '$p2lastCall'(R, yes, LC).
 '$p2lastCall'((_, (C, R)), _, LC) :-
     C == !,
     !,
@@ -214,6 +226,29 @@
     '$pVdeclared'(G),
     !.
 '$p2lastCall'(_, _, nolco).
+
+% '$p2afterCommit'(Goals, Depth, Rest): Rest follows the commit that matches a mark
+% Depth + 1 levels out; true when the commit ends the body.
+'$p2afterCommit'(G, 0, true) :-
+    G == '$Scut',
+    !.
+'$p2afterCommit'((G, R), D, Rest) :-
+    G == '$Scut',
+    !,
+    '$p2afterNested'(D, R, Rest).
+'$p2afterCommit'((G, R), D, Rest) :-
+    G == '$Scond',
+    !,
+    D1 is D + 1,
+    '$p2afterCommit'(R, D1, Rest).
+'$p2afterCommit'((_, R), D, Rest) :-
+    '$p2afterCommit'(R, D, Rest).
+
+'$p2afterNested'(0, R, R) :-
+    !.
+'$p2afterNested'(D, R, Rest) :-
+    D1 is D - 1,
+    '$p2afterCommit'(R, D1, Rest).
 
 '$p2troAllowed'(yes) :-
     !.

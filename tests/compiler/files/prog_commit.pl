@@ -1,10 +1,11 @@
 % Commits of if-thens: an if-then without else that must keep the clause's own
 % alternatives, one after a goal that leaves alternatives, one that is not the whole
-% branch of a disjunction, nested conditions, a test after the commit that fails, and
-% SEND + MORE = MONEY, whose column sums are if-then-elses.
+% branch of a disjunction, nested conditions, a test after the commit that fails,
+% SEND + MORE = MONEY, whose column sums are if-then-elses, and a loop whose calls after
+% a condition that leaves alternatives keep the local stack where it was.
 :- module(prog_commit).
 :- public then_only/2, sign/2, after_alts/2, in_branch/2, nested/2, test_after/2,
-   money/1.
+   money/1, stays/2.
 d(1).
 d(2).
 d(3).
@@ -52,3 +53,16 @@ digit(Digit, Digit, Free0, Free) :-
 take(X, [X|T], T).
 take(X, [H|T], [H|R]) :-
     take(X, T, R).
+stays(N, Grows) :-
+    statistics(_, F0, _, _, _, _, _),
+    spin(N),
+    statistics(_, F, _, _, _, _, _),
+    D is F0 - F,
+    ( D < 100 -> Grows = no ; Grows = yes(D) ).
+spin(0) :-
+    !.
+spin(N) :-
+    ( d(X) -> true ),
+    X == 1,
+    N1 is N - 1,
+    spin(N1).

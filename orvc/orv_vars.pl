@@ -125,10 +125,12 @@
 '$paVsetCut' :-
     setval('$paVCutissued', ture).
 
+% Only the generated disjunctions pass a cut on to their caller: a predicate of the
+% program whose name merely holds OR cuts its own clauses.
 '$paVsetInOr'(H) :-
     functor(H, N, _),
     name(N, Cs),
-    reg_match(Cs, ".*OR.*"),
+    reg_match(Cs, "__OR[0-9][0-9]*"),
     !,
     setval('$paVinOr', yes).
 '$paVsetInOr'(_) :-

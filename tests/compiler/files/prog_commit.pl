@@ -1,11 +1,12 @@
 % Commits of if-thens: an if-then without else that must keep the clause's own
 % alternatives, one after a goal that leaves alternatives, one that is not the whole
 % branch of a disjunction, nested conditions, a test after the commit that fails,
-% SEND + MORE = MONEY, whose column sums are if-then-elses, and a loop whose calls after
-% a condition that leaves alternatives keep the local stack where it was.
+% SEND + MORE = MONEY, whose column sums are if-then-elses, a loop whose calls after
+% a condition that leaves alternatives keep the local stack where it was, and a cut in a
+% predicate whose name holds OR, which cuts that predicate only.
 :- module(prog_commit).
 :- public then_only/2, sign/2, after_alts/2, in_branch/2, nested/2, test_after/2,
-   money/1, stays/2.
+   money/1, stays/2, or_named/1.
 d(1).
 d(2).
 d(3).
@@ -66,3 +67,9 @@ spin(N) :-
     X == 1,
     N1 is N - 1,
     spin(N1).
+or_named(X - Y) :-
+    d(X),
+    firstOR(Y).
+firstOR(X) :-
+    d(X),
+    !.

@@ -103,8 +103,9 @@
 % ---- goal tests of the back end ----
 
 % '$pVcontrolGoal'(Goal): a goal that pass 2 compiles in line: =/2, \+/1, the marks and
-% commits of if-thens ('$Scond', '$Scut', '$ScutOr'), the builtins that it writes as
-% statements of their own, or a C builtin that it calls by its C name; never a meta-call.
+% commits of if-thens and the cuts of their conditions ('$Scond', '$Scut', '$ScutOr',
+% '$ScondCut'), the builtins that it writes as statements of their own, or a C builtin
+% that it calls by its C name; never a meta-call.
 '$pVcontrolGoal'(G) :-
     var(G),
     !,
@@ -118,6 +119,8 @@
 '$pVcontrolGoal'('$Scond') :-
     !.
 '$pVcontrolGoal'('$ScutOr') :-
+    !.
+'$pVcontrolGoal'('$ScondCut') :-
     !.
 '$pVcontrolGoal'(call(_)) :-
     !,

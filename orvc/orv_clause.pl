@@ -398,6 +398,12 @@
     pWcexpr('_cPcommit(p,cf)'),
     write(';'),
     nl.
+'$p2goal'('$ScondCut') :-
+    !,
+    '$pMpgsSync',
+    pWcexpr('_cPcondcut(p,cf)'),
+    write(';'),
+    nl.
 '$p2goal'('$ScutOr') :-
     !,
     '$paVsetCut',
@@ -578,7 +584,8 @@
     !,
     getval('$p2Pcommit', K),
     setval('$p2Pcommit', mark),
-    '$p2normConj'(C, RC),
+    '$p2normConj'(C, RC0),
+    '$p2condCuts'(RC0, RC),
     '$p2normThen'(T, RT),
     '$p2commit'(K, RC, RT, R).
 '$p2normConj'(B, R) :-
@@ -609,7 +616,43 @@
     '$p2inlineOnly'(RC),
     !.
 '$p2commit'(mark, RC, RT, (('$Scond', RC), ('$Scut', RT))).
+'$p2commit'(cut, RC, RT, (('$Scond', RC), ('$Scut', ('$ScutOr', RT)))) :-
+    '$p2condCutIn'(RC),
+    !.
 '$p2commit'(cut, RC, RT, (RC, ('$ScutOr', RT))).
+
+% '$p2condCuts'(Goals, Out): a cut among a condition's goals (those of the then-branches
+% of the if-thens inside it among them) is the condition's own: it cuts back to the
+% condition's mark. The cuts of inner conditions are theirs already.
+'$p2condCuts'(G, G) :-
+    var(G),
+    !.
+'$p2condCuts'((A, B), (A2, B2)) :-
+    !,
+    '$p2condCuts'(A, A2),
+    '$p2condCuts'(B, B2).
+'$p2condCuts'(G, '$ScondCut') :-
+    G == !,
+    !.
+'$p2condCuts'(G, G).
+
+% '$p2condCutIn'(Goals): a cut of the condition is among the goals, or a call of a
+% generated disjunction, which passes its cuts on.
+'$p2condCutIn'(G) :-
+    G == '$ScondCut',
+    !.
+'$p2condCutIn'(G) :-
+    nonvar(G),
+    G = (A, B),
+    !,
+    ( '$p2condCutIn'(A) ; '$p2condCutIn'(B) ),
+    !.
+'$p2condCutIn'(G) :-
+    nonvar(G),
+    functor(G, N, _),
+    atom(N),
+    name(N, Cs),
+    '$paVorName'(Cs).
 
 % '$p2inlineOnly'(Goals): the goals are all compiled in line, so they leave no choice
 % point for a commit to cut.
@@ -621,6 +664,7 @@
     G == true,
     !.
 '$p2inlineOnly'(G) :-
+    G \== '$ScondCut',
     '$pVcontrolGoal'(G).
 
 % '$p2commitKind'(Body): the if-then that the body is commits with a cut when the clause

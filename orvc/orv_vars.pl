@@ -130,11 +130,14 @@
 '$paVsetInOr'(H) :-
     functor(H, N, _),
     name(N, Cs),
-    reg_match(Cs, "__OR[0-9][0-9]*"),
+    '$paVorName'(Cs),
     !,
     setval('$paVinOr', yes).
 '$paVsetInOr'(_) :-
     setval('$paVinOr', no).
+
+'$paVorName'(Cs) :-
+    reg_match(Cs, "__OR[0-9][0-9]*").
 
 '$paVnotInOr' :-
     getval('$paVinOr', no).

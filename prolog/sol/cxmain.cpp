@@ -310,15 +310,20 @@ void _cPXcond(Q *p, CELL *cf) {
   choice_frame(b) = cf;
 }
 
-// Drops the choice points younger than cf's, then the newest mark of cf; a cut in the
-// condition may have taken the mark already, and then the choice points of cf and older
-// stay.
-void _cPXcommit(Q *p, CELL *cf) {
+// Drops the choice points younger than cf's, which the condition's calls made.
+static CELL *drop_younger(Q *p, CELL *cf) {
   CELL *b = p->bf;
   while (choice_frame(b) < cf && choice_prev(b) != b) {
     if (b == p->gstack) p->gstack += CHOICE_WORDS;
     b = choice_prev(b);
   }
+  return b;
+}
+
+// Drops the choice points younger than cf's, then the newest mark of cf; should the
+// mark be gone, the choice points of cf and older stay.
+void _cPXcommit(Q *p, CELL *cf) {
+  CELL *b = drop_younger(p, cf);
   if (choice_frame(b) == cf && choice_retry(b) == as_step(condition_failed)) {
     if (b == p->gstack) p->gstack += CHOICE_WORDS;
     b = choice_prev(b);
@@ -326,8 +331,19 @@ void _cPXcommit(Q *p, CELL *cf) {
   p->bf = b;
 }
 
+// A cut inside a condition is the condition's own: back to its mark, which stays.
+void _cPXcondcut(Q *p, CELL *cf) { p->bf = drop_younger(p, cf); }
+
+// A cut passes cut-transparent frames on to their parents; one that reaches a frame
+// whose condition is running belongs to that condition and stops at its mark.
 void _Pcut0(Q *p, CELL *f) {
-  while (f[0] & FRAME_CUT_TRANSPARENT) f = frame_parent(f);
+  for (;;) {
+    CELL *b = drop_younger(p, f);
+    p->bf = b;
+    if (choice_frame(b) == f && choice_retry(b) == as_step(condition_failed)) return;
+    if (!(f[0] & FRAME_CUT_TRANSPARENT)) break;
+    f = frame_parent(f);
+  }
   _Pcut(p, f);
 }
 

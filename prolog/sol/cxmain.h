@@ -128,6 +128,7 @@ void _Pcut(Q *p, CELL *f);
 void _Pcut1(Q *p, CELL *f);
 void _cPXcond(Q *p, CELL *cf);
 void _cPXcommit(Q *p, CELL *cf);
+void _cPXcondcut(Q *p, CELL *cf);
 void _Pcut0(Q *p, CELL *f);
 int _Ppcut(void);
 int _Pcutt(void);

@@ -402,6 +402,7 @@ void _Pcut0(Q *p, CELL *f);                /* cut, skipping cut-transparent fram
 void _Pcut1(Q *p, CELL *f);                /* the cut of a C-interface step's exit */
 void _cPXcond(Q *p, CELL *cf);             /* marks the start of an if-then's condition */
 void _cPXcommit(Q *p, CELL *cf);           /* the if-then's commit, back to its mark */
+void _cPXcondcut(Q *p, CELL *cf);          /* a cut inside a condition, to its mark */
 void _Pczenv(CELL *cf, int n);             /* n unbound cells below cf; the local top */
 CELL *_cUXparm(Q *p, CELL value, long i);  /* argument slot i of the pushed arguments */
 CELL *_cUXarg(CELL *cell, long i);         /* argument i of the compound the cell holds */
@@ -569,6 +570,8 @@ int _cAXsubn(CELL *x, CELL *y, long n, const CELL *goal, CELL *cf);
 /* The condition has succeeded: the choice points made since its mark go, the mark with
    them, and those made before it stay. */
 #define _cPcommit(p, f) _cPXcommit((p), (f))
+/* A cut inside a condition: the choice points made since its mark go, the mark stays. */
+#define _cPcondcut(p, f) _cPXcondcut((p), (f))
 
 /* ---- calls ---- */
 

@@ -2,11 +2,14 @@
 % alternatives, one after a goal that leaves alternatives, one that is not the whole
 % branch of a disjunction, nested conditions, a test after the commit that fails,
 % SEND + MORE = MONEY, whose column sums are if-then-elses, a loop whose calls after
-% a condition that leaves alternatives keep the local stack where it was, and a cut in a
-% predicate whose name holds OR, which cuts that predicate only.
+% a condition that leaves alternatives keep the local stack where it was, a cut in a
+% predicate whose name holds OR, which cuts that predicate only, and cuts inside
+% conditions, which are the conditions' own (one of them passed on by an inner
+% disjunction).
 :- module(prog_commit).
 :- public then_only/2, sign/2, after_alts/2, in_branch/2, nested/2, test_after/2,
-   money/1, stays/2, or_named/1.
+   money/1, stays/2, or_named/1, cond_cut/1, cond_cut_else/1, passed_cut/2,
+   inner_cut/2.
 d(1).
 d(2).
 d(3).
@@ -73,3 +76,16 @@ or_named(X - Y) :-
 firstOR(X) :-
     d(X),
     !.
+cond_cut(X) :-
+    ( d(X), ! -> true ).
+cond_cut(z).
+cond_cut_else(X) :-
+    ( d(X), ! -> true ; X = e ).
+cond_cut_else(z).
+passed_cut(X, Y) :-
+    ( d(X), ( d(Y) -> ! ; true ), Y > 1 -> true ; X = e ).
+inner_cut(X, Y) :-
+    d(X),
+    ( ( d(Y), ! ), Y > 0 -> true ),
+    Y < 3.
+inner_cut(z, z).

@@ -95,10 +95,11 @@
     functor(H, N, A),
     '$isdyn'(N, A).
 
-% '$pVorName'(Name): the name of a predicate that pass 0 made of a disjunction.
+% '$pVorName'(Name): the name of a predicate that pass 0 made of a disjunction; a
+% predicate of the program whose name merely holds OR is none.
 '$pVorName'(N) :-
     name(N, Cs),
-    reg_match(Cs, ".*OR.*").
+    reg_match(Cs, "__OR[0-9][0-9]*").
 
 % '$pVtailStart'(Count, I, Head, State): the state at the start of clause I.
 '$pVtailStart'(C, C, _, yes) :-
@@ -162,9 +163,10 @@
 
 % ---- goal tests of the back end ----
 
-% '$pVcontrolGoal'(Goal): a goal that pass 2 compiles in line: =/2, \+/1, '$Scut', the
-% builtins that it writes as statements of their own, or a C builtin that it calls by its
-% C name; never a meta-call.
+% '$pVcontrolGoal'(Goal): a goal that pass 2 compiles in line: =/2, \+/1, the marks and
+% commits of if-thens and the cuts of their conditions ('$Scond', '$Scut', '$ScutOr',
+% '$ScondCut'), the builtins that it writes as statements of their own, or a C builtin
+% that it calls by its C name; never a meta-call.
 '$pVcontrolGoal'(G) :-
     var(G),
     !,
@@ -174,6 +176,12 @@
 '$pVcontrolGoal'(\+ _) :-
     !.
 '$pVcontrolGoal'('$Scut') :-
+    !.
+'$pVcontrolGoal'('$Scond') :-
+    !.
+'$pVcontrolGoal'('$ScutOr') :-
+    !.
+'$pVcontrolGoal'('$ScondCut') :-
     !.
 '$pVcontrolGoal'(call(_)) :-
     !,

@@ -192,6 +192,18 @@
     '$p2conjAppend'(B, Y, Z).
 '$p2conjAppend'(X, Y, (X, Y)).
 
+% The goals between an if-then's mark and its commit leave nothing behind: what follows
+% the commit goes on with the state of the mark's moment; after the commit of a
+% disjunction's clause, as after a cut, none of the clause's choice points is left.
+'$p2lastCall'((C, B), Last, LC) :-
+    C == '$Scond',
+    '$p2afterCommit'(B, 0, R),
+    !,
+    '$p2lastCall'(R, Last, LC).
+'$p2lastCall'((C, R), _, LC) :-
+    C == '$ScutOr',
+    !,
+    '$p2lastCall'(R, yes, LC).
 '$p2lastCall'((_, (C, R)), _, LC) :-
     C == !,
     !,
@@ -215,6 +227,29 @@
     \+ '$pVcutThrough'(G),
     !.
 '$p2lastCall'(_, _, nolco).
+
+% '$p2afterCommit'(Goals, Depth, Rest): Rest follows the commit that matches a mark
+% Depth + 1 levels out; true when the commit ends the body.
+'$p2afterCommit'(G, 0, true) :-
+    G == '$Scut',
+    !.
+'$p2afterCommit'((G, R), D, Rest) :-
+    G == '$Scut',
+    !,
+    '$p2afterNested'(D, R, Rest).
+'$p2afterCommit'((G, R), D, Rest) :-
+    G == '$Scond',
+    !,
+    D1 is D + 1,
+    '$p2afterCommit'(R, D1, Rest).
+'$p2afterCommit'((_, R), D, Rest) :-
+    '$p2afterCommit'(R, D, Rest).
+
+'$p2afterNested'(0, R, R) :-
+    !.
+'$p2afterNested'(D, R, Rest) :-
+    D1 is D - 1,
+    '$p2afterCommit'(R, D1, Rest).
 
 '$p2troAllowed'(yes) :-
     !.
@@ -351,9 +386,29 @@
     !,
     '$pMpgsSync',
     '$p2not'(X).
+'$p2goal'('$Scond') :-
+    !,
+    '$pMpgsSync',
+    pWcexpr('_cPcond(p,cf)'),
+    write(';'),
+    nl,
+    setval('$p2Ptype', inbody).
 '$p2goal'('$Scut') :-
     !,
-    pWcexpr('_cPcut1(p,cf)'),
+    '$pMpgsSync',
+    pWcexpr('_cPcommit(p,cf)'),
+    write(';'),
+    nl.
+'$p2goal'('$ScondCut') :-
+    !,
+    '$pMpgsSync',
+    pWcexpr('_cPcondcut(p,cf)'),
+    write(';'),
+    nl.
+'$p2goal'('$ScutOr') :-
+    !,
+    '$paVsetCut',
+    pWcexpr('_cPcut(p,cf)'),
     write(';'),
     nl.
 '$p2goal'(G) :-
@@ -518,12 +573,22 @@
     !,
     '$p2normConj'(P, RP),
     '$p2normConj'(Q, RQ).
-'$p2normConj'(B, (RC, ('$Scut', RT))) :-
+% An if-then's condition is marked where it starts, and its commit cuts back to the
+% mark, so that choice points made before the condition stay; the failure label in the
+% condition is then the newest choice point, the mark. A condition compiled in line
+% needs neither. Only the if-then that is the whole body of a generated disjunction's
+% clause commits with a cut of the clause, which takes the disjunction's own choice
+% point: its condition began before that was made.
+'$p2normConj'(B, R) :-
     nonvar(B),
     B = (C -> T),
     !,
-    '$p2normConj'(C, RC),
-    '$p2normThen'(T, RT).
+    getval('$p2Pcommit', K),
+    setval('$p2Pcommit', mark),
+    '$p2normConj'(C, RC0),
+    '$p2condCuts'(RC0, RC),
+    '$p2normThen'(T, RT),
+    '$p2commit'(K, RC, RT, R).
 '$p2normConj'(B, R) :-
     nonvar(B),
     B = not(G),
@@ -547,6 +612,71 @@
     !,
     '$p2normGoal'(B, R),
     !.
+
+'$p2commit'(mark, RC, RT, (RC, RT)) :-
+    '$p2inlineOnly'(RC),
+    !.
+'$p2commit'(mark, RC, RT, (('$Scond', RC), ('$Scut', RT))).
+'$p2commit'(cut, RC, RT, (('$Scond', RC), ('$Scut', ('$ScutOr', RT)))) :-
+    '$p2condCutIn'(RC),
+    !.
+'$p2commit'(cut, RC, RT, (RC, ('$ScutOr', RT))).
+
+% '$p2condCuts'(Goals, Out): a cut among a condition's goals (those of the then-branches
+% of the if-thens inside it among them) is the condition's own: it cuts back to the
+% condition's mark. The cuts of inner conditions are theirs already.
+'$p2condCuts'(G, G) :-
+    var(G),
+    !.
+'$p2condCuts'((A, B), (A2, B2)) :-
+    !,
+    '$p2condCuts'(A, A2),
+    '$p2condCuts'(B, B2).
+'$p2condCuts'(G, '$ScondCut') :-
+    G == !,
+    !.
+'$p2condCuts'(G, G).
+
+% '$p2condCutIn'(Goals): a cut of the condition is among the goals, or a call of a
+% generated disjunction, which passes its cuts on.
+'$p2condCutIn'(G) :-
+    G == '$ScondCut',
+    !.
+'$p2condCutIn'(G) :-
+    nonvar(G),
+    G = (A, B),
+    !,
+    ( '$p2condCutIn'(A) ; '$p2condCutIn'(B) ),
+    !.
+'$p2condCutIn'(G) :-
+    nonvar(G),
+    functor(G, N, _),
+    atom(N),
+    '$pVorName'(N).
+
+% '$p2inlineOnly'(Goals): the goals are all compiled in line, so they leave no choice
+% point for a commit to cut.
+'$p2inlineOnly'((A, B)) :-
+    !,
+    '$p2inlineOnly'(A),
+    '$p2inlineOnly'(B).
+'$p2inlineOnly'(G) :-
+    G == true,
+    !.
+'$p2inlineOnly'(G) :-
+    G \== '$ScondCut',
+    '$pVcontrolGoal'(G).
+
+% '$p2commitKind'(Body): the if-then that the body is commits with a cut when the clause
+% is a generated disjunction's; any other with a mark.
+'$p2commitKind'(B) :-
+    getval('$paVinOr', yes),
+    nonvar(B),
+    B = (_ -> _),
+    !,
+    setval('$p2Pcommit', cut).
+'$p2commitKind'(_) :-
+    setval('$p2Pcommit', mark).
 
 '$p2normThen'(T, (RP, RQ)) :-
     nonvar(T),
@@ -1021,3 +1151,128 @@
     '$p2ground'(Y),
     I1 is I - 1,
     '$p2groundArgs'(I1, X).
+
+% ---- source terms apart from operands ----
+
+% A clause enters pass 2 with every compound of its terms whose name is that of an
+% operand ('$Var', '$Tmp' ...) renamed, so that no term of the source is taken for one;
+% the writer gives the names back where it writes atoms and constants. An atom or name
+% that starts as a renamed one does is renamed too, which keeps the renaming one to one.
+% The head and the goals keep their own names: those name predicates.
+'$p2quoteClause'(H, B, H2, B2) :-
+    functor(H, F, A),
+    functor(H2, F, A),
+    '$p2quoteArgs'(A, H, H2),
+    '$p2quoteBody'(B, B2).
+
+'$p2quoteBody'(B, B) :-
+    var(B),
+    !.
+'$p2quoteBody'(B, B2) :-
+    functor(B, F, A),
+    '$p2control'(F, A),
+    !,
+    functor(B2, F, A),
+    '$p2quoteGoals'(A, B, B2).
+'$p2quoteBody'(B, B) :-
+    atomic(B),
+    !.
+'$p2quoteBody'(B, B2) :-
+    functor(B, F, A),
+    functor(B2, F, A),
+    '$p2quoteArgs'(A, B, B2).
+
+'$p2control'(F, A) :-
+    member(F / A, [(',') / 2, (;) / 2, (->) / 2, (\+) / 1, not / 1]),
+    !.
+
+'$p2quoteGoals'(0, _, _) :-
+    !.
+'$p2quoteGoals'(I, B, B2) :-
+    arg(I, B, G),
+    arg(I, B2, G2),
+    '$p2quoteBody'(G, G2),
+    J is I - 1,
+    '$p2quoteGoals'(J, B, B2).
+
+'$p2quote'(T, T) :-
+    var(T),
+    !.
+'$p2quote'(T, Q) :-
+    atom(T),
+    !,
+    '$p2quoteAtom'(T, Q).
+'$p2quote'(T, T) :-
+    atomic(T),
+    !.
+'$p2quote'(T, Q) :-
+    functor(T, F, A),
+    '$p2quoteName'(F, F2),
+    functor(Q, F2, A),
+    '$p2quoteArgs'(A, T, Q).
+
+'$p2quoteArgs'(0, _, _) :-
+    !.
+'$p2quoteArgs'(I, T, Q) :-
+    arg(I, T, X),
+    arg(I, Q, Y),
+    '$p2quote'(X, Y),
+    J is I - 1,
+    '$p2quoteArgs'(J, T, Q).
+
+'$p2quoteAtom'(A, Q) :-
+    '$p2renamed'(A),
+    !,
+    '$p2rename'(A, Q).
+'$p2quoteAtom'(A, A).
+
+'$p2quoteName'(F, Q) :-
+    '$p2operandName'(F),
+    !,
+    '$p2rename'(F, Q).
+'$p2quoteName'(F, Q) :-
+    '$p2quoteAtom'(F, Q).
+
+'$p2operandName'(F) :-
+    member(F, ['$Var', '$Tmp', '$Lab', '$Ref', '$Func', '$Name', '$Rval', '$Lval', '$Ival',
+               '$Exec', '$Const', '$Cexpr', '$Gstack', '$Lstack', '$Deref', '$Fresh']),
+    !.
+
+'$p2renamed'(A) :-
+    name(A, [0'$, 0's, 0'r, 0'c, 0'$|_]).
+
+'$p2rename'(A, Q) :-
+    name(A, Cs),
+    name(Q, [0'$, 0's, 0'r, 0'c, 0'$|Cs]).
+
+% '$p2unquote'(T, S): the source term S that the renamed term T stands for.
+'$p2unquote'(T, T) :-
+    var(T),
+    !.
+'$p2unquote'(T, S) :-
+    atom(T),
+    !,
+    '$p2unquoteAtom'(T, S).
+'$p2unquote'(T, T) :-
+    atomic(T),
+    !.
+'$p2unquote'(T, S) :-
+    functor(T, F, A),
+    '$p2unquoteAtom'(F, F2),
+    functor(S, F2, A),
+    '$p2unquoteArgs'(A, T, S).
+
+'$p2unquoteArgs'(0, _, _) :-
+    !.
+'$p2unquoteArgs'(I, T, S) :-
+    arg(I, T, X),
+    arg(I, S, Y),
+    '$p2unquote'(X, Y),
+    J is I - 1,
+    '$p2unquoteArgs'(J, T, S).
+
+'$p2unquoteAtom'(A, S) :-
+    name(A, [0'$, 0's, 0'r, 0'c, 0'$|Cs]),
+    !,
+    name(S, Cs).
+'$p2unquoteAtom'(A, A).

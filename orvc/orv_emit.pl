@@ -197,9 +197,10 @@ pWkterm(T, R) :-
     pWname(T, R),
     !.
 pWkterm(T, 'K' + I) :-
+    '$p2unquote'(T, S),
     getval('$pWchead', H),
     tell(H),
-    '$broutterm'(T, I),
+    '$broutterm'(S, I),
     getval('$pWcsrc', C),
     tell(C).
 
@@ -207,9 +208,10 @@ pWname(A, S) :-
     '$p2cellName'(A, S),
     !.
 pWname(A, 'K' + I) :-
+    '$p2unquote'(A, N),
     getval('$pWchead', H),
     tell(H),
-    '$broutatom'(A, I),
+    '$broutatom'(N, I),
     getval('$pWcsrc', C),
     tell(C).
 

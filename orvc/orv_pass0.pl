@@ -4,15 +4,30 @@
 % clause is then recorded in '$pVdb' and stored as an interpreted clause of the current
 % module. Generated clauses are stored before the clause that calls them.
 
-% '$p0reader'(Clause, Names): registered; the consult handlers call it during a run.
-'$p0reader'((H :- B), V) :-
+% '$p0reader'(Clause, Names): registered; the consult handlers call it during a run, or
+% whenever system cell 28 holds compiled.
+'$p0reader'(C, V) :-
+    '$p0ready',
+    '$p0store'(C, V).
+
+% '$p0ready': the stores and values that pass 0 reads exist; a compile run makes them at
+% its start, and a read outside a run makes them at its first clause.
+'$p0ready' :-
+    '$cisi'('$pVdb'),
+    !.
+'$p0ready' :-
+    pset,
+    pVinit,
+    setval('$p0orcount', 0).
+
+'$p0store'((H :- B), V) :-
     !,
     '$p0body'(B, B2),
     '$hd'(H, G),
     '$p0override'(H),
     '$pVrecordPred'(G),
     '$as'((H :- B2), V, 0).
-'$p0reader'(C, V) :-
+'$p0store'(C, V) :-
     '$hd'(C, G),
     '$p0override'(C),
     '$pVrecordPred'(G),

@@ -125,6 +125,8 @@
 '$paVsetCut' :-
     setval('$paVCutissued', ture).
 
+% Only the generated disjunctions pass a cut on to their caller: a predicate of the
+% program whose name merely holds OR cuts its own clauses.
 '$paVsetInOr'(H) :-
     functor(H, N, _),
     '$pVorName'(N),

@@ -294,8 +294,56 @@ void _Pcut(Q *p, CELL *f) {
 
 void _Pcut1(Q *p, CELL *f) { _Pcut(p, f); }
 
+// The mark of an if-then's condition in compiled code is a choice point of the clause's
+// frame with this retry step: failing into it drops it and fails on. The choice points
+// that the condition's calls make belong to frames below the local top of the mark's
+// moment, and so below cf; those made before the mark are older than it in the chain.
+static PF condition_failed(Q *p, CELL *) {
+  p->bf = choice_prev(p->bf);
+  return next_step(retry_of_newest(p)(p, nullptr));
+}
+
+// The clause's entry keeps ENTRY_MARGIN cells free, so the mark's words need no check
+// (which might collect while the clause's code holds global-stack addresses).
+void _cPXcond(Q *p, CELL *cf) {
+  CELL *b = push_choice(p, as_step(condition_failed), T_VAR);
+  choice_frame(b) = cf;
+}
+
+// Drops the choice points younger than cf's, which the condition's calls made.
+static CELL *drop_younger(Q *p, CELL *cf) {
+  CELL *b = p->bf;
+  while (choice_frame(b) < cf && choice_prev(b) != b) {
+    if (b == p->gstack) p->gstack += CHOICE_WORDS;
+    b = choice_prev(b);
+  }
+  return b;
+}
+
+// Drops the choice points younger than cf's, then the newest mark of cf; should the
+// mark be gone, the choice points of cf and older stay.
+void _cPXcommit(Q *p, CELL *cf) {
+  CELL *b = drop_younger(p, cf);
+  if (choice_frame(b) == cf && choice_retry(b) == as_step(condition_failed)) {
+    if (b == p->gstack) p->gstack += CHOICE_WORDS;
+    b = choice_prev(b);
+  }
+  p->bf = b;
+}
+
+// A cut inside a condition is the condition's own: back to its mark, which stays.
+void _cPXcondcut(Q *p, CELL *cf) { p->bf = drop_younger(p, cf); }
+
+// A cut passes cut-transparent frames on to their parents; one that reaches a frame
+// whose condition is running belongs to that condition and stops at its mark.
 void _Pcut0(Q *p, CELL *f) {
-  while (f[0] & FRAME_CUT_TRANSPARENT) f = frame_parent(f);
+  for (;;) {
+    CELL *b = drop_younger(p, f);
+    p->bf = b;
+    if (choice_frame(b) == f && choice_retry(b) == as_step(condition_failed)) return;
+    if (!(f[0] & FRAME_CUT_TRANSPARENT)) break;
+    f = frame_parent(f);
+  }
   _Pcut(p, f);
 }
 
@@ -1776,8 +1824,11 @@ static CELL *find_culprit(long cls, long code, CELL *calling, CELL **resolve) {
   for (CELL *f = P.frame; f && frame_parent(f) != f; f = frame_parent(f)) {
     CELL *saved = frame_codep(f);
     if (!saved) continue;
-    CELL *g = deref(frame_tag(f) == FRAME_COMPILED ? saved : saved - 1);
     CELL *owner = frame_parent(f);
+    // A call from compiled code passes on the code pointer it found, which names a goal
+    // of a clause further up, not one whose variables lie in the compiled parent.
+    if (frame_tag(f) == FRAME_COMPILED && frame_tag(owner) == FRAME_COMPILED) continue;
+    CELL *g = deref(frame_tag(f) == FRAME_COMPILED ? saved : saved - 1);
     if (tag_of(*g) == T_FRAMEVAR) g = deref(framevar_cell(owner, *g));
     if (_Ppredtype(g) == 3) {
       *resolve = owner;

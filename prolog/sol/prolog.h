@@ -415,7 +415,10 @@ int PfreeTerm(CELL handle);
 /* Routines behind the names below; generated code reaches them only through those. */
 void _cPXmargin(Q *p, long n);             /* makes n global cells free beyond the top */
 void _Pcut0(Q *p, CELL *f);                /* cut, skipping cut-transparent frames */
-void _Pcut1(Q *p, CELL *f);                /* cut of an if-then's condition */
+void _Pcut1(Q *p, CELL *f);                /* the cut of a C-interface step's exit */
+void _cPXcond(Q *p, CELL *cf);             /* marks the start of an if-then's condition */
+void _cPXcommit(Q *p, CELL *cf);           /* the if-then's commit, back to its mark */
+void _cPXcondcut(Q *p, CELL *cf);          /* a cut inside a condition, to its mark */
 void _Pczenv(CELL *cf, int n);             /* n unbound cells below cf; the local top */
 CELL *_cUXparm(Q *p, CELL value, long i);  /* argument slot i of the pushed arguments */
 CELL *_cUXarg(CELL *cell, long i);         /* argument i of the compound the cell holds */
@@ -578,6 +581,15 @@ int _cAXsubn(CELL *x, CELL *y, long n, const CELL *goal, CELL *cf);
 #define _cPcut(p, f) _Pcut((p), (f))
 #define _cPcut0(p, f) _Pcut0((p), (f))
 #define _cPcut1(p, f) _Pcut1((p), (f))
+/* An if-then's condition starts: a choice point of the clause's frame, pushed within
+   the entry's margin, marks where the condition's choice points begin. Failing into
+   it drops it and fails on. */
+#define _cPcond(p, f) _cPXcond((p), (f))
+/* The condition has succeeded: the choice points made since its mark go, the mark with
+   them, and those made before it stay. */
+#define _cPcommit(p, f) _cPXcommit((p), (f))
+/* A cut inside a condition: the choice points made since its mark go, the mark stays. */
+#define _cPcondcut(p, f) _cPXcondcut((p), (f))
 
 /* ---- calls ---- */
 

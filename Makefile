@@ -6,7 +6,7 @@ FUZZ    ?= build-fuzz
 JOBS    ?= $(shell nproc)
 PREFIX  ?= /usr/local
 
-.PHONY: all setup build run test test-collect test-asan test-release fuzz bench install clean
+.PHONY: all setup build run test test-collect test-asan test-release fuzz fuzz-compiler bench install clean
 
 all: build
 
@@ -63,6 +63,17 @@ fuzz: $(FUZZ)/CMakeCache.txt
 	  -timeout=10 -max_len=16384 -dict=$(CURDIR)/tests/fuzz/reader.dict \
 	  -artifact_prefix=$(FUZZ)/findings/ $(FUZZ_FLAGS) $(FUZZ)/corpus $(FUZZ)/seeds
 
+# Random programs run consulted and compiled for FUZZ_SECONDS with fresh seeds, on
+# FUZZ_JOBS processes; each differing program is shrunk and kept in $(FUZZ_COMPILER)/findings.
+FUZZ_COMPILER ?= build-fuzz-compiler
+DIFFTEST_FLAGS ?=
+
+fuzz-compiler: build
+	mkdir -p $(FUZZ_COMPILER)/findings
+	ORV=$(CURDIR)/$(BUILD)/lib LC_ALL=C python3 tests/compiler/difftest $(BUILD)/orvc \
+	  --seconds $(FUZZ_SECONDS) --jobs $(FUZZ_JOBS) --findings $(FUZZ_COMPILER)/findings \
+	  $(DIFFTEST_FLAGS)
+
 bench: build
 	cmake --build $(BUILD) --target bench
 
@@ -76,4 +87,4 @@ install: setup $(BUILD)/CMakeCache.txt
 	DESTDIR='$(DESTDIR)' cmake --install $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN) $(RELEASE) $(FUZZ)
+	rm -rf $(BUILD) $(ASAN) $(RELEASE) $(FUZZ) $(FUZZ_COMPILER)

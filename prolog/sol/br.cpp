@@ -225,34 +225,31 @@ int _0_brinit() {
   return 1;
 }
 
+// The record of the predicate named by Name or Name(...) with the flag given, of the
+// type and index given: its number, or -1 after the error of a bad argument.
+static long predicate_record(CELL *pred, CELL *flag, RecordType type, long index) {
+  CELL *t = deref(pred);
+  if (!writing || !(is_atom(*t) || is_functor(*t))) {
+    _Pbureterr(ERR_FOREIGN_ARG, 0);
+    return -1;
+  }
+  unsigned arity = is_atom(*t) ? 0 : arity_of_word(t[1]);
+  long f = long(_Pbugint(flag));
+  if (P.status != STATUS_SUCCESS) return -1;
+  return add_record({make_atom(atom_of(*t)), type, uint8_t(f), uint16_t(arity), index});
+}
+
 int _3_brsetpub(CELL *pred, CELL *index, CELL *flag) {
   P.status = STATUS_SUCCESS;
-  if (!writing) return _Pbureterr(ERR_FOREIGN_ARG, 0);
-  CELL *t = deref(pred);
-  unsigned arity;
-  if (is_atom(*t)) arity = 0;
-  else if (is_functor(*t)) arity = arity_of_word(t[1]);
-  else return _Pbureterr(ERR_FOREIGN_ARG, 0);
-  long f = long(_Pbugint(flag));
-  if (P.status != STATUS_SUCCESS) return 0;
-  long n = add_record({make_atom(atom_of(*t)), REC_PUBLIC, uint8_t(f), uint16_t(arity), -1});
-  return unify_index(index, n);
+  long n = predicate_record(pred, flag, REC_PUBLIC, -1);
+  return n < 0 ? 0 : unify_index(index, n);
 }
 
 // A dynamic predicate of the module: its declaration row, then a row for each of its
 // clauses, which the clause's K index names.
 int _2_brdynamic(CELL *pred, CELL *flag) {
   P.status = STATUS_SUCCESS;
-  if (!writing) return _Pbureterr(ERR_FOREIGN_ARG, 0);
-  CELL *t = deref(pred);
-  unsigned arity;
-  if (is_atom(*t)) arity = 0;
-  else if (is_functor(*t)) arity = arity_of_word(t[1]);
-  else return _Pbureterr(ERR_FOREIGN_ARG, 0);
-  long f = long(_Pbugint(flag));
-  if (P.status != STATUS_SUCCESS) return 0;
-  add_record({make_atom(atom_of(*t)), REC_DYNAMIC, uint8_t(f), uint16_t(arity), 0});
-  return 1;
+  return predicate_record(pred, flag, REC_DYNAMIC, 0) >= 0;
 }
 
 int _1_brclause(CELL *index) {

@@ -1162,7 +1162,7 @@
 '$p2quoteClause'(H, B, H2, B2) :-
     functor(H, F, A),
     functor(H2, F, A),
-    '$p2quoteArgs'(A, H, H2),
+    '$p2mapArgs'(A, quote, H, H2),
     '$p2quoteBody'(B, B2).
 
 '$p2quoteBody'(B, B) :-
@@ -1180,7 +1180,7 @@
 '$p2quoteBody'(B, B2) :-
     functor(B, F, A),
     functor(B2, F, A),
-    '$p2quoteArgs'(A, B, B2).
+    '$p2mapArgs'(A, quote, B, B2).
 
 '$p2control'(F, A) :-
     member(F / A, [(',') / 2, (;) / 2, (->) / 2, (\+) / 1, not / 1]),
@@ -1195,30 +1195,45 @@
     J is I - 1,
     '$p2quoteGoals'(J, B, B2).
 
-'$p2quote'(T, T) :-
+% '$p2quote'(T, Q): T with its names renamed as pass 2 reads them (Mode quote), or
+% the renamed term back as the source wrote it (Mode unquote, '$p2unquote'/2).
+'$p2quote'(T, Q) :-
+    '$p2mapNames'(quote, T, Q).
+
+'$p2mapNames'(_, T, T) :-
     var(T),
     !.
-'$p2quote'(T, Q) :-
+'$p2mapNames'(M, T, Q) :-
     atom(T),
     !,
-    '$p2quoteAtom'(T, Q).
-'$p2quote'(T, T) :-
+    '$p2mapAtom'(M, T, Q).
+'$p2mapNames'(_, T, T) :-
     atomic(T),
     !.
-'$p2quote'(T, Q) :-
+'$p2mapNames'(M, T, Q) :-
     functor(T, F, A),
-    '$p2quoteName'(F, F2),
+    '$p2mapFunctor'(M, F, F2),
     functor(Q, F2, A),
-    '$p2quoteArgs'(A, T, Q).
+    '$p2mapArgs'(A, M, T, Q).
 
-'$p2quoteArgs'(0, _, _) :-
+'$p2mapArgs'(0, _, _, _) :-
     !.
-'$p2quoteArgs'(I, T, Q) :-
+'$p2mapArgs'(I, M, T, Q) :-
     arg(I, T, X),
     arg(I, Q, Y),
-    '$p2quote'(X, Y),
+    '$p2mapNames'(M, X, Y),
     J is I - 1,
-    '$p2quoteArgs'(J, T, Q).
+    '$p2mapArgs'(J, M, T, Q).
+
+'$p2mapAtom'(quote, A, Q) :-
+    '$p2quoteAtom'(A, Q).
+'$p2mapAtom'(unquote, A, S) :-
+    '$p2unquoteAtom'(A, S).
+
+'$p2mapFunctor'(quote, F, Q) :-
+    '$p2quoteName'(F, Q).
+'$p2mapFunctor'(unquote, F, S) :-
+    '$p2unquoteAtom'(F, S).
 
 '$p2quoteAtom'(A, Q) :-
     '$p2renamed'(A),
@@ -1246,30 +1261,8 @@
     name(Q, [0'$, 0's, 0'r, 0'c, 0'$|Cs]).
 
 % '$p2unquote'(T, S): the source term S that the renamed term T stands for.
-'$p2unquote'(T, T) :-
-    var(T),
-    !.
 '$p2unquote'(T, S) :-
-    atom(T),
-    !,
-    '$p2unquoteAtom'(T, S).
-'$p2unquote'(T, T) :-
-    atomic(T),
-    !.
-'$p2unquote'(T, S) :-
-    functor(T, F, A),
-    '$p2unquoteAtom'(F, F2),
-    functor(S, F2, A),
-    '$p2unquoteArgs'(A, T, S).
-
-'$p2unquoteArgs'(0, _, _) :-
-    !.
-'$p2unquoteArgs'(I, T, S) :-
-    arg(I, T, X),
-    arg(I, S, Y),
-    '$p2unquote'(X, Y),
-    J is I - 1,
-    '$p2unquoteArgs'(J, T, S).
+    '$p2mapNames'(unquote, T, S).
 
 '$p2unquoteAtom'(A, S) :-
     name(A, [0'$, 0's, 0'r, 0'c, 0'$|Cs]),

@@ -1,16 +1,17 @@
-% orv_modules.pl: the protected modules, the C compilation step of a run and the module
-% commands. A module M compiles to ./M.o; the commands load one or several such objects
-% as a shared object (several through a glue initialiser that calls each module's
-% initialiser), link them into one object, build a stand-alone program with the
-% library's makefile, and remove loaded modules. Temporary names come from '$tmp'/1;
-% the glue's source is written next to its object in the current directory, never in a
-% shared directory.
+% orv_modules.pl: the protected modules and the module commands, shared by the program's
+% compiler module and the Java library's module _orv. A module M compiles to ./M.o; the
+% commands load one or several such objects as a shared object (several through a glue
+% initialiser that calls each module's initialiser), link them into one object, build a
+% stand-alone program with the library's makefile, and remove loaded modules. Temporary
+% names come from '$tmp'/1; the glue's source is written next to its object in the
+% current directory, never in a shared directory. Each side names, by
+% '$pVcommandName'/1, the program whose path load_compiled_modules/2 passes on.
 
 % ---- protected modules ----
 
 % The protected names are the set in slot 0 of the instance '$ovm', made at start-up
-% ('$init_protected_module' in orv_start.pl). Compile runs and module commands never
-% abolish a protected module, and a run never compiles one.
+% by '$init_protected_module'. Compile runs and module commands never abolish a
+% protected module, and a run never compiles one.
 
 % protect_modules(Names), unprotect_modules(Names): a name or a nested list of names;
 % an element that is neither fails after the elements before it have been handled.
@@ -43,78 +44,14 @@ p0abolish_module(M) :-
 p0abolish_module(M) :-
     call(abolish_module(M)).
 
-% ---- the C compilation step ----
-
-% c_compile(M): ./M.c to ./M.o; the C files go afterwards when a run is on (cell 17
-% holds 0) and the option nocsource holds. A failed compilation has been reported by
-% '$cc'/1 and keeps them; without ./M.c there is nothing to do.
-c_compile(M) :-
-    '$pVcCompile'(M, _).
-
-% '$pVcCompile'(M, Result): c_compile/1 with its result: compiled, failed or none.
-'$pVcCompile'(M, R) :-
-    '$pVfileName'(M, ".c", F),
-    '$pVexists'(F),
-    !,
-    '$pVcCompileFile'(M, F, R).
-'$pVcCompile'(_, none).
-
-'$pVcCompileFile'(M, F, compiled) :-
-    '$cc'(F),
-    !,
-    '$pVcSourceDone'(M).
-'$pVcCompileFile'(_, _, failed).
-
-'$pVcSourceDone'(M) :-
-    getmem(17, 0),
-    '$pVoptOn'(nocsource),
-    !,
-    '$pVremoveFile'(M, ".c"),
-    '$pVremoveFile'(M, ".h").
-'$pVcSourceDone'(_).
-
-'$pVremoveFile'(M, E) :-
-    '$pVfileName'(M, E, F),
-    rename(F, []),
-    !.
-'$pVremoveFile'(_, _).
-
-% '$pVrunCompile'(M): the C compilation of a run. A failure is an error of the run: the
-% module's object file goes, so that no older one is loaded in its place, and so do its
-% C files unless the option csource keeps them.
-'$pVrunCompile'(M) :-
-    '$pVcCompile'(M, R),
-    R == failed,
-    !,
-    '$pVremoveFile'(M, ".o"),
-    '$pVcSourceFailed'(M),
-    '$pEmessage'(2, 'C compilation failed for module', M).
-'$pVrunCompile'(_).
-
-'$pVcSourceFailed'(M) :-
-    '$pVoptOn'(nocsource),
-    !,
-    '$pVremoveFile'(M, ".c"),
-    '$pVremoveFile'(M, ".h").
-'$pVcSourceFailed'(_).
-
-% '$pVexists'(File): the file can be read; the current input stays as it was.
-'$pVexists'(F) :-
-    seeing(F0, C0),
-    (   see(F, [])
-    ->  seen,
-        see(F0, C0)
-    ;   see(F0, C0),
-        fail
-    ).
-
 % ---- loading ----
 
 load_compiled_modules(M) :-
     load_compiled_modules(M, []).
 
 load_compiled_modules(M, L) :-
-    '$envname'(orvc, P),
+    '$pVcommandName'(N),
+    '$envname'(N, P),
     load_compiled_modules(M, P, L).
 
 load_compiled_modules(M, P, L) :-

@@ -1,6 +1,10 @@
 % orv_start.pl: what start-up reads of the compiler module _orv: the protected-module
 % table is made by $init, before any compile run or module command, and holds public,
 % _orv and every other module that start-up has registered by then (never a user's).
+
+% The program whose path in the library directory load_compiled_modules/2 passes on.
+'$pVcommandName'(orvc).
+
 '$init_protected_module' :-
     '$cisi'('$ovm'),
     !.

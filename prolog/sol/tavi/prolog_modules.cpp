@@ -1,7 +1,8 @@
 // prolog_modules.cpp: loads the bridge's modules written in Prolog, built into the
 // library as text: orv_sup (the development environment's support) and _orv (the
-// library's module commands). Each module's registered predicates are made visible
-// from every module; the rest stay its own.
+// module commands the library shares with the program, and its own compile/1,2). Each
+// module's registered predicates are made visible from every module; the rest stay its
+// own.
 #include <cstddef>
 
 #include "bm.h"
@@ -9,7 +10,7 @@
 #include "m1.h"
 #include "orv_java.h"
 
-// The texts of orv_sup.pl and orv_library.pl, in that order.
+// The texts of orv_sup.pl, orv_modules.pl and orv_library.pl, in that order.
 extern const char *const tavi_prolog_sources[];
 extern const char *const tavi_prolog_names[];
 
@@ -20,10 +21,13 @@ struct Registered {
   unsigned arity;
 };
 
+// Reads the sources first to last (their indices) into the module.
 template <size_t N>
-static void load_module(const char *module, int source, const Registered (&registered)[N]) {
+static void load_module(const char *module, int first, int last,
+                        const Registered (&registered)[N]) {
   _Pbmsetmod(_Pmfindas(module));
-  _Ppload_text(tavi_prolog_sources[source], K_INTERPRETED, tavi_prolog_names[source]);
+  for (int source = first; source <= last; source++)
+    _Ppload_text(tavi_prolog_sources[source], K_INTERPRETED, tavi_prolog_names[source]);
   for (const Registered &r : registered)
     if (proprec *proc = _Pmprocref(_Pmfindas(r.name), r.arity)) set_prop_public(proc, true);
   _Pbmsetmod(_Pmfindas("public"));
@@ -40,7 +44,7 @@ static const Registered orv_sup_registered[] = {
     {"tavi_history", 1},     {"tavi_dynamic_button", 2},
 };
 
-void orv_sup() { load_module("orv_sup", 0, orv_sup_registered); }
+void orv_sup() { load_module("orv_sup", 0, 0, orv_sup_registered); }
 
 static const Registered orv_registered[] = {
     {"compile_option", 1},
@@ -61,4 +65,4 @@ static const Registered orv_registered[] = {
     {"protected_module", 1},
 };
 
-void _orv() { load_module("_orv", 1, orv_registered); }
+void _orv() { load_module("_orv", 1, 2, orv_registered); }

@@ -73,6 +73,15 @@
 '$p2headPass2'(G) :-
     '$p2inline'(G).
 
+% '$p2inputArg'(V, T): '$Var'(V) = T is the equation of an input argument of the head,
+% which pass 1 may match before the goals in front of it. An equation of any other
+% variable is a goal of the body and keeps its place among the tests.
+'$p2inputArg'(V, _) :-
+    getval('$paVmode', Ms),
+    functor(Ms, _, A),
+    V > A,
+    !,
+    fail.
 '$p2inputArg'(V, _) :-
     '$paVargMode'(V, 0, _, M),
     member(M, [?, -]),

@@ -1,10 +1,12 @@
 % Goals run in source order and backtracking undoes what they did: a cut in a callee's
 % disjunction cuts the callee only, a binding that is/2 made in a disjunction's first
 % branch is gone when the second runs (a fresh variable and a head variable), and
-% the tests that begin a body run before the unifications after them.
+% the tests that begin a body run before the unifications after them, and an output
+% argument's equation stays in front of the tests after it.
 :- module(prog_backtrack).
 :- public callee_cut/1, second_cut/1, is_undone/3, head_undone/2, test_first/1,
-   compare_first/1, culprit_first/1.
+   compare_first/1, culprit_first/1, output_first/2, branch_test/1.
+:- mode output_first(?, -).
 callee_cut(X) :-
     ( cut_first(X)
     ;   X = b
@@ -42,3 +44,12 @@ compare_first(_) :-
 culprit_first(_) :-
     a =\= X,
     X = a.
+output_first(_, Y) :-
+    Y = a,
+    Y == a.
+branch_test(X) :-
+    findall(f(c), true, Y),
+    ( X > a,
+      Y = a
+    ; true
+    ).

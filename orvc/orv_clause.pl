@@ -21,58 +21,94 @@
     M is N - 1,
     '$p2argGoals'(M, H, R).
 
+% The head part is the head's equations and the tests that begin the body. Equations
+% unify in any order, so the first pass may match an input argument before the equations
+% in front of it, and an output argument's equation may move behind the equations after
+% it; no equation moves across a test. State head holds until the first goal that is no
+% equation: the equations after it are goals of the body, compiled in place in order.
 '$p2head'(G) :-
-    '$p2headPass1'(G),
+    '$p2headPass1'(G, head, _),
     '$p2outputLast'(G, G2),
-    '$p2headPass2'(G2).
+    '$p2headPass2'(G2, head, _).
 
-'$p2headPass1'(G) :-
+'$p2headPass1'(G, S, S) :-
     G == true,
     !.
-'$p2headPass1'((A, B)) :-
+'$p2headPass1'((A, B), S0, S) :-
     !,
-    '$p2headPass1'(A),
-    '$p2headPass1'(B).
-'$p2headPass1'('$Var'(V) = T) :-
+    '$p2headPass1'(A, S0, S1),
+    '$p2headPass1'(B, S1, S).
+'$p2headPass1'('$Var'(V) = T, head, head) :-
     '$p2inputArg'(V, T),
     !,
     '$p2matchArg'(V, T),
     pWline.
-'$p2headPass1'('$Tmp'(N) = T) :-
+'$p2headPass1'('$Tmp'(N) = T, S, S) :-
     !,
     '$pMuBuild'(T, N),
     '$paVmarkTerm'(T).
-'$p2headPass1'(_).
+'$p2headPass1'(G, S0, S) :-
+    '$p2headState'(G, S0, S).
 
-'$p2outputLast'((E, B), (B2, E)) :-
+'$p2headState'(G, S, S) :-
+    nonvar(G),
+    G = (_ = _),
+    !.
+'$p2headState'(_, _, body).
+
+'$p2outputLast'((E, B), G2) :-
     nonvar(E),
     E = ('$Var'(V) = _),
     '$paVargMode'(V, 0, _, -),
     !,
-    '$p2outputLast'(B, B2).
+    '$p2outputLast'(B, B2),
+    '$p2behindEquations'(B2, E, G2).
 '$p2outputLast'((A, B), (A, B2)) :-
     !,
     '$p2outputLast'(B, B2).
 '$p2outputLast'(G, G).
 
-'$p2headPass2'(G) :-
+% '$p2behindEquations'(Goals, E, G): E put behind the equations that begin Goals, in
+% front of the first other goal.
+'$p2behindEquations'((A, B), E, (A, G)) :-
+    nonvar(A),
+    A = (_ = _),
+    !,
+    '$p2behindEquations'(B, E, G).
+'$p2behindEquations'(A, E, (A, E)) :-
+    nonvar(A),
+    A = (_ = _),
+    !.
+'$p2behindEquations'(B, E, (E, B)).
+
+'$p2headPass2'(G, S, S) :-
     G == true,
     !.
-'$p2headPass2'((A, B)) :-
+'$p2headPass2'((A, B), S0, S) :-
     !,
-    '$p2headPass2'(A),
-    '$p2headPass2'(B).
-'$p2headPass2'('$Var'(V) = T) :-
+    '$p2headPass2'(A, S0, S1),
+    '$p2headPass2'(B, S1, S).
+'$p2headPass2'('$Var'(V) = T, head, head) :-
     '$p2inputArg'(V, T),
     !,
     '$p2matchRest'(V, T),
     write(';'),
     nl.
-'$p2headPass2'('$Tmp'(_) = _) :-
+'$p2headPass2'('$Tmp'(_) = _, S, S) :-
     !.
-'$p2headPass2'(G) :-
+'$p2headPass2'(G, S0, S) :-
+    '$p2headState'(G, S0, S),
     '$p2inline'(G).
 
+% '$p2inputArg'(V, T): '$Var'(V) = T is the equation of an input argument of the head,
+% which pass 1 may match before the goals in front of it. An equation of any other
+% variable is a goal of the body and keeps its place among the tests.
+'$p2inputArg'(V, _) :-
+    getval('$paVmode', Ms),
+    functor(Ms, _, A),
+    V > A,
+    !,
+    fail.
 '$p2inputArg'(V, _) :-
     '$paVargMode'(V, 0, _, M),
     member(M, [?, -]),

@@ -561,8 +561,13 @@ template <bool in_head> static CELL *copy_flat(CELL *s, CELL *f) {
     } else if (on_stack(a)) {
       slot[i] = ref_to(a);
     } else if (is_structure(c)) {
+      // A term outside the stacks (a stored clause's, a compiled module's constant) is
+      // copied, which may collect: the slots not filled yet must read as terms, and a
+      // goal on the global stack moves (the collector moves goal, not g).
+      for (unsigned j = i; j < n; ++j) slot[j] = T_VAR;
       CELL *copy = is_functor(c) ? copy_flat<false>(a, p->frame) : nullptr;
       slot[i] = ref_to(copy ? copy : _Pcopy(a, p->frame));
+      g = p->goal;
     } else if (tag_of(c) == T_SKELVAR || c == T_VAR) {
       CELL *v = --p->gstack;
       *v = T_VAR;

@@ -124,7 +124,16 @@ template <bool Stored> static int unify(CELL *a, CELL *b, CELL *frame) {
 }
 
 int _Ppunify0(CELL *a, CELL *b, CELL *frame) { return unify<true>(a, b, frame); }
-int _Ppunify(CELL *a, CELL *b) { return unify<true>(a, b, nullptr); }
+// A variable bound to a term outside the stacks (a compiled module's constant, a heap
+// copy) gets a copy, while the unifier keeps the addresses of a, b and its pending
+// pairs: nothing collects until it is done, and a copy that finds no room is a global
+// stack overflow.
+int _Ppunify(CELL *a, CELL *b) {
+  ++_Pmghold;
+  int r = unify<true>(a, b, nullptr);
+  --_Pmghold;
+  return r;
+}
 int unify_in_place(CELL *a, CELL *b) { return unify<false>(a, b, nullptr); }
 
 // ---- copying stored terms to the global stack ----

@@ -671,6 +671,9 @@ TEST_F(CompiledRuntimeTest, CompoundTestsByNameAndArity) {
 }
 
 TEST_F(CompiledRuntimeTest, SlotDereferenceShortensChainsOnly) {
+  CELL *outer = P.bf, *frame = P.frame;
+  P.frame = P.lstack;
+  _cPXenter(&P, 0, P.bp);  // an interpreter choice point older than the cells
   CELL *cells = local_cells(3);
   CELL *g = fresh();
   cells[1] = ref_to(g);
@@ -683,6 +686,18 @@ TEST_F(CompiledRuntimeTest, SlotDereferenceShortensChainsOnly) {
   *g = make_int(5);
   _cUXderefslot(cells);
   EXPECT_EQ(cells[0], make_int(5));
+
+  // Under a younger choice point the slot keeps its chain: backtracking undoes the
+  // chain's binding, and the slot must see that.
+  _cPXenter(&P, 0, as_step(step_one));
+  CELL *h = fresh();
+  cells[1] = ref_to(h);
+  cells[0] = ref_to(cells + 1);
+  *h = make_int(7);
+  _cUXderefslot(cells);
+  EXPECT_EQ(cells[0], ref_to(cells + 1));
+  P.bf = outer;
+  P.frame = frame;
 }
 
 }  // namespace

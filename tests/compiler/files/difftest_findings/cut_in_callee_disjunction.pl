@@ -1,3 +1,4 @@
+% Fixed: both compiled forms answer as consulted now (tests/compiler/backtrack.cases).
 % Compiled (compact and fastcode), j0(X) answers only X = a; consulted it answers a, then
 % b. The cut in the disjunction of j1/1 cuts the alternative of the caller's disjunction
 % as well. With j1(a) :- ! in its place both answer a, then b. Compiled for size only,

@@ -1,3 +1,6 @@
+% Fixed: the interpreter's goal preparation re-reads the goal after a copy that may
+% collect, and the unifier of builtins holds collection while it copies a constant
+% (tests/compiler/collect_meta.cases, analyser.cases under collection).
 % Compiled (compact) and loaded by load_compiled_modules(gc_local_meta), with the stack
 % collector run at every 14th check (ORV_GC_EVERY=14), t(L) answers
 % [_,[],[c],bottom]: the first solution of the findall/3 is lost or unbound. Consulted,

@@ -1,3 +1,5 @@
+% Fixed: only the equations of head arguments are matched before the tests; the others
+% keep their place among them (tests/compiler/backtrack.cases).
 % Compiled (compact and fastcode), the tests that begin a body run after its unifications:
 % i2(_) succeeds and h4(_) writes ok(2), where consulted i2(_) fails (X is unbound at
 % X == 2) and h4(_) reports "*** Invalid arithmetic expression in 3>_" and fails. An error

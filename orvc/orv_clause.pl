@@ -721,6 +721,13 @@
     '$p2normThen'(P, RP),
     '$p2normThen'(Q, RQ).
 '$p2normThen'(T, R) :-
+    nonvar(T),
+    ( T = (\+ _)
+    ; T = not(_)
+    ),
+    !,
+    '$p2normConj'(T, R).
+'$p2normThen'(T, R) :-
     '$p2normGoal'(T, R).
 
 '$p2negate'((Y, X), (Y, \+ X)) :-

@@ -1,6 +1,7 @@
-% Negations in the then-branch of an if-then-else, compiled in line as in a body.
+% Negations and if-thens in the then-branch of an if-then(-else), compiled in line as in
+% a body: a cut in the inner then-branch cuts the clause.
 :- module(prog_then_neg).
-:- public t1/2, t2/2, t3/1.
+:- public t1/2, t2/2, t3/1, nested_cut/2, nested_fails/1.
 t1(X, R) :-
     ( X == a
     -> \+ ( X == b ), R = yes
@@ -16,3 +17,18 @@ t3(Y) :-
     -> \+ ( X == a )
     ;   true
     ).
+nested_cut(a, X) :-
+    ( true
+    -> ( true
+        -> !
+        )
+    ),
+    X = 1.
+nested_cut(a, 2).
+nested_fails(X) :-
+    ( X > 0
+    -> ( X > 5
+        -> true
+        )
+    ).
+nested_fails(0).

@@ -720,6 +720,16 @@
     !,
     '$p2normThen'(P, RP),
     '$p2normThen'(Q, RQ).
+% A negation or an if-then in a then-branch compiles in line as in a body: called as a
+% goal, an if-then would keep a cut of its branch from the clause.
+'$p2normThen'(T, R) :-
+    nonvar(T),
+    ( T = (\+ _)
+    ; T = not(_)
+    ; T = (_ -> _)
+    ),
+    !,
+    '$p2normConj'(T, R).
 '$p2normThen'(T, R) :-
     '$p2normGoal'(T, R).
 

@@ -18,6 +18,7 @@ CELL *_Pbuarg(CELL *term);
 void *_Pballoc(long n);
 void *_Pbualloc(CELL *term, long n);
 void _Pbufree(void);
+CELL *_Pczfresh(void);
 
 int64_t _Pbuevali(CELL *term);
 double _Pbuevalf(CELL *term);

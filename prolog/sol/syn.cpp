@@ -469,6 +469,11 @@ int _Pczcall(const char *cname, int arity, CELL *args) {
   return run_from_c(call_goal, &cell, true);
 }
 
+CELL _Pczderef(CELL *cell) {
+  CELL *end = deref(cell);
+  return end == cell ? *cell : cell_for(end);
+}
+
 // ---- builtins ----
 
 int _1cz_return_value(CELL *v) {

@@ -127,7 +127,9 @@ TEST_F(ConversionTest, OutputIntArrays) {
   CELL *u = fresh();
   EXPECT_EQ(_Pbuuiary(u, values, 0), 1);
   EXPECT_EQ(atom_text(u), "p");
-  EXPECT_EQ(_Pbuuiary(read_term("f(1, 5, _)"), values, 3), 0);
+  CELL *bound = read_term("f(1, 5, _)");
+  EXPECT_EQ(_Pbuuiary(bound, values, 3), 1);  // bound elements stay as they are
+  EXPECT_EQ(canonical(bound), "f(1,5,3)");
   CELL *m = fresh();
   int32_t grid[4] = {1, 2, 3, 4};
   EXPECT_EQ(_Pbuuid(m, grid, 2, 2), 1);

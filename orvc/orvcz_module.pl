@@ -1,0 +1,147 @@
+% orvcz_module.pl: the generated modules of a run, one after another: a module begins
+% with the run and at every module directive, and ends at the next one and at the end of
+% the file. A module with declarations is compiled; an empty one, or one that met bad
+% input, leaves none of its files. Also the switch of the output between the module's
+% header and source, and the report of a parameter type that cannot be handled.
+
+% ---- begin and end ----
+
+% '$czBeginModule'(M): ends the module in progress and begins M, the header current.
+'$czBeginModule'(M) :-
+    '$czEndModule',
+    '$czModuleName'(M),
+    setval('$cempty', yes),
+    setval('$cmodule', M),
+    setval('$czmodst', 0),
+    '$czOrv'(pWbegin(M, [])),
+    '$czIncludeCz'.
+
+% '$czModuleName'(M): a module's files are ./M.h, ./M.c and ./M.o, so its name is an
+% atom without a "/"; another is reported, and the declarations that follow go nowhere.
+'$czModuleName'(M) :-
+    '$czOrv'('$pVfileName'(M, ".c", _)),
+    !.
+'$czModuleName'(M) :-
+    setval('$czst', 1),
+    setval('$cempty', firsttime),
+    disp_error('Invalid module name: '),
+    disp_error(M),
+    disp_error('\n'),
+    fail.
+
+% '$czIncludeCz': the header's include line of cz.h, after the one of prolog.h.
+'$czIncludeCz' :-
+    '$czTell'('$pWchead'),
+    write('#include "'),
+    write(cz),
+    write('.h"'),
+    nl.
+
+% '$czEndModule': a module with declarations is finished and compiled; an empty one, or
+% one that met bad input, is finished and its files removed.
+'$czEndModule' :-
+    getval('$cempty', firsttime),
+    !.
+'$czEndModule' :-
+    getval('$cempty', no),
+    getval('$czmodst', 0),
+    !,
+    setval('$cempty', firsttime),
+    '$czOrv'(pWend([], 0, 0)),
+    getval('$cmodule', M),
+    '$czCompile'(M).
+'$czEndModule' :-
+    getval('$cempty', no),
+    !,
+    setval('$cempty', firsttime),
+    '$czOrv'(pWend([], 0, 0)),
+    getval('$cmodule', M),
+    '$czOrv'('$pVremoveFile'(M, ".o")),
+    '$czOrv'('$pVremoveFile'(M, ".c")),
+    '$czOrv'('$pVremoveFile'(M, ".h")).
+'$czEndModule' :-
+    setval('$cempty', firsttime),
+    '$czOrv'(pWend([], 0, 0)),
+    getval('$pWchead', H),
+    rename(H, []),
+    getval('$pWcsrc', S),
+    rename(S, []).
+
+% '$czCompile'(M): the C compilation of the module's source. A compiler that fails has
+% shown its messages; the module's object goes, so that no older one is loaded in its
+% place, and so do its C files.
+'$czCompile'(M) :-
+    '$czOrv'('$pVremoveFile'(M, ".o")),
+    '$czOrv'('$pVcCompile'(M, R)),
+    R \== failed,
+    !.
+'$czCompile'(M) :-
+    setval('$czst', 1),
+    '$czOrv'('$pVremoveFile'(M, ".c")),
+    '$czOrv'('$pVremoveFile'(M, ".h")),
+    disp_error('C compilation failed for module '),
+    disp_error(M),
+    disp_error(' of '),
+    getval('$czfile', F),
+    fname(F, N),
+    disp_error(N),
+    disp_error('\n').
+
+% '$czDropModule': a run that cannot read its file removes the files of the module it
+% began.
+'$czDropModule' :-
+    '$czOrv'('$pWremoveOutput'),
+    setval('$cempty', firsttime).
+
+% ---- the output switch ----
+
+% '$czTell'(G): the header ('$pWchead') or the source ('$pWcsrc') of the module in
+% progress becomes the current output; there is none after a module name that was
+% refused.
+'$czTell'(_) :-
+    getval('$cempty', firsttime),
+    !,
+    fail.
+'$czTell'(G) :-
+    getval(G, F),
+    tell(F),
+    !.
+'$czTell'(G) :-
+    getval(G, F),
+    disp_error('Can''t open '),
+    disp_error(F),
+    disp_error('\n'),
+    fail.
+
+% ---- parameter-type errors ----
+
+% '$czTypeError'(X): argument X of the declaration being compiled has a type that cannot
+% be handled: the message on the error output, its first pieces in the source too.
+'$czTypeError'(*(Y)) :-
+    nonvar(Y),
+    !,
+    '$czTypeError'(Y).
+'$czTypeError'(X) :-
+    !,
+    setval('$czst', 1),
+    setval('$czmodst', 1),
+    '$czErrText'('Invalid parameter type: arg('),
+    '$czErrText'(X),
+    '$czErrText'(')'),
+    getval('$czdef', D),
+    '$czArgOf'(X, D, T),
+    !,
+    disp_error(' - '),
+    disp_error(T),
+    disp_error(' of '),
+    disp_error(D),
+    disp_error('\n').
+
+'$czArgOf'(X, D, T) :-
+    integer(X),
+    arg(X, D, T).
+'$czArgOf'(_, _, ?).
+
+'$czErrText'(X) :-
+    disp_error(X),
+    write(X).

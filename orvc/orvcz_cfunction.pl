@@ -11,6 +11,7 @@
 % of its own.
 '$czCfunction'(D) :-
     setval('$czdef', D),
+    '$czDeclared'(-(D)),
     '$czLine'(['/* ', -(D), ' */']),
     functor(D, N, A),
     setval('$czarity', A),

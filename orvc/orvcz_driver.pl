@@ -34,7 +34,7 @@ compile_external_module_interface(F, O) :-
     '$czSee'(F),
     repeat,
     setval('$czalloc', 0),
-    read(T),
+    '$czRead'(T),
     display(T),
     ttynl,
     '$czDecl'(T),
@@ -47,6 +47,24 @@ compile_external_module_interface(F, O) :-
     setval('$czst', 1),
     '$czDropModule'.
 
+% '$czRead'(Term): the next term of the file. A read that fails at the end of the input
+% (a term that the end of the file cut off) counts as the end, since every read there
+% would fail again; elsewhere the loop reads on after the reader's message.
+'$czRead'(T) :-
+    read(T),
+    !.
+'$czRead'(end_of_file) :-
+    '$czAtEnd'.
+
+% '$czAtEnd': nothing is left to read; a code that is left is put back.
+'$czAtEnd' :-
+    get0(C),
+    \+ is_eof(C),
+    !,
+    unget(C),
+    fail.
+'$czAtEnd'.
+
 % '$czSee'(DeclFile): the file's text through the preprocessor becomes the current input.
 % A file that cannot be read is reported here, since the preprocessor's pipe would only
 % deliver no terms.
@@ -56,10 +74,29 @@ compile_external_module_interface(F, O) :-
     !,
     seepp(N).
 '$czSee'(F) :-
+    '$czFileName'(F, N),
     disp_error('Can''t open '),
-    disp_error(F),
+    disp_error(N),
     disp_error('\n'),
     fail.
+
+% '$czFileName'(DeclFile, Name): the file's name in messages.
+'$czFileName'(F, N) :-
+    fname(F, N),
+    !.
+'$czFileName'(F, F).
+
+% '$czPreprocessorFailed': the directive that the preprocessor gives in place of the
+% file's text when it could not process it (its messages have been shown): the run
+% fails and the module's files go.
+'$czPreprocessorFailed' :-
+    setval('$czst', 1),
+    setval('$czmodst', 1),
+    getval('$czfile', F),
+    '$czFileName'(F, N),
+    disp_error('The preprocessor could not process '),
+    disp_error(N),
+    disp_error('\n').
 
 % '$czModule'(DeclFile): begins the first module, named after the file.
 '$czModule'(F) :-

@@ -13,6 +13,7 @@
     setval('$cempty', yes),
     setval('$cmodule', M),
     setval('$czmodst', 0),
+    setval('$czdecls', []),
     '$czOrv'(pWbegin(M, [])),
     '$czIncludeCz'.
 
@@ -37,8 +38,9 @@
     write('.h"'),
     nl.
 
-% '$czEndModule': a module with declarations is finished and compiled; an empty one, or
-% one that met bad input, is finished and its files removed.
+% '$czEndModule': a module with declarations is finished and compiled; one that met bad
+% input is finished and its files removed, its object too, so that no older one is
+% loaded in its place; an empty one is finished and its C files removed.
 '$czEndModule' :-
     getval('$cempty', firsttime),
     !.
@@ -51,14 +53,12 @@
     getval('$cmodule', M),
     '$czCompile'(M).
 '$czEndModule' :-
-    getval('$cempty', no),
+    getval('$czmodst', 1),
     !,
     setval('$cempty', firsttime),
     '$czOrv'(pWend([], 0, 0)),
     getval('$cmodule', M),
-    '$czOrv'('$pVremoveFile'(M, ".o")),
-    '$czOrv'('$pVremoveFile'(M, ".c")),
-    '$czOrv'('$pVremoveFile'(M, ".h")).
+    '$czRemoveFiles'(M).
 '$czEndModule' :-
     setval('$cempty', firsttime),
     '$czOrv'(pWend([], 0, 0)),
@@ -67,9 +67,14 @@
     getval('$pWcsrc', S),
     rename(S, []).
 
+'$czRemoveFiles'(M) :-
+    '$czOrv'('$pVremoveFile'(M, ".o")),
+    '$czOrv'('$pVremoveFile'(M, ".c")),
+    '$czOrv'('$pVremoveFile'(M, ".h")).
+
 % '$czCompile'(M): the C compilation of the module's source. A compiler that fails has
-% shown its messages; the module's object goes, so that no older one is loaded in its
-% place, and so do its C files.
+% shown its messages, which the report follows with the declaration file and the
+% module's declarations; the module's files go.
 '$czCompile'(M) :-
     '$czOrv'('$pVremoveFile'(M, ".o")),
     '$czOrv'('$pVcCompile'(M, R)),
@@ -77,15 +82,30 @@
     !.
 '$czCompile'(M) :-
     setval('$czst', 1),
-    '$czOrv'('$pVremoveFile'(M, ".c")),
-    '$czOrv'('$pVremoveFile'(M, ".h")),
+    '$czRemoveFiles'(M),
+    getval('$czfile', F),
+    '$czFileName'(F, N),
     disp_error('C compilation failed for module '),
     disp_error(M),
     disp_error(' of '),
-    getval('$czfile', F),
-    fname(F, N),
     disp_error(N),
+    disp_error(', declaring:'),
+    getval('$czdecls', Ds),
+    '$czOrv'('$pVreverse'(Ds, Rs)),
+    '$czShowDecls'(Rs).
+
+'$czShowDecls'([]) :-
     disp_error('\n').
+'$czShowDecls'([D|Ds]) :-
+    disp_error(' '),
+    disp_error(D),
+    '$czShowDecls'(Ds).
+
+% '$czDeclared'(Decl): the declaration is one of the module's, for the report of a
+% failed compilation.
+'$czDeclared'(D) :-
+    getval('$czdecls', Ds),
+    setval('$czdecls', [D|Ds]).
 
 % '$czDropModule': a run that cannot read its file removes the files of the module it
 % began.

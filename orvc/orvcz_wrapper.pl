@@ -11,6 +11,7 @@
 % its own, since a loop ends with the bindings of its last turn.
 '$czWrapper'(D) :-
     setval('$czdef', D),
+    '$czDeclared'(D),
     '$czLine'(['/* ', D, ' */']),
     functor(D, _, A),
     setval('$czarity', A),

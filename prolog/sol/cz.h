@@ -5,7 +5,9 @@
    predicate whose C name is F (name and arity looked up at run time, so interpreted
    predicates are found too) on those cells once, keeping the bindings of its first
    solution; _cZexitToC() gives the local stack back and returns 1 when the predicate
-   succeeded, 0 when it failed (its argument cells are then left unbound).
+   succeeded, 0 when it failed or ended in an error. A predicate that did not succeed
+   leaves its argument cells unbound, so the stores of its results are skipped and the
+   C caller's outputs stay as they were.
    The wrappers by which Prolog calls C functions fetch their arguments and unify their
    results through the conversion routines declared below. */
 #ifndef ORV_CZ_H
@@ -67,8 +69,10 @@ int _Pbuufd(CELL *term, const float *floats, long rows, long columns);
   CELL *cf = P.lstack;  \
   int _cZresult = 0;    \
   (void)p
-#define _cZcallFromC(F, A) (_cZresult = _Pczcall(#F, (A), cf - (A)))
+#define _cZcallFromC(F, A) \
+  if (!(_cZresult = _Pczcall(#F, (A), cf - (A)))) goto _cZexit
 #define _cZexitToC() \
+  _cZexit:           \
   P.lstack = cf;     \
   return _cZresult
 

@@ -71,7 +71,7 @@ int arity(CELL *t, int *n) { *n = PisCompound(t) ? ParityOfCompound(t) : 0; retu
 int maketerm(CELL *t) { return PnameToTerm("f(x, [1,2])", t); }
 int relay(int x, int *y) {
   int r = 0;
-  if (!notify(x, &r)) return -1;
+  if (!notify(x, &r)) return 0;
   *y = r + 1;
   return 1;
 }

@@ -1,5 +1,13 @@
 % cz_types.pl: the Prolog side of cz_types.cz, whose C functions call back into notify/2,
 % pname/2 and scale/2; notify/2 calls C again.
+notify(X, _) :-
+    X < 0,
+    !,
+    fail.
+notify(X, Y) :-
+    X > 100,
+    !,
+    Y is X + a.
 notify(X, Y) :-
     add3(X, X, Z),
     Y is Z * 10.
@@ -50,6 +58,8 @@ run_types :-
     check(arity(f(a, b, c), _)),
     check(maketerm(_)),
     check(relay(4, _)),
+    check(\+ relay(-1, 0)),
+    check(\+ relay(101, 0)),
     check(describe(g(h), _)),
     check(add3(1, 2, 4)).
 

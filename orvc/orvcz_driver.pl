@@ -127,6 +127,7 @@ compile_external_module_interface(F, O) :-
     '$czBeginModule'(M).
 '$czDecl'((:- sClassName(N))) :-
     !,
+    '$czInModule',
     '$czTell'('$pWchead'),
     write('#include "'),
     write(N),
@@ -137,6 +138,7 @@ compile_external_module_interface(F, O) :-
     call(G).
 '$czDecl'(-D) :-
     !,
+    '$czInModule',
     setval('$cempty', no),
     setval('$czBool', no),
     setval('$czCtoP', yes),
@@ -144,6 +146,7 @@ compile_external_module_interface(F, O) :-
     '$czCfunction'(D).
 '$czDecl'(bool(D)) :-
     !,
+    '$czInModule',
     setval('$cempty', no),
     setval('$czBool', yes),
     setval('$czCtoP', no),
@@ -152,6 +155,7 @@ compile_external_module_interface(F, O) :-
     '$czTell'('$pWcsrc'),
     '$czWrapper'(D).
 '$czDecl'(D) :-
+    '$czInModule',
     setval('$cempty', no),
     setval('$czBool', no),
     setval('$czCtoP', no),
@@ -159,6 +163,11 @@ compile_external_module_interface(F, O) :-
     '$czProto'(D),
     '$czTell'('$pWcsrc'),
     '$czWrapper'(D).
+
+% '$czInModule': a module is in progress; after a module name that was refused there is
+% none, and the declarations up to the next module directive are left out.
+'$czInModule' :-
+    \+ getval('$cempty', firsttime).
 
 % ---- wrapper pieces ----
 

@@ -116,12 +116,7 @@
 % ---- the output switch ----
 
 % '$czTell'(G): the header ('$pWchead') or the source ('$pWcsrc') of the module in
-% progress becomes the current output; there is none after a module name that was
-% refused.
-'$czTell'(_) :-
-    getval('$cempty', firsttime),
-    !,
-    fail.
+% progress becomes the current output.
 '$czTell'(G) :-
     getval(G, F),
     tell(F),

@@ -38,6 +38,7 @@ run_types :-
     check(sum3(s(1, 2, 3), _)),
     check(fsum2(p(1.5, 2), _)),
     check(sumn(3, v(1, 2, 3), _)),
+    check(sumn(3, v(1, _, 2 + 3), _)),
     check(iota(3, _)),
     check(iota(2, v(_, 7))),
     check(rowsum(r(r(1, 2), r(3, 4), r(5, 6)), _)),
@@ -61,6 +62,7 @@ run_types :-
     check(\+ relay(-1, 0)),
     check(\+ relay(101, 0)),
     check(describe(g(h), _)),
-    check(add3(1, 2, 4)).
+    check(add3(1, 2, 4)),
+    check(joinw(_, 1, _)).
 
 box(_).

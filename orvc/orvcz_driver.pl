@@ -66,15 +66,17 @@ compile_external_module_interface(F, O) :-
 '$czAtEnd'.
 
 % '$czSee'(DeclFile): the file's text through the preprocessor becomes the current input.
-% A file that cannot be read is reported here, since the preprocessor's pipe would only
-% deliver no terms.
+% A specification that names no file fails at once; a file that cannot be read is
+% reported here, since the preprocessor's pipe would only deliver no terms.
 '$czSee'(F) :-
     fname(F, N),
+    '$czSeeFile'(N).
+
+'$czSeeFile'(N) :-
     '$czOrv'('$pVexists'(N)),
     !,
     seepp(N).
-'$czSee'(F) :-
-    '$czFileName'(F, N),
+'$czSeeFile'(N) :-
     disp_error('Can''t open '),
     disp_error(N),
     disp_error('\n'),

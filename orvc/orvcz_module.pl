@@ -72,9 +72,22 @@
     '$czOrv'('$pVremoveFile'(M, ".c")),
     '$czOrv'('$pVremoveFile'(M, ".h")).
 
-% '$czCompile'(M): the C compilation of the module's source. A compiler that fails has
+% '$czCompile'(M): the C compilation of the module's source. A module whose initialiser
+% would take the name of one of its functions is refused; a compiler that fails has
 % shown its messages, which the report follows with the declaration file and the
-% module's declarations; the module's files go.
+% module's declarations. Either way the module's files go.
+'$czCompile'(M) :-
+    '$czNameClash'(M, D),
+    !,
+    setval('$czst', 1),
+    '$czRemoveFiles'(M),
+    disp_error('Module '),
+    disp_error(M),
+    disp_error(': its initialiser and the C function of '),
+    disp_error(D),
+    disp_error(' would both be named '),
+    disp_error(M),
+    disp_error('\n').
 '$czCompile'(M) :-
     '$czOrv'('$pVremoveFile'(M, ".o")),
     '$czOrv'('$pVcCompile'(M, R)),
@@ -93,6 +106,19 @@
     getval('$czdecls', Ds),
     '$czOrv'('$pVreverse'(Ds, Rs)),
     '$czShowDecls'(Rs).
+
+% '$czNameClash'(M, Decl): the module's initialiser bears its name, which is also the C
+% name of a function that a declaration of the module calls or defines.
+'$czNameClash'(M, D) :-
+    '$entryname'(M, M),
+    getval('$czdecls', Ds),
+    '$czOrv'(member(D, Ds)),
+    '$czFunction'(D, F),
+    functor(F, M, _).
+
+'$czFunction'(-(F), F) :-
+    !.
+'$czFunction'(F, F).
 
 '$czShowDecls'([]) :-
     disp_error('\n').

@@ -44,10 +44,27 @@ void *_Pballoc(long n) {
   return block;
 }
 
+// A run of Prolog that a C function starts from inside a wrapper may call wrappers in
+// turn: their release frees the blocks above the floor, the ones they took, and leaves
+// the outer call's blocks (and its held fresh cell) to the outer release.
+static int bupool_floor = 0;
+static bool fresh_held = false;
+
+BupoolMark _Pbupool_open() {
+  BupoolMark mark{bupool_floor, fresh_held};
+  bupool_floor = bupool_used();
+  fresh_held = false;
+  return mark;
+}
+
+void _Pbupool_close(BupoolMark mark) {
+  bupool_floor = mark.floor;
+  fresh_held = mark.fresh_held;
+}
+
 // A fresh cell for a C function to fill: the function keeps its address while it builds
 // the term, so collection is held off until the call's blocks are freed (or an error
 // ends every hold).
-static bool fresh_held = false;
 
 CELL *_Pczfresh() {
   _Pmgreserve(1);
@@ -59,7 +76,7 @@ CELL *_Pczfresh() {
 }
 
 void _Pbufree() {
-  for (int i = 0; i < BUPOOL_SLOTS && bupool[i]; ++i) {
+  for (int i = bupool_floor; i < BUPOOL_SLOTS && bupool[i]; ++i) {
     free(bupool[i]);
     bupool[i] = nullptr;
   }

@@ -47,4 +47,13 @@ int _Pbuufd(CELL *term, const float *floats, long rows, long columns);
 // Blocks the pool records now (tests look at it).
 int bupool_used();
 
+// The pool's state around a run of Prolog that a C function starts: what _Pbufree frees
+// within the run, and whether a fresh cell of the outer call is held.
+struct BupoolMark {
+  int floor;
+  bool fresh_held;
+};
+BupoolMark _Pbupool_open();
+void _Pbupool_close(BupoolMark mark);
+
 #endif

@@ -146,6 +146,17 @@ TEST_F(ConversionTest, PoolRecordsBlocksAndRefusesWhenFull) {
   EXPECT_EQ(bupool_used(), 0);
 }
 
+TEST_F(ConversionTest, ReleaseInsideARunFromCKeepsTheOuterCallsBlocks) {
+  ASSERT_NE(_Pballoc(1), nullptr);  // the outer wrapper's block
+  BupoolMark mark = _Pbupool_open();
+  ASSERT_NE(_Pballoc(1), nullptr);  // a wrapper called by the Prolog that C runs
+  _Pbufree();
+  EXPECT_EQ(bupool_used(), 1);
+  _Pbupool_close(mark);
+  _Pbufree();
+  EXPECT_EQ(bupool_used(), 0);
+}
+
 // ---- arrays while the collector runs ----
 
 // The term each builtin of the program below saw or made, in order.

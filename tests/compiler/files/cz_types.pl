@@ -17,6 +17,7 @@ pname(T, S) :-
     atom_codes(N, S).
 
 scale(X, Y) :-
+    greet(scale, _),
     withfloat(X, Y).
 
 % check(Goal): shows the goal after its run, or that it failed.

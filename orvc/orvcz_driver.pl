@@ -24,7 +24,7 @@ compile_external_module_interface(F, O) :-
 % ---- the driver ----
 
 % '$cz'(DeclFile, Status): Status 0 after a run that reached the end of the file, 1
-% when the file was never read (whose message has been shown).
+% when the file was never read; the first module, begun before, leaves no files then.
 '$cz'(F, 0) :-
     setmem(17, 0),
     setval('$czst', 0),

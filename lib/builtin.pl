@@ -510,12 +510,11 @@ tellpipe(C) :-
 telling(F) :-
     telling(F, _).
 
-% seepp/1: current input from the preprocessor run on the file F. Called by user
-% programs and the module commands.
+% seepp/1: current input from the preprocessor run on the file F; '$envname'/2 gives
+% the command's path as an atom. Called by user programs and the C-interface compiler.
 seepp(F) :-
     fname(F, F1),
-    '$envname'(ppp, P),
-    name(C, P),
+    '$envname'(ppp, C),
     see(F1, C).
 
 % ---- reading and writing terms ----

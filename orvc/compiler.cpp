@@ -1,11 +1,14 @@
-// compiler.cpp: the compiler module _orv of the program, kept as Prolog source built into
-// the program. The first call of $version/2 makes the module, registers its predicates
-// and reads the little that start-up runs (the protected-module table); the rest of the
-// sources are read the first time a call reaches a registered predicate that has no
-// clauses yet, so a run that never compiles does not pay for reading the compiler.
+// compiler.cpp: the compiler modules of the program, _orv and the C-interface compiler
+// _orvcz, kept as Prolog sources built into the program. Each module is made with its
+// table of registered predicates before its clauses are read: the first call of
+// $version/2 makes _orv and reads the little that start-up runs (the protected-module
+// table), the end of start-up makes _orvcz; the rest of a module's sources are read the
+// first time a call reaches one of its registered predicates that has no clauses yet, so
+// a run that never compiles does not pay for reading the compilers.
 #include "compiler.h"
 
 #include <cstdio>
+#include <iterator>
 
 #include "bg0.h"
 #include "bg2.h"
@@ -21,8 +24,9 @@ extern const char *const orv_compiler_start_sources[];
 extern const char *const orv_compiler_start_names[];
 extern const char *const orv_compiler_sources[];
 extern const char *const orv_compiler_names[];
+extern const char *const orv_interface_sources[];
+extern const char *const orv_interface_names[];
 
-static int orv_module = -1;
 static bool session_toplevel = false;
 
 // ---- the registered predicates ----
@@ -73,16 +77,52 @@ static const Registered registered[] = {
     {"$pMuEval", 1},
 };
 
+// The predicates that _orvcz registers: its commands, its driver and the type writers,
+// which the compiler's loops call by name.
+static const Registered interface_registered[] = {
+    {"compile_external_module_interface", 1},
+    {"compile_external_module_interface", 2},
+    {"$cz", 2},
+    {"$cdecl", 2},
+    {"$cvalue", 2},
+    {"$cparm", 2},
+    {"$cunif", 2},
+    {"$cpdecl", 2},
+    {"$cpunif", 2},
+    {"$cpvalue", 2},
+};
+
+// A compiler module: its name, registered predicates and the sources read on first use;
+// index is its module number once made, and unread holds until those sources are read.
+struct Embedded {
+  const char *name;
+  const Registered *registered;
+  size_t registered_count;
+  const char *const *sources;
+  const char *const *names;
+  int index;
+  bool unread;
+};
+
+static Embedded compilers[] = {
+    {"_orv", registered, std::size(registered), orv_compiler_sources, orv_compiler_names, -1,
+     true},
+    {"_orvcz", interface_registered, std::size(interface_registered), orv_interface_sources,
+     orv_interface_names, -1, true},
+};
+static Embedded &orv = compilers[0];
+static Embedded &orvcz = compilers[1];
+
 // ---- reading a source ----
 
-// Reads one source into module _orv, every term as a system clause. The current
+// Reads one source into the module, every term as a system clause. The current
 // module, the current input and the status word are given back as they were, since a
 // call in the middle of a run may bring the rest of the compiler in.
-static void read_source(const char *text, const char *name) {
+static void read_source(int into, const char *text, const char *name) {
   int module = P.curmod;
   fcb *input = _Pinfcb;
   auto status = P.status;
-  P.curmod = orv_module;
+  P.curmod = into;
   _Pierr = 0;
   _Piseetext(_Pmfindas(name), text);
   if (_Pierr) {
@@ -110,45 +150,62 @@ static void read_source(const char *text, const char *name) {
   P.curmod = module;
 }
 
-static void read_sources(const char *const *texts, const char *const *names) {
+static void read_sources(int into, const char *const *texts, const char *const *names) {
   _Pmhspill(true);
-  for (int i = 0; texts[i]; ++i) read_source(texts[i], names[i]);
+  for (int i = 0; texts[i]; ++i) read_source(into, texts[i], names[i]);
   _Pmhspill(false);
 }
 
 // ---- reading the rest on demand ----
 
-// A call found no procedure of atom/arity: when _orv registers that name but has not
-// read its clauses yet, or _orv is the current module, reads the rest of the compiler,
-// once.
+static bool waits_for(const Embedded &m, CELL atom, unsigned arity) {
+  if (!m.unread || m.index < 0) return false;
+  proprec *r = _Pmprocof(atom, arity, unsigned(m.index));
+  bool registered = r && prop_module(r) == unsigned(m.index) && prop_kind(r) == K_UNDEFINED;
+  return registered || P.curmod == m.index;
+}
+
+// A call found no procedure of atom/arity: when a compiler module registers that name
+// but has not read its clauses yet, or is the current module, reads the rest of that
+// module, once.
 static bool read_rest(CELL atom, unsigned arity) {
-  proprec *r = _Pmprocof(atom, arity, unsigned(orv_module));
-  bool registered = r && prop_module(r) == unsigned(orv_module) && prop_kind(r) == K_UNDEFINED;
-  if (!registered && P.curmod != orv_module) return false;
-  _Ppautoload = nullptr;
-  read_sources(orv_compiler_sources, orv_compiler_names);
-  return true;
+  for (Embedded &m : compilers) {
+    if (!waits_for(m, atom, arity)) continue;
+    m.unread = false;
+    if (!orv.unread && !orvcz.unread) _Ppautoload = nullptr;
+    read_sources(m.index, m.sources, m.names);
+    return true;
+  }
+  return false;
 }
 
 // ---- registration ----
 
-static void register_compiler() {
+// Makes the module and its registered predicates; false when the module table is full.
+static bool make_module(Embedded &m) {
   int module = P.curmod;
-  orv_module = _Pbmsetmod(_Pmfindas("_orv"));
+  m.index = _Pbmsetmod(_Pmfindas(m.name));
   P.curmod = module;
-  if (orv_module < 0) return;
-  P.curmod = orv_module;
-  for (const Registered &r : registered)
-    set_prop_public(_Pmprocdef(_Pmfindas(r.name), r.arity), true);
+  if (m.index < 0) return false;
+  P.curmod = m.index;
+  for (size_t i = 0; i < m.registered_count; ++i)
+    set_prop_public(_Pmprocdef(_Pmfindas(m.registered[i].name), m.registered[i].arity), true);
   P.curmod = module;
+  _Ppautoload = read_rest;
+  return true;
+}
+
+static void register_compiler() {
+  if (!make_module(orv)) return;
   auto status = P.status;
   CELL name = make_atom(_Pmfindas("$pEsession"));
   CELL value = make_atom(_Pmfindas(session_toplevel ? "toplevel" : "goal"));
   _2setval(&name, &value);
   P.status = status;
-  read_sources(orv_compiler_start_sources, orv_compiler_start_names);
-  _Ppautoload = read_rest;
+  read_sources(orv.index, orv_compiler_start_sources, orv_compiler_start_names);
 }
+
+void _Ppinterface_compiler() { make_module(orvcz); }
 
 void _Ppcompiler(bool toplevel) {
   session_toplevel = toplevel;

@@ -1,4 +1,5 @@
-// compiler.h: the compiler module _orv, built into the program as Prolog source.
+// compiler.h: the compiler modules _orv and _orvcz, built into the program as Prolog
+// source.
 #ifndef ORV_COMPILER_H
 #define ORV_COMPILER_H
 
@@ -8,5 +9,9 @@
 // _orv then holds as toplevel or goal: a compile that a severe message ends goes back
 // to the toplevel, while under another start goal the process ends.
 void _Ppcompiler(bool toplevel);
+
+// Registers the C-interface compiler module _orvcz with its table of registered
+// predicates; its sources are read when a call first needs them.
+void _Ppinterface_compiler();
 
 #endif

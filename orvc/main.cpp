@@ -152,6 +152,7 @@ static const char *start_program(int argc, char **argv) {
   }
   _Proot("$init");
   _Pmem[MEM_FRONTEND] = 0;
+  _Ppinterface_compiler();
   _Ppsetsignals(o.goal == root_goal);
   return o.goal;
 }

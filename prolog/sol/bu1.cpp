@@ -44,11 +44,44 @@ void *_Pballoc(long n) {
   return block;
 }
 
+// A run of Prolog that a C function starts from inside a wrapper may call wrappers in
+// turn: their release frees the blocks above the floor, the ones they took, and leaves
+// the outer call's blocks (and its held fresh cell) to the outer release.
+static int bupool_floor = 0;
+static bool fresh_held = false;
+
+BupoolMark _Pbupool_open() {
+  BupoolMark mark{bupool_floor, fresh_held};
+  bupool_floor = bupool_used();
+  fresh_held = false;
+  return mark;
+}
+
+void _Pbupool_close(BupoolMark mark) {
+  bupool_floor = mark.floor;
+  fresh_held = mark.fresh_held;
+}
+
+// A fresh cell for a C function to fill: the function keeps its address while it builds
+// the term, so collection is held off until the call's blocks are freed (or an error
+// ends every hold).
+
+CELL *_Pczfresh() {
+  _Pmgreserve(1);
+  if (fresh_held) _Pmgrelease();
+  fresh_held = true;
+  CELL *cell = --P.gstack;
+  *cell = T_VAR;
+  return cell;
+}
+
 void _Pbufree() {
-  for (int i = 0; i < BUPOOL_SLOTS && bupool[i]; ++i) {
+  for (int i = bupool_floor; i < BUPOOL_SLOTS && bupool[i]; ++i) {
     free(bupool[i]);
     bupool[i] = nullptr;
   }
+  if (fresh_held && _Pmghold > 0) _Pmgrelease();
+  fresh_held = false;
 }
 
 // ---- taking arguments ----
@@ -406,12 +439,21 @@ static CELL *bularg(CELL *t, long n) {
   return is_array_term(t) ? t : nullptr;
 }
 
+// An element of an output array: an unbound one receives the C value, a bound one is
+// left as it is, whatever the C function wrote in its place.
+static void fill_int(CELL *arg, int64_t v) {
+  if (*deref(arg) == T_VAR) match_int(arg, v);
+}
+
+static void fill_float(CELL *arg, double v) {
+  if (*deref(arg) == T_VAR) match_float(arg, v);
+}
+
 static int fill_iary(CELL *term, const int32_t *ints, long n) {
   CELL *t = bularg(_Pbuarg(term), n);
   if (!t) return _Pbuerrarg();
   unsigned count = count_of(t);
-  for (unsigned i = 0; i < count && i < unsigned(n); ++i)
-    if (!match_int(t + 2 + i, ints[i])) return mismatch();
+  for (unsigned i = 0; i < count && i < unsigned(n); ++i) fill_int(t + 2 + i, ints[i]);
   return int(P.status);
 }
 
@@ -449,8 +491,7 @@ static int fill_id(CELL *term, const int32_t *ints, long rows, long columns) {
   for (long r = 0; r < count && r < rows; ++r) {
     CELL *row = output_row(t + 2 + r, columns);
     if (!row) return 0;
-    for (long c = 0; c < columns; ++c)
-      if (!match_int(row + 2 + c, ints[r * columns + c])) return mismatch();
+    for (long c = 0; c < columns; ++c) fill_int(row + 2 + c, ints[r * columns + c]);
   }
   return int(P.status);
 }
@@ -462,8 +503,7 @@ static int fill_fd(CELL *term, const float *floats, long rows, long columns) {
   for (long r = 0; r < count && r < rows; ++r) {
     CELL *row = output_row(t + 2 + r, columns);
     if (!row) return 0;
-    for (long c = 0; c < columns; ++c)
-      if (!match_float(row + 2 + c, double(floats[r * columns + c]))) return mismatch();
+    for (long c = 0; c < columns; ++c) fill_float(row + 2 + c, double(floats[r * columns + c]));
   }
   return int(P.status);
 }

@@ -18,6 +18,7 @@ CELL *_Pbuarg(CELL *term);
 void *_Pballoc(long n);
 void *_Pbualloc(CELL *term, long n);
 void _Pbufree(void);
+CELL *_Pczfresh(void);
 
 int64_t _Pbuevali(CELL *term);
 double _Pbuevalf(CELL *term);
@@ -45,5 +46,14 @@ int _Pbuufd(CELL *term, const float *floats, long rows, long columns);
 
 // Blocks the pool records now (tests look at it).
 int bupool_used();
+
+// The pool's state around a run of Prolog that a C function starts: what _Pbufree frees
+// within the run, and whether a fresh cell of the outer call is held.
+struct BupoolMark {
+  int floor;
+  bool fresh_held;
+};
+BupoolMark _Pbupool_open();
+void _Pbupool_close(BupoolMark mark);
 
 #endif

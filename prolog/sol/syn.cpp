@@ -466,7 +466,15 @@ int _Pczcall(const char *cname, int arity, CELL *args) {
   CELL *goal = compound_cells(atom, arity);
   for (int i = 0; i < arity; ++i) fill_slot(goal + 2 + i, args + i, goal);
   CELL cell = ref_to(goal);
-  return run_from_c(call_goal, &cell, true);
+  BupoolMark mark = _Pbupool_open();
+  int r = run_from_c(call_goal, &cell, true);
+  _Pbupool_close(mark);
+  return r;
+}
+
+CELL _Pczderef(CELL *cell) {
+  CELL *end = deref(cell);
+  return end == cell ? *cell : cell_for(end);
 }
 
 // ---- builtins ----

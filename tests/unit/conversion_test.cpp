@@ -127,7 +127,9 @@ TEST_F(ConversionTest, OutputIntArrays) {
   CELL *u = fresh();
   EXPECT_EQ(_Pbuuiary(u, values, 0), 1);
   EXPECT_EQ(atom_text(u), "p");
-  EXPECT_EQ(_Pbuuiary(read_term("f(1, 5, _)"), values, 3), 0);
+  CELL *bound = read_term("f(1, 5, _)");
+  EXPECT_EQ(_Pbuuiary(bound, values, 3), 1);  // bound elements stay as they are
+  EXPECT_EQ(canonical(bound), "f(1,5,3)");
   CELL *m = fresh();
   int32_t grid[4] = {1, 2, 3, 4};
   EXPECT_EQ(_Pbuuid(m, grid, 2, 2), 1);
@@ -140,6 +142,17 @@ TEST_F(ConversionTest, PoolRecordsBlocksAndRefusesWhenFull) {
   EXPECT_EQ(raised, none);
   EXPECT_EQ(_Pballoc(1), nullptr);
   EXPECT_EQ(raised, arg_error);
+  _Pbufree();
+  EXPECT_EQ(bupool_used(), 0);
+}
+
+TEST_F(ConversionTest, ReleaseInsideARunFromCKeepsTheOuterCallsBlocks) {
+  ASSERT_NE(_Pballoc(1), nullptr);  // the outer wrapper's block
+  BupoolMark mark = _Pbupool_open();
+  ASSERT_NE(_Pballoc(1), nullptr);  // a wrapper called by the Prolog that C runs
+  _Pbufree();
+  EXPECT_EQ(bupool_used(), 1);
+  _Pbupool_close(mark);
   _Pbufree();
   EXPECT_EQ(bupool_used(), 0);
 }

@@ -1,12 +1,15 @@
 // orv_java.h: the bridge between the engine and a Java virtual machine: what the step
 // functions of the module jni_interface call, and the registration of the bridge's
-// two modules.
+// two modules. The module's glue is C, generated from jni_interface.cz, and sees these
+// declarations too.
 #ifndef ORV_TAVI_ORV_JAVA_H
 #define ORV_TAVI_ORV_JAVA_H
 
 #include "prolog.h"
 
+#ifdef __cplusplus
 extern "C" {
+#endif
 
 // ---- Prolog calls Java ----
 
@@ -32,6 +35,8 @@ void orv_sup(void);
 // protected modules) into the module _orv.
 void _orv(void);
 
+#ifdef __cplusplus
 }  // extern "C"
+#endif
 
 #endif

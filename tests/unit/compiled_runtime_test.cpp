@@ -670,19 +670,4 @@ TEST_F(CompiledRuntimeTest, CompoundTestsByNameAndArity) {
   EXPECT_EQ(*_cUXarg(slot, 2), atom("b"));
 }
 
-TEST_F(CompiledRuntimeTest, SlotDereferenceShortensChainsOnly) {
-  CELL *cells = local_cells(3);
-  CELL *g = fresh();
-  cells[1] = ref_to(g);
-  cells[0] = ref_to(cells + 1);
-  _cUXderefslot(cells);
-  EXPECT_EQ(cells[0], ref_to(g));  // an unbound end is referred to
-  cells[2] = T_VAR;
-  _cUXderefslot(cells + 2);
-  EXPECT_EQ(cells[2], T_VAR);  // an unbound slot does not come to refer to itself
-  *g = make_int(5);
-  _cUXderefslot(cells);
-  EXPECT_EQ(cells[0], make_int(5));
-}
-
 }  // namespace

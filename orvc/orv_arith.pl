@@ -118,12 +118,20 @@
 % '$pMuGoal'(Goal, K): K is the constant operand of Goal as the report of an error shows
 % it. In such a skeleton a variable in a slot becomes '$Var'(Offset) for the slot
 % cf + Offset, a variable still unbound '$Fresh'(N) (one fresh variable for each N), a
-% temporary '$Tmp'(N); the runtime builds the term from it.
+% temporary '$Tmp'(N); the runtime builds the term from it. The skeleton of a goal of a
+% generated disjunction or negation is '$Called'(Skeleton): the report copies the values
+% of its variables, where it shares those of a clause's own goal.
 '$pMuGoal'(Op, X, Y, K) :-
     G =.. [Op, X, Y],
     '$pMuGoal'(G, K).
-'$pMuGoal'(G, '$Ref'(S)) :-
-    '$pMuSkeleton'(G, S).
+'$pMuGoal'(G, '$Ref'(C)) :-
+    '$pMuSkeleton'(G, S),
+    '$pMuCalled'(S, C).
+
+'$pMuCalled'(S, '$Called'(S)) :-
+    getval('$paVinCalled', yes),
+    !.
+'$pMuCalled'(S, S).
 
 '$pMuSkeleton'(X, '$Fresh'([])) :-
     var(X),

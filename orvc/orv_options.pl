@@ -29,7 +29,8 @@ pset :-
     setval('$pmVref', 1),
     setval('$pEmess', []),
     setval('$pWopen', no),
-    setval('$p2Ptro', no).
+    setval('$p2Ptro', no),
+    setval('$paVinCalled', no).
 
 '$pVhide' :-
     '$ml'(c_compile, 1),

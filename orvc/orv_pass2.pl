@@ -553,6 +553,7 @@ pWclose :-
     pWpredHead(H, V),
     '$p2cutRef'(L),
     '$paVsetInOr'(H),
+    '$paVsetInCalled'(H),
     '$pMpenter'(H, A, L),
     '$pMporMark',
     '$pTtabulate'(H),

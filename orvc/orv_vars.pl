@@ -138,6 +138,18 @@
 '$paVnotInOr' :-
     getval('$paVinOr', no).
 
+% The goals of a generated disjunction or negation run, consulted, as parts of a term
+% called by the control construct, not as goals of a clause: the report of an error
+% there copies the values of their variables as it copies a called goal's.
+'$paVsetInCalled'(H) :-
+    functor(H, N, _),
+    name(N, Cs),
+    ( reg_match(Cs, "__OR[0-9][0-9]*") ; reg_match(Cs, "__NOT[0-9][0-9]*") ),
+    !,
+    setval('$paVinCalled', yes).
+'$paVsetInCalled'(_) :-
+    setval('$paVinCalled', no).
+
 '$paVtInit'(_) :-
     '$cisi'('$paVt'),
     '$cbfree'('$paVt', 0),

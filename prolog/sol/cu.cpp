@@ -343,16 +343,6 @@ CELL *_cUXparm(Q *p, CELL value, long i) {
 // collect-on-demand setting collects here as at every other check.
 void _cPXmargin(Q *, long n) { _Pmgcheck(n); }
 
-// A slot that holds a reference chain is made to refer to the end of it (or to hold the
-// immediate found there); an unbound slot stays as it is. A slot older than the newest
-// choice point stays as it is too: backtracking resets the bindings of its chain, not the
-// slot, which would keep a value or a reference into given-back cells.
-void _cUXderefslot(CELL *slot) {
-  if (older_than_choice(slot)) return;
-  CELL *t = deref(slot);
-  if (t != slot) *slot = cell_for(t);
-}
-
 CELL *_cUXarg(CELL *cell, long i) { return deref(cell) + 1 + i; }
 
 int _cUXiscompound(CELL *cell, const CELL *name, long arity) {

@@ -21,7 +21,8 @@ static int raised_result = 0;
 
 // The goal of the statement, for an error report: its skeleton in the module's constant
 // table, where '$Var'(Offset) names the clause's slot cf + Offset, '$Tmp'(N) temporary N
-// and '$Fresh'(N) a variable that is unbound when the statement starts.
+// and '$Fresh'(N) a variable that is unbound when the statement starts. A goal of a
+// generated disjunction or negation comes as '$Called'(Skeleton).
 static const CELL *culprit_skeleton = nullptr;
 static CELL *culprit_frame = nullptr;
 
@@ -54,6 +55,9 @@ constexpr int FRESH_NAMES = 16;
 // skeleton's own subterm below it is refused as well.
 constexpr long REPORT_LEVELS = 4;
 constexpr long TERM_LEVELS = 10000;
+// The room that the copy of a called goal's report is given, as the interpreter gives
+// the copy of its culprit.
+constexpr long REPORT_COPY_CELLS = 1024;
 
 struct Build {
   CELL var, tmp, fresh;  // atom numbers of the markers
@@ -159,11 +163,27 @@ static CELL *build_term(const CELL *skeleton, CELL *cf, bool report) {
   return g;
 }
 
+// The goal that a report shows. The report of a called goal copies the values of its
+// variables as well, as the interpreter's report copies the term that a control
+// construct calls.
+static CELL *report_goal(const CELL *skeleton, CELL *cf) {
+  CELL *t = deref(const_cast<CELL *>(skeleton));
+  bool called =
+      is_functor(*t) && arity_of_word(t[1]) == 1 && atom_of(*t) == _Pmfindas("$Called");
+  if (!called) return build_term(t, cf, true);
+  _Pmgreserve(REPORT_COPY_CELLS);  // the built goal stays where it is for its copy
+  CELL *goal = build_term(t + 2, cf, true);
+  CELL *g = _Pmgfalloc(1);
+  *g = cell_for(_Ppcopyn(goal, cf, REPORT_LEVELS));
+  _Pmgrelease();
+  return g;
+}
+
 CELL *_Pa_compiled_culprit() {
   if (!culprit_skeleton) return nullptr;
   const CELL *skeleton = culprit_skeleton;
   culprit_skeleton = nullptr;  // an error is reported once
-  return build_term(skeleton, culprit_frame, true);
+  return report_goal(skeleton, culprit_frame);
 }
 
 // ---- evaluation on behalf of the compiler ----

@@ -422,7 +422,6 @@ void _cPXcondcut(Q *p, CELL *cf);          /* a cut inside a condition, to its m
 void _Pczenv(CELL *cf, int n);             /* n unbound cells below cf; the local top */
 CELL *_cUXparm(Q *p, CELL value, long i);  /* argument slot i of the pushed arguments */
 CELL *_cUXarg(CELL *cell, long i);         /* argument i of the compound the cell holds */
-void _cUXderefslot(CELL *slot);            /* shortens the slot's reference chain */
 int _cUXiscompound(CELL *cell, const CELL *name, long arity); /* name: atom or header */
 PF _cPXexec(CELL *goal, long module);      /* the step that calls the goal term */
 PF _cPXextcall(Q *p, const char *cname, unsigned n); /* calls the pushed n arguments */
@@ -658,9 +657,12 @@ void _cPlocalovfl(void);
 #define _cU_push() (*--G = T_VAR, G)
 /* Argument i of the compound that the variable at s holds. */
 #define _cUarg(s, i) _cUXarg((s), (i))
-/* Dereferences the variable at s in place (the second operand names the same slot). */
-#define _cUderefr(d, s) _cUXderefslot(d)
-#define _cUderefrx(d, s) _cUXderefslot(d)
+/* Dereferences the variable at s. Every routine dereferences its operands itself, and
+   the slot is left as it is: an argument slot is read again by the retry of a later
+   clause, after the bindings its reference chain passes through have been undone, so a
+   dereferenced value written into it would outlive them. */
+#define _cUderefr(d, s) ((void)(d))
+#define _cUderefrx(d, s) ((void)(d))
 
 /* ---- unification and tests: each goes to L when it fails ---- */
 

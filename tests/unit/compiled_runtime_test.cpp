@@ -670,34 +670,4 @@ TEST_F(CompiledRuntimeTest, CompoundTestsByNameAndArity) {
   EXPECT_EQ(*_cUXarg(slot, 2), atom("b"));
 }
 
-TEST_F(CompiledRuntimeTest, SlotDereferenceShortensChainsOnly) {
-  CELL *outer = P.bf, *frame = P.frame;
-  P.frame = P.lstack;
-  _cPXenter(&P, 0, P.bp);  // an interpreter choice point older than the cells
-  CELL *cells = local_cells(3);
-  CELL *g = fresh();
-  cells[1] = ref_to(g);
-  cells[0] = ref_to(cells + 1);
-  _cUXderefslot(cells);
-  EXPECT_EQ(cells[0], ref_to(g));  // an unbound end is referred to
-  cells[2] = T_VAR;
-  _cUXderefslot(cells + 2);
-  EXPECT_EQ(cells[2], T_VAR);  // an unbound slot does not come to refer to itself
-  *g = make_int(5);
-  _cUXderefslot(cells);
-  EXPECT_EQ(cells[0], make_int(5));
-
-  // Under a younger choice point the slot keeps its chain: backtracking undoes the
-  // chain's binding, and the slot must see that.
-  _cPXenter(&P, 0, as_step(step_one));
-  CELL *h = fresh();
-  cells[1] = ref_to(h);
-  cells[0] = ref_to(cells + 1);
-  *h = make_int(7);
-  _cUXderefslot(cells);
-  EXPECT_EQ(cells[0], ref_to(cells + 1));
-  P.bf = outer;
-  P.frame = frame;
-}
-
 }  // namespace

@@ -1,3 +1,4 @@
+% Fixed: the structure builders take the constant's cell address (slots.cases).
 % Compiled for size, the generated C does not build: a three-argument term made from two
 % variables seen before and a constant passes the constant's K-table entry (CELL **) to
 % _cUfunc3, which wants a CELL * ("passing argument 3 of '_cUfunc3' from incompatible

@@ -1,3 +1,6 @@
+% Fixed: compiled code copies a disjunction's or negation's goal for the report as the
+% interpreter copies the term the construct calls; the consulted reports below are the
+% right ones (culprits.cases).
 % Consulted, the error report of an arithmetic error inside a disjunction or a negation
 % shows the arguments of a compound nested in the culprit as ?: e3(Q) reports "*** Invalid
 % arithmetic expression in h([_,a,?|?],a) is a" where compiled code shows h([_,a,a],a);

@@ -1,3 +1,4 @@
+% Fixed: dereferencing leaves argument slots as they are (slots.cases).
 % Compiled with fastcode, k2(a) fails; consulted and compiled for size it succeeds once
 % (through the second clause of k3/2, X = 0). The call passes one variable twice, and the
 % first clause's arguments are an atom and a compound holding that atom. In the C of

@@ -29,17 +29,17 @@
 //   slots are filled so), so no slot is an unbound cell nor a link of another chain.
 //
 // How the registers move:
-// - A call: pcall lowers lstack by the goal's arity and fills the slots; penter or
+// - A call: call_goal lowers lstack by the goal's arity and fills the slots; penter or
 //   _cPXcall pushes the header below them and makes it frame; an interpreted procedure
 //   pushes a choice point whose frame is the new frame when a later clause's first-
 //   argument key admits the call; try lowers lstack by the clause's variables. The cut,
-//   =/2, and is/2 and the comparisons on small integers, run inside pcall instead, with
+//   =/2, and is/2 and the comparisons on small integers, run inside call_goal instead, with
 //   no slots and no frame. gstack drops by the choice point and the goal's
 //   copied arguments; trail grows by the bindings that unifying the head makes. A stored
-//   goal of an interpreted procedure or of a control construct is entered by pcall itself
+//   goal of an interpreted procedure or of a control construct is entered by call_goal itself
 //   (call_interpreted, call_system; a plain goal from its call record, call_recorded),
 //   and try_clause goes on with the clause that selects, so a chain of such calls stays
-//   in one step; any other goal is entered by the next step with the procedure pcall
+//   in one step; any other goal is entered by the next step with the procedure call_goal
 //   found.
 // - A retry (bp, _cPXredo): the trail is reset to the choice point's mark, gstack is the
 //   choice point, frame and lstack are its frame (try reserves the variables again).
@@ -48,7 +48,7 @@
 // - A last call (lastcall set: the goal is the caller's last and the caller's frame is
 //   younger than bf's): the caller's frame is dropped before the callee's is pushed, so
 //   the callee takes the caller's parent, continuation and return point; outgoing
-//   arguments that lie in the given-back cells move to the global stack. From pcall the
+//   arguments that lie in the given-back cells move to the global stack. From call_goal the
 //   arguments are made in the caller's last cells at once when they fit in its header
 //   and slots.
 // - A return (ret, cont): frame becomes the parent; the finished frame's cells are given
@@ -98,7 +98,6 @@ static PF cp(Q *p, CELL *cf);
 static PF ret(Q *p, CELL *cf);
 static PF escape(Q *p, CELL *cf);
 static PF psytrap(Q *p, CELL *cf);
-[[gnu::always_inline]] static inline PF pcall(Q *p, CELL *cf);
 
 // encode/2 (term text); its own header comes with the term-text builtins.
 extern "C" int _2encode(CELL *text, CELL *term);
@@ -124,7 +123,7 @@ static bool replacing_goal_rooted = _Pmgstatic_root(&replacing_goal);
 
 // ---- frames ----
 
-// The pieces of the call path (pcall, prepare_goal, penter, drop_frame, push_frame,
+// The pieces of the call path (call_goal, prepare_goal, penter, drop_frame, push_frame,
 // preselect, call_key) are forced inline: a call then goes from its goal to the clause's
 // head in the two steps entry and try_clause, with no function called in between.
 
@@ -471,19 +470,20 @@ static int unify_in_frame(Q *p, CELL *g) {
   return r;
 }
 
-// Runs the stored goal g of two arguments in place when it is is/2 or a comparison on
-// small integers (arithmetic_in_place), or =/2 (unify_in_frame): the next step, or 0
-// when it is called as usual. Not while the debugger runs, which shows the call, nor
-// with an action pending, which entry serves first.
-static PF goal_in_place(Q *p, CELL *g) {
-  CELL atom = atom_of(*g);
-  bool unify = atom == _P_equal;
-  if (p->debugon || p->pending || on_stack(g) || !(unify || may_be_arithmetic(atom)))
-    return nullptr;
-  proprec *proc = resolve(atom, 2, frame_module(p->frame));
-  int r = -1;
-  if (!unify) r = arithmetic_in_place(g, p->frame, proc);
-  else if (proc && unifies_its_arguments(proc)) r = unify_in_frame(p, g);
+// The stored goal g, =/2, unified in place when =/2 is the one clause X = X
+// (unify_in_frame): the next step, or 0 when it is called as usual.
+static PF unify_goal(Q *p, CELL *g) {
+  proprec *proc = resolve(_P_equal, 2, frame_module(p->frame));
+  if (!proc || !unifies_its_arguments(proc)) return nullptr;
+  int r = unify_in_frame(p, g);
+  if (r < 0) return nullptr;
+  return r ? p->cp : p->bp;
+}
+
+// The stored goal g, is/2 or a comparison, run in place on small integers
+// (arithmetic_in_place): the next step, or 0 when it is called as usual.
+static PF arithmetic_goal(Q *p, CELL *g) {
+  int r = arithmetic_in_place(g, p->frame, resolve(atom_of(*g), 2, frame_module(p->frame)));
   if (r < 0) return nullptr;
   return r ? p->cp : p->bp;
 }
@@ -575,9 +575,8 @@ template <bool in_head> static CELL *copy_flat(CELL *s, CELL *f) {
 }
 
 // The cut of a clause body, run in place when "!" is the builtin cut: the next step, or
-// 0 when it is called as usual (under the debugger, or with an action pending).
+// 0 when it is called as usual.
 static PF cut_in_place(Q *p) {
-  if (p->debugon || p->pending) return nullptr;
   proprec *proc = resolve(_P_cut, 0, frame_module(p->frame));
   if (!proc || prop_kind(proc) != K_BUILTIN || proc->value != reinterpret_cast<void *>(_Ppcut))
     return nullptr;
@@ -590,7 +589,7 @@ static PF cut_in_place(Q *p) {
 [[gnu::always_inline]] static inline PF call_system(Q *p, CELL *g, proprec *proc, unsigned n);
 static PF enter_resolved(Q *p, CELL *cf);
 
-// The procedure pcall resolved for the goal it prepared, which the step enter_resolved,
+// The procedure call_goal resolved for the goal it prepared, which the step enter_resolved,
 // the next to run, enters.
 static proprec *resolved_for_entry = nullptr;
 
@@ -629,37 +628,18 @@ static void remember(GoalRecord *r, proprec *proc, unsigned n, unsigned m) {
 template <bool Roomy>
 [[gnu::always_inline]] static inline PF call_recorded(Q *p, GoalRecord *r);
 
-// The step that calls the goal at codep: a plain goal whose call record holds its
-// interpreted procedure is entered from the record (call_recorded); the cut, =/2, and
-// is/2 and the comparisons on small integers, run here in place; a stored goal of an
-// interpreted procedure enters it here (call_interpreted), and a plain one keeps the
-// procedure in its record; a goal of another procedure is prepared and entered by the
-// next step without looking the procedure up again. Any other goal, and every goal
-// while the debugger runs or an action is pending, goes to entry. Roomy: the clause's
-// head code made the room on the global stack that a last call of its only goal needs.
-template <bool Roomy>
-[[gnu::always_inline]] static inline PF call_goal(Q *p) {
-  // With the debugger off codep is an entry of a stored clause's goal vector; a retry
-  // of the debugger may call the goal of another vector (the loop's or call/1's, whose
-  // entry refers to a cell that refers to the goal), so that entry is never asked for a
-  // record.
-  GoalRecord *record = nullptr;
-  if ((p->debugon | p->pending) == 0) {
-    record = goal_record(p->codep);
-    if (record)
-      if (PF step = call_recorded<Roomy>(p, record)) return step;
-  }
-  CELL *g = deref(p->codep);
-  if (tag_of(*g) == T_FRAMEVAR) g = deref(framevar_cell(p->frame, *g));
-  if (is_functor(*g)) {
-    if (arity_of_word(g[1]) == 2)
-      if (PF step = goal_in_place(p, g)) return step;
-  } else if (*g == make_atom(_P_cut)) {
-    if (PF step = cut_in_place(p)) return step;
-  }
+// ---- the body operations ----
+
+// The call of the goal g by the procedure its name resolves to: an interpreted
+// procedure's stored goal enters it here (call_interpreted), and the goal's call record,
+// when it has one, keeps the procedure; a control construct of the boot file is entered
+// here too (call_system); a goal of another procedure is prepared and entered by the
+// next step without looking the procedure up again. A goal that resolves to nothing goes
+// to entry, which reports it.
+[[gnu::always_inline]] static inline PF call_by_procedure(Q *p, CELL *g, GoalRecord *record) {
   CELL head = *g;
   proprec *proc = nullptr;
-  if (is_callable_tag(head) && !p->debugon && !p->pending) {
+  if (is_callable_tag(head)) {
     unsigned n = is_functor(head) ? arity_of_word(g[1]) : 0;
     unsigned m = frame_module(p->frame);
     proc = resolve(atom_of(head), n, m);
@@ -677,7 +657,49 @@ template <bool Roomy>
   return as_step(enter_resolved);
 }
 
-[[gnu::always_inline]] static inline PF pcall(Q *p, CELL *) { return call_goal<false>(p); }
+// Calls the goal at codep as entry calls any goal: the debugger's calls and every goal
+// while the debugger runs or an action is pending, which entry shows or serves first.
+[[gnu::noinline]] static PF call_again(Q *p) { return prepare_goal(p, goal_at_codep(p)); }
+
+// The step that calls the goal at codep by its body operation (bg0.h), the one place
+// where the debugger and pending words are tested before a call. Each operation that
+// finds at the call that its goal means something else this time (a procedure defined
+// anew, an expression not of small integers) calls the goal by its procedure. Only
+// try_one, cp and ret come here, and each with codep at an entry of a stored clause's
+// goal vector: the vectors of the step loop and of call/1 hold one goal and end there,
+// and a goal that the debugger calls again goes to call_again. Roomy: the clause's head
+// code made the room on the global stack that a last call of its only goal needs.
+template <bool Roomy>
+[[gnu::always_inline]] static inline PF call_goal(Q *p) {
+  if ((p->debugon | p->pending) != 0) [[unlikely]]
+    return call_again(p);
+  BodyOp *op = body_op(p->codep);
+  CELL *g = ref_target(op->goal_ref);
+  GoalRecord *record = nullptr;
+  switch (op->code) {
+    case BOP_RECORD:  // entered from the record while that holds its procedure
+      record = reinterpret_cast<GoalRecord *>(op);
+      if (PF step = call_recorded<Roomy>(p, record)) return step;
+      break;
+    case BOP_UNIFY:  // unified in place
+      if (PF step = unify_goal(p, g)) return step;
+      break;
+    case BOP_ARITH:  // evaluated in place
+      if (PF step = arithmetic_goal(p, g)) return step;
+      break;
+    case BOP_CUT:  // cuts the clause in place
+      if (PF step = cut_in_place(p)) return step;
+      break;
+    case BOP_VARIABLE:  // the term bound to the variable; a bound cut cuts the clause
+      g = deref(framevar_cell(p->frame, *g));
+      if (*g == make_atom(_P_cut))
+        if (PF step = cut_in_place(p)) return step;
+      break;
+    default:  // BOP_CALL
+      break;
+  }
+  return call_by_procedure(p, g, record);
+}
 
 // Calls the C builtin proc with pointers to its argument slots at lstack.
 static int run_code(Q *p, proprec *proc) {
@@ -896,8 +918,8 @@ template <bool Roomy>
     return nullptr;
   proprec *proc = r->proc;
   if (!proc->value) return nullptr;
-  if (!Roomy && r->last && p->gstack - r->arity <= p->trail) return nullptr;
-  return enter_stored<true>(p, ref_target(r->goal_ref), proc, r->arity, r->last, r->header,
+  if (!Roomy && r->op.last && p->gstack - r->arity <= p->trail) return nullptr;
+  return enter_stored<true>(p, ref_target(r->op.goal_ref), proc, r->arity, r->op.last, r->header,
                             r->inherit, r->disp);
 }
 
@@ -911,7 +933,7 @@ static PF debug_builtin(Q *p, proprec *proc) {
   Denter(p, proc);
   CELL *b = p->bf;
   int shown = callport(proc);
-  if (shown == PORT_RETRY) return pcall(p, p->frame);
+  if (shown == PORT_RETRY) return call_again(p);
   if (shown == PORT_FAIL) return p->bp;
   Dexit(p, b);
   CELL *args = p->lstack;
@@ -924,7 +946,7 @@ static PF debug_builtin(Q *p, proprec *proc) {
     Denter(p, proc);
     CELL *again = p->bf;
     int port = r ? exitport(p->frame) : failport(again);
-    if (port == PORT_RETRY) return pcall(p, p->frame);
+    if (port == PORT_RETRY) return call_again(p);
     if (port == PORT_FAIL) return p->bp;
     Dexit(p, again);
     p->codep = after;
@@ -938,7 +960,7 @@ static PF debug_builtin(Q *p, proprec *proc) {
 static PF debug_clauses(Q *p, proprec *proc) {
   Denter(p, proc);
   int r = callport(proc);
-  if (r == PORT_RETRY) return pcall(p, p->frame);
+  if (r == PORT_RETRY) return call_again(p);
   if (r == PORT_FAIL) return p->bp;
   return try_clause(p, p->frame);
 }
@@ -949,7 +971,7 @@ static PF debug_compiled(Q *p, proprec *proc) {
   Denter(p, proc);
   CELL *b = p->bf;
   int r = callport(proc);
-  if (r == PORT_RETRY) return pcall(p, p->frame);
+  if (r == PORT_RETRY) return call_again(p);
   if (r == PORT_FAIL) return p->bp;
   Dexit(p, b);
   return nullptr;
@@ -1275,7 +1297,7 @@ static bool match_nested(Q *p, const HeadOp *op, CELL *t, CELL *f);
 // the others unbound; nothing in its head can collect, so its room is made first. When
 // the clause's first goal enters an interpreted procedure, or a failed head retries
 // another clause, that clause is tried here too, so a run of calls takes no trip through
-// the step loop; pcall tests for pending actions and the debugger before each such call.
+// the step loop; call_goal tests for pending actions and the debugger before each such call.
 static PF try_clause(Q *p, CELL *) {
   for (;;)
     if (PF step = try_one(p)) return step;
@@ -1283,7 +1305,7 @@ static PF try_clause(Q *p, CELL *) {
 
 static PF cp(Q *p, CELL *cf) {
   ++p->codep;
-  if (*p->codep) return pcall(p, cf);
+  if (*p->codep) return call_goal<false>(p);
   return ret(p, cf);
 }
 
@@ -1300,7 +1322,7 @@ static PF ret(Q *p, CELL *) {
       p->frame = f;
       int r = exitport(f);
       if (r == PORT_FAIL) return p->bp;
-      if (r == PORT_RETRY) return pcall(p, p->frame);
+      if (r == PORT_RETRY) return call_again(p);
       b = choice_frame(p->bf);
     }
     if (f < b) p->lstack = frame_end(f);
@@ -1311,7 +1333,7 @@ static PF ret(Q *p, CELL *) {
     }
     p->codep = saved;
     p->frame = frame_parent(f);
-    if (p->frame < p->lbase) return pcall(p, p->frame);
+    if (p->frame < p->lbase) return call_goal<false>(p);
     return p->escape;
   }
 }
@@ -1350,7 +1372,7 @@ static PF bp(Q *p, CELL *) {
       p->frame = p->lstack = choice_frame(c);
       int r = failport(c);
       if (r == PORT_FAIL) return p->bp;
-      if (r == PORT_RETRY) return pcall(p, p->frame);
+      if (r == PORT_RETRY) return call_again(p);
     }
     c = choice_prev(c);
   }
@@ -1364,7 +1386,7 @@ static PF bp(Q *p, CELL *) {
   if (redo_shown) [[unlikely]] {
     int r = redoport(c);
     if (r == PORT_FAIL) return p->bp;
-    if (r == PORT_RETRY) return pcall(p, p->frame);
+    if (r == PORT_RETRY) return call_again(p);
   }
   p->gstack = c;
   CELL *f = p->frame = p->lstack = choice_frame(c);

@@ -495,13 +495,12 @@ static CELL *goal_at_codep(Q *p) {
   return g;
 }
 
-// A copy on the global stack of the stored compound s of a clause of frame f, when its
-// arguments are frame variables, atoms and small integers; 0 for any other, which _Pcopy
-// copies. In a head (in_head), a clause variable still unbound takes the new cell
-// untrailed, as it was made after the newest choice point; any other unbound variable is
-// treated as _Pcopy treats it. The global stack has room for the whole stored term that
-// holds s already (try_clause and prepare_goal make it).
-template <bool in_head> static CELL *copy_flat(CELL *s, CELL *f) {
+// A copy on the global stack of the stored compound s, a goal's argument, of a clause of
+// frame f, when its arguments are frame variables, atoms and small integers; 0 for any
+// other, which _Pcopy copies. An unbound variable is treated as _Pcopy treats it. The
+// global stack has room for the whole stored goal that holds s already (prepare_goal and
+// enterable make it).
+static CELL *copy_flat(CELL *s, CELL *f) {
   unsigned n = arity_of_word(s[1]);
   for (unsigned j = 0; j < n; ++j) {
     unsigned t = tag_of(s[2 + j]);
@@ -522,9 +521,6 @@ template <bool in_head> static CELL *copy_flat(CELL *s, CELL *f) {
     CELL *v = deref(cell);
     if (*v != T_VAR) {
       *into = cell_for(v);
-    } else if (in_head && v == cell) {
-      *into = T_VAR;
-      *v = ref_to(into);
     } else if (v > into) {
       *into = ref_to(v);
     } else {
@@ -561,7 +557,7 @@ template <bool in_head> static CELL *copy_flat(CELL *s, CELL *f) {
     } else if (on_stack(a)) {
       slot[i] = ref_to(a);
     } else if (is_structure(c)) {
-      CELL *copy = is_functor(c) ? copy_flat<false>(a, p->frame) : nullptr;
+      CELL *copy = is_functor(c) ? copy_flat(a, p->frame) : nullptr;
       slot[i] = ref_to(copy ? copy : _Pcopy(a, p->frame));
     } else if (tag_of(c) == T_SKELVAR || c == T_VAR) {
       CELL *v = --p->gstack;
@@ -772,7 +768,7 @@ template <bool Stepped = false, bool Known = false>
 [[gnu::noinline]] static CELL other_goal_argument(Q *p, CELL *a, CELL *f) {
   CELL c = *a;
   if (is_structure(c)) {
-    CELL *copy = is_functor(c) ? copy_flat<false>(a, f) : nullptr;
+    CELL *copy = is_functor(c) ? copy_flat(a, f) : nullptr;
     return ref_to(copy ? copy : _Pcopy(a, f));
   }
   if (tag_of(c) == T_SKELVAR || c == T_VAR) {
@@ -1047,49 +1043,6 @@ static PF enter_resolved(Q *p, CELL *) {
   return enter(p, resolved_for_entry, is_functor(g) ? arity_of_word(p->goal[1]) : 0);
 }
 
-// Unifies the live term a with the stored head argument h of the clause tried for frame
-// f when that is quick: a clause variable still unbound (its first occurrence) takes a,
-// untrailed, as it was made after the newest choice point; an atom or small integer is
-// compared or bound. 1 done, 0 failed, -1 for the unifier.
-static inline int simple_head_argument(CELL *a, CELL *h, CELL *f) {
-  CELL c = *h;
-  if (tag_of(c) == T_FRAMEVAR) {
-    CELL *v = framevar_cell(f, c);
-    if (*v != T_VAR) return -1;
-    *v = cell_for(deref(a));
-    return 1;
-  }
-  if (tag_of(c) != T_ATOM && tag_of(c) != T_INT) return -1;
-  a = deref(a);
-  if (*a == c) return 1;
-  if (*a != T_VAR) return 0;
-  bind(a, c);
-  return 1;
-}
-
-// Unifies the call's argument slot a with the stored head argument h. A compound of the
-// head meets an unbound argument with a copy of itself, or a compound of the same name
-// and arity argument by argument; the rest goes to the unifier.
-static inline bool head_argument(CELL *a, CELL *h, CELL *f) {
-  int r = simple_head_argument(a, h, f);
-  if (r >= 0) return r;
-  CELL *s = deref(h);  // a last argument's compound lies in place in the stored block
-  if (!is_functor(*s)) return _Ppunify0(a, h, f);
-  CELL *t = deref(a);
-  if (*t == T_VAR) {
-    CELL *copy = copy_flat<true>(s, f);
-    bind(t, ref_to(copy ? copy : _Pcopy(s, f)));
-    return true;
-  }
-  if (*t != *s || arity_of_word(t[1]) != arity_of_word(s[1])) return false;
-  unsigned n = arity_of_word(s[1]);
-  for (unsigned j = 0; j < n; ++j) {
-    r = simple_head_argument(t + 2 + j, s + 2 + j, f);
-    if (r == 0 || (r < 0 && !_Ppunify0(t + 2 + j, s + 2 + j, f))) return false;
-  }
-  return true;
-}
-
 // A later occurrence of a clause variable, whose cell is v, against the argument cell a
 // of a call: an unbound one of the two takes the other, as the unifier binds it, and
 // the unifier does the rest.
@@ -1120,6 +1073,7 @@ static inline bool head_argument(CELL *a, CELL *h, CELL *f) {
       bind(a, op->value);
       return true;
     }
+    case HOP_TERM: return _Ppunify0(a, reinterpret_cast<CELL *>(op->value), f);
     default: return true;
   }
 }
@@ -1150,6 +1104,10 @@ static bool match_nested(Q *p, const HeadOp *op, CELL *t, CELL *f);
     }
     case HOP_CONST: *into = sub->value; break;
     case HOP_STRUCT: *into = ref_to(build_nested(p, sub, f)); break;
+    case HOP_TERM:  // the unifier copies the term to the new variable
+      *into = T_VAR;
+      _Ppunify0(into, reinterpret_cast<CELL *>(sub->value), f);
+      break;
     default: *into = T_VAR;
   }
 }
@@ -1255,7 +1213,11 @@ static bool match_nested(Q *p, const HeadOp *op, CELL *t, CELL *f);
   bool unified = true;
   if (const CELL *code = h->hcode) {
     const HeadCode *c = reinterpret_cast<const HeadCode *>(code);
-    ensure_global(c->room);
+    // The unifier of a HOP_TERM keeps addresses of cells across its copies.
+    if (c->unifies) [[unlikely]]
+      _Pmgreserve(c->room);
+    else
+      ensure_global(c->room);
     p->lstack -= vars;
     if (p->lstack <= p->llimit) _cPlocalovfl();
     if (uint32_t count = c->clears) {
@@ -1263,21 +1225,12 @@ static bool match_nested(Q *p, const HeadOp *op, CELL *t, CELL *f);
       for (uint32_t k = 0; k < count; ++k) *head_var(f, clears[k]) = T_VAR;
     }
     unified = run_head(p, code, frame_args(f), f);
-  } else {
+    if (c->unifies) [[unlikely]]
+      _Pmgrelease();
+  } else {  // a head without arguments
     p->lstack -= vars;
     if (p->lstack <= p->llimit) _cPlocalovfl();
     for (long k = 0; k < vars; ++k) p->lstack[k] = T_VAR;
-    CELL *head = h->head;
-    if (is_functor(*head)) {
-      long size = size_of_word(head[1]);
-      if (size == 0) size = _Puevalsize(head);
-      // The unification keeps addresses of the arguments' cells across its copies.
-      _Pmgreserve(size);
-      unsigned n = arity_of_word(head[1]);
-      for (unsigned i = 0; i < n && unified; ++i)
-        unified = head_argument(frame_args(f) + i, head + 2 + i, f);
-      _Pmgrelease();
-    }
   }
   PF step;
   if (!unified) {
@@ -1293,11 +1246,11 @@ static bool match_nested(Q *p, const HeadOp *op, CELL *t, CELL *f);
 
 // Runs tryclause for the call of frame; assumes lstack is frame (just pushed or just
 // retried), so the clause's variables land right below it where frame variables point.
-// A clause with head code sets its head's variables as the code meets them and starts
-// the others unbound; nothing in its head can collect, so its room is made first. When
-// the clause's first goal enters an interpreted procedure, or a failed head retries
-// another clause, that clause is tried here too, so a run of calls takes no trip through
-// the step loop; call_goal tests for pending actions and the debugger before each such call.
+// The clause's head code sets its head's variables as the code meets them and starts the
+// others unbound; nothing in its head can collect, so its room is made first. When the
+// clause's first goal enters an interpreted procedure, or a failed head retries another
+// clause, that clause is tried here too, so a run of calls takes no trip through the
+// step loop; call_goal tests for pending actions and the debugger before each such call.
 static PF try_clause(Q *p, CELL *) {
   for (;;)
     if (PF step = try_one(p)) return step;

@@ -6,6 +6,7 @@
 #include "bg0.h"
 
 #include <cstdio>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -198,24 +199,52 @@ static bool is_plain_goal(const CELL *g) {
   return true;
 }
 
-// The operation code of the stored goal g.
-static BodyOpCode body_op_code(const CELL *g) {
+// The atoms of the builtins that run in place: functor, arg, then the type tests. Atom
+// numbers of the predefined table never change, so they are looked up once.
+constexpr unsigned IN_PLACE_NAMES = 2 + std::size(TYPE_TESTS);
+static CELL in_place_name(unsigned k) {
+  static CELL atoms[IN_PLACE_NAMES];
+  if (!atoms[0]) {
+    atoms[0] = _Pmfindas("functor");
+    atoms[1] = _Pmfindas("arg");
+    for (unsigned t = 0; t < std::size(TYPE_TESTS); ++t) atoms[2 + t] = _Pmfindas(TYPE_TESTS[t]);
+  }
+  return atoms[k];
+}
+
+// The operation code of the stored goal g; *test takes the number of a type test.
+static BodyOpCode body_op_code(const CELL *g, uint16_t *test) {
   if (tag_of(*g) == T_FRAMEVAR) return BOP_VARIABLE;
   if (*g == make_atom(_P_cut)) return BOP_CUT;
-  if (is_plain_goal(g)) return BOP_RECORD;
-  if (is_functor(*g) && arity_of_word(g[1]) == 2) {
-    CELL atom = atom_of(*g);
-    if (atom == _P_equal) return BOP_UNIFY;
-    if (may_be_arithmetic(atom)) return BOP_ARITH;
+  if (!is_functor(*g)) return BOP_CALL;
+  CELL atom = atom_of(*g);
+  switch (arity_of_word(g[1])) {
+    case 1:
+      for (unsigned t = 0; t < std::size(TYPE_TESTS); ++t) {
+        if (atom == in_place_name(2 + t)) {
+          *test = uint16_t(t);
+          return BOP_TEST;
+        }
+      }
+      break;
+    case 2:
+      if (atom == _P_equal) return BOP_UNIFY;
+      if (may_be_arithmetic(atom)) return BOP_ARITH;
+      break;
+    case 3:
+      if (atom == in_place_name(0)) return BOP_FUNCTOR;
+      if (atom == in_place_name(1)) return BOP_ARG;
+      break;
   }
-  return BOP_CALL;
+  return is_plain_goal(g) ? BOP_RECORD : BOP_CALL;
 }
 
 // Writes the operation of the goal g at op; its cells.
 static long set_body_op(CELL *at, CELL *g, bool last) {
-  BodyOpCode code = body_op_code(g);
+  uint16_t test = 0;
+  BodyOpCode code = body_op_code(g, &test);
   BodyOp *op = reinterpret_cast<BodyOp *>(at);
-  *op = BodyOp{ref_to(g), code, last};
+  *op = BodyOp{ref_to(g), code, last, test};
   if (code != BOP_RECORD) return BODY_OP_CELLS;
   GoalRecord *r = reinterpret_cast<GoalRecord *>(at);
   r->generation = 0;
@@ -295,8 +324,9 @@ static proprec *store_clause(CELL *clause, CELL *names, int kind, long position)
   }
 
   long op_cells = 0;
-  for (CELL *g : goal_cells) op_cells += body_op_code(g) == BOP_RECORD ? GOAL_RECORD_CELLS
-                                                                      : BODY_OP_CELLS;
+  uint16_t test;
+  for (CELL *g : goal_cells)
+    op_cells += body_op_code(g, &test) == BOP_RECORD ? GOAL_RECORD_CELLS : BODY_OP_CELLS;
   horn *h = _Pmhorn(proc, horn_cells(goals, op_cells), position);
   last_build_horn = h;
   h->vars = int32_t(var_count);

@@ -39,17 +39,25 @@ enum BodyOpCode : uint32_t {
   BOP_ARITH,     // is/2 or an arithmetic comparison, run in place on small integers
   BOP_CUT,       // !, the cut of the clause
   BOP_VARIABLE,  // a clause variable, called as the term it is bound to
+  BOP_FUNCTOR,   // functor/3 of a bound term, in place
+  BOP_ARG,       // arg/3, in place
+  BOP_TEST,      // a type test, in place: test names which (TYPE_TESTS)
 };
 
-// last: no goal follows in the clause.
+// The type tests of BOP_TEST by their names, in the order of their numbers.
+constexpr const char *TYPE_TESTS[] = {"var",     "nonvar", "atom",  "atomic",
+                                      "integer", "float",  "number"};
+
+// last: no goal follows in the clause; test: the type test of a BOP_TEST.
 struct BodyOp {
   CELL goal_ref;
   uint32_t code;
-  uint32_t last;
+  uint16_t last;
+  uint16_t test;
 };
 
 // A plain body goal, a compound of at most PLAIN_ARGUMENTS arguments, each a clause
-// variable, that is neither =/2 nor arithmetic, has a call record as its operation
+// variable, that no other operation runs in place, has a call record as its operation
 // (BOP_RECORD): the interpreter calls it from the record without a look at its cells:
 // disp holds the variables' cells as displacements from the frame (head_var). The record
 // keeps what the goal resolved to while the procedure generation (m1.h) is generation

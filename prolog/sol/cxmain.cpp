@@ -62,12 +62,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "ba_inplace.h"
 #include "bc_control.h"
 #include "bf1.h"
 #include "bg0.h"
+#include "bc.h"
 #include "bg_head.h"
+#include "bh.h"
 #include "bu0.h"
 #include "builtin.h"
 #include "cu_arith.h"
@@ -488,6 +491,112 @@ static PF arithmetic_goal(Q *p, CELL *g) {
   return r ? p->cp : p->bp;
 }
 
+// An argument s of a stored goal of the clause of frame f, for a builtin run in place:
+// a clause variable is its cell, dereferenced; an atom or small integer is its stored
+// cell, which is only read; an anonymous variable is the cell anonymous, which stands
+// for a fresh variable and is never bound. 0 for any other term.
+static CELL anonymous = T_VAR;
+static CELL *in_place_argument(CELL *s, CELL *f) {
+  s = deref(s);
+  CELL c = *s;
+  switch (tag_of(c)) {
+    case T_FRAMEVAR: return deref(framevar_cell(f, c));
+    case T_ATOM:
+    case T_INT: return s;
+    case T_SKELVAR: return &anonymous;
+    default: return c == T_VAR ? &anonymous : nullptr;
+  }
+}
+
+// Unifies the argument a of in_place_argument with the atom or small integer v.
+static bool unify_constant(CELL *a, CELL v) {
+  if (a == &anonymous) return true;
+  if (*a == T_VAR) {
+    bind(a, v);
+    return true;
+  }
+  return *a == v;
+}
+
+// The step after a builtin run in place that succeeded (ok) or failed, with the status
+// word as the builtin leaves it.
+static PF in_place_result(Q *p, bool ok) {
+  p->status = ok ? STATUS_SUCCESS : STATUS_FAIL;
+  return ok ? p->cp : p->bp;
+}
+
+// The builtin proc is the one that the name of a stored goal stood for when its clause
+// was stored.
+static bool is_builtin(const proprec *proc, void *function) {
+  return proc && prop_kind(proc) == K_BUILTIN && proc->value == function;
+}
+
+// The stored goal g, functor(T, N, A), run in place when functor/3 is the builtin and T
+// is bound to a compound, an atom or a small integer: the next step, or 0 when it is
+// called as usual (T unbound, or a box, or an argument of another kind).
+static PF functor_goal(Q *p, CELL *g) {
+  CELL *f = p->frame;
+  if (!is_builtin(resolve(atom_of(*g), 3, frame_module(f)), reinterpret_cast<void *>(_3functor)))
+    return nullptr;
+  CELL *t = in_place_argument(g + 2, f);
+  CELL *name = in_place_argument(g + 3, f);
+  CELL *arity = in_place_argument(g + 4, f);
+  if (!t || !name || !arity || t == &anonymous) return nullptr;
+  CELL name_value, arity_value;
+  if (is_functor(*t)) {
+    name_value = make_atom(atom_of(*t));
+    arity_value = make_int(arity_of_word(t[1]));
+  } else if (tag_of(*t) == T_ATOM || tag_of(*t) == T_INT) {
+    name_value = *t;
+    arity_value = make_int(0);
+  } else {
+    return nullptr;
+  }
+  return in_place_result(p, unify_constant(arity, arity_value) && unify_constant(name, name_value));
+}
+
+// The stored goal g, arg(N, T, A), run in place when arg/3 is the builtin, T is not bound
+// to a compound (it fails, as the builtin does, without a look at N), or N is a small
+// integer: the next step, or 0 when it is called as usual.
+static PF arg_goal(Q *p, CELL *g) {
+  CELL *f = p->frame;
+  if (!is_builtin(resolve(atom_of(*g), 3, frame_module(f)), reinterpret_cast<void *>(_3arg)))
+    return nullptr;
+  CELL *n = in_place_argument(g + 2, f);
+  CELL *t = in_place_argument(g + 3, f);
+  CELL *a = in_place_argument(g + 4, f);
+  if (!n || !t || !a) return nullptr;
+  if (!is_functor(*t)) return in_place_result(p, false);
+  if (tag_of(*n) != T_INT) return nullptr;
+  intptr_t i = payload(*n);
+  if (i < 1 || i > intptr_t(arity_of_word(t[1]))) return in_place_result(p, false);
+  CELL *x = deref(t + 1 + i);
+  if (a == &anonymous) return in_place_result(p, true);
+  if (on_stack(a)) return in_place_result(p, _Ppunify(a, x));
+  return in_place_result(p, unify_constant(x, *a));
+}
+
+// The type tests of BOP_TEST, by their numbers (TYPE_TESTS).
+static int (*const type_tests[])(CELL *) = {_1var,     _1nonvar, _1atom,  _1atomic,
+                                            _1integer, _1float,  _1number};
+static_assert(std::size(type_tests) == std::size(TYPE_TESTS));
+
+// The stored goal g, a type test, run in place when its name is still its builtin's:
+// the test reads its argument only, so it gets the stored argument's cell (a clause
+// variable's cell, a stored term, anonymous for a fresh variable).
+static PF test_goal(Q *p, CELL *g, unsigned test) {
+  CELL *f = p->frame;
+  if (!is_builtin(resolve(atom_of(*g), 1, frame_module(f)),
+                  reinterpret_cast<void *>(type_tests[test])))
+    return nullptr;
+  CELL *s = deref(g + 2);
+  CELL c = *s;
+  CELL *x = tag_of(c) == T_FRAMEVAR                 ? framevar_cell(f, c)
+            : tag_of(c) == T_SKELVAR || c == T_VAR ? &anonymous
+                                                    : s;
+  return type_tests[test](x) ? p->cp : p->bp;
+}
+
 // The goal at codep, a frame variable resolved against frame.
 static CELL *goal_at_codep(Q *p) {
   CELL *g = deref(p->codep);
@@ -685,6 +794,15 @@ template <bool Roomy>
       break;
     case BOP_CUT:  // cuts the clause in place
       if (PF step = cut_in_place(p)) return step;
+      break;
+    case BOP_FUNCTOR:  // the name and arity of a bound term, in place
+      if (PF step = functor_goal(p, g)) return step;
+      break;
+    case BOP_ARG:  // an argument of a compound, in place
+      if (PF step = arg_goal(p, g)) return step;
+      break;
+    case BOP_TEST:  // a type test, in place
+      if (PF step = test_goal(p, g, op->test)) return step;
       break;
     case BOP_VARIABLE:  // the term bound to the variable; a bound cut cuts the clause
       g = deref(framevar_cell(p->frame, *g));

@@ -123,7 +123,7 @@ TEST_F(ClauseTest, PositionOnAnEmptyProcedureAndNonIntegerPosition) {
 
 TEST_F(ClauseTest, HeadBodyAndGoalVector) {
   // ops: per goal its operation: R a call record (a plain goal), U =/2, A arithmetic,
-  // ! the cut, V a clause variable, C any other call.
+  // ! the cut, V a clause variable, F functor/3, G arg/3, T a type test, C any other call.
   struct Row {
     const char *text;
     int kind;
@@ -145,6 +145,9 @@ TEST_F(ClauseTest, HeadBodyAndGoalVector) {
        {"=($0,$1)", "<($1,$0)", "q(a,$0)", "r($0,$1,$0,$1,$0)"}, "UACC", 2},
       {"p(X, Y) :- q(Y, X), r.", 2, "p($1,$0)", "", {"q($0,$1)", "r"}, "RC", 2},
       {"s(X) :- X.", 2, "s($0)", "", {"$0"}, "V", 1},
+      {"p(X, Y) :- functor(X, _, N), arg(N, X, Y), var(Y), atom(a), q(X, Y, N).", 1,
+       "p($0,$2)", ",(functor($0,_,$1),,(arg($1,$0,$2),,(var($2),,(atom(a),q($0,$2,$1)))))",
+       {"functor($0,_,$1)", "arg($1,$0,$2)", "var($2)", "atom(a)", "q($0,$2,$1)"}, "FGTTR", 3},
       {"s :- X.", 2, "s", "", {"_"}, "C", 0},
   };
   for (const Row &row : rows) {
@@ -168,7 +171,7 @@ TEST_F(ClauseTest, HeadBodyAndGoalVector) {
       EXPECT_GT(reinterpret_cast<CELL *>(op), reinterpret_cast<CELL *>(g)) << row.text;
       EXPECT_EQ(op->last != 0, g[1] == nullptr) << row.text;
       CELL *goal = ref_target(op->goal_ref);
-      ops += "CRUA!V"[op->code];
+      ops += "CRUA!VFGT"[op->code];
       if (op->code == BOP_RECORD) {
         // Its displacements name the cells of the goal's variables.
         GoalRecord *r = reinterpret_cast<GoalRecord *>(op);

@@ -369,7 +369,7 @@ PF _0repeat(Q *p, CELL *) {
   return p->cont;
 }
 
-// ---- the interpreter ----
+// ---- resolving a call ----
 
 bool (*_Ppautoload)(CELL atom, unsigned arity) = nullptr;
 
@@ -428,6 +428,8 @@ static void pundef(UndefinedCode code) {
   CELL policy = _Pmem[MEM_UNKNOWN];
   if (is_atom(policy) && policy != make_atom(_P_fail)) _Pbureterr(ERR_UNDEFINED, code);
 }
+
+// ---- goals run in place ----
 
 // 1 when proc is the one clause X = X, with no body: a call of it unifies its two
 // arguments and does nothing else.
@@ -491,26 +493,47 @@ static PF arithmetic_goal(Q *p, CELL *g) {
   return r ? p->cp : p->bp;
 }
 
-// An argument s of a stored goal of the clause of frame f, for a builtin run in place:
-// a clause variable is its cell, dereferenced; an atom or small integer is its stored
-// cell, which is only read; an anonymous variable is the cell anonymous, which stands
-// for a fresh variable and is never bound. 0 for any other term.
-static CELL anonymous = T_VAR;
-static CELL *in_place_argument(CELL *s, CELL *f) {
-  s = deref(s);
-  CELL c = *s;
-  switch (tag_of(c)) {
-    case T_FRAMEVAR: return deref(framevar_cell(f, c));
-    case T_ATOM:
-    case T_INT: return s;
-    case T_SKELVAR: return &anonymous;
-    default: return c == T_VAR ? &anonymous : nullptr;
+// The arguments of a stored goal g of n arguments of the clause of frame f, for a
+// builtin run in place, into args: a clause variable is its cell, dereferenced; an atom
+// or small integer is its stored cell, which is only read; an anonymous variable is a
+// new unbound cell on the global stack, as the call's argument slot would have it, so
+// the stacks look as after the builtin's call. False, with nothing made, when an
+// argument is another term or the global stack is short of room (the call goes the usual
+// way, which copies the term or makes the room, as the call's check of the global stack
+// would at this point).
+static bool in_place_arguments(Q *p, CELL *g, unsigned n, CELL **args) {
+  CELL *f = p->frame;
+  unsigned fresh = 0;
+  for (unsigned i = 0; i < n; ++i) {
+    CELL *s = deref(g + 2 + i);
+    CELL c = *s;
+    switch (tag_of(c)) {
+      case T_FRAMEVAR: args[i] = deref(framevar_cell(f, c)); break;
+      case T_ATOM:
+      case T_INT: args[i] = s; break;
+      case T_SKELVAR:
+        args[i] = nullptr;
+        ++fresh;
+        break;
+      default:
+        if (c != T_VAR) return false;
+        args[i] = nullptr;
+        ++fresh;
+    }
   }
+  long size = size_of_word(g[1]);
+  if (size == 0 || p->gstack - size <= p->trail) return false;
+  for (unsigned i = 0; i < n; ++i) {
+    if (args[i]) continue;
+    CELL *v = --p->gstack;
+    *v = T_VAR;
+    args[i] = v;
+  }
+  return true;
 }
 
-// Unifies the argument a of in_place_argument with the atom or small integer v.
+// Unifies the argument a of in_place_arguments with the atom or small integer v.
 static bool unify_constant(CELL *a, CELL v) {
-  if (a == &anonymous) return true;
   if (*a == T_VAR) {
     bind(a, v);
     return true;
@@ -531,49 +554,51 @@ static bool is_builtin(const proprec *proc, void *function) {
   return proc && prop_kind(proc) == K_BUILTIN && proc->value == function;
 }
 
-// The stored goal g, functor(T, N, A), run in place when functor/3 is the builtin and T
-// is bound to a compound, an atom or a small integer: the next step, or 0 when it is
-// called as usual (T unbound, or a box, or an argument of another kind).
-static PF functor_goal(Q *p, CELL *g) {
-  CELL *f = p->frame;
-  if (!is_builtin(resolve(atom_of(*g), 3, frame_module(f)), reinterpret_cast<void *>(_3functor)))
-    return nullptr;
-  CELL *t = in_place_argument(g + 2, f);
-  CELL *name = in_place_argument(g + 3, f);
-  CELL *arity = in_place_argument(g + 4, f);
-  if (!t || !name || !arity || t == &anonymous) return nullptr;
-  CELL name_value, arity_value;
-  if (is_functor(*t)) {
-    name_value = make_atom(atom_of(*t));
-    arity_value = make_int(arity_of_word(t[1]));
-  } else if (tag_of(*t) == T_ATOM || tag_of(*t) == T_INT) {
-    name_value = *t;
-    arity_value = make_int(0);
-  } else {
-    return nullptr;
-  }
-  return in_place_result(p, unify_constant(arity, arity_value) && unify_constant(name, name_value));
+// A term that functor/3 and arg/3 in place take apart: bound to a compound, an atom or
+// a small integer. An unbound one or a box goes the usual way.
+static bool decomposable(const CELL *t) {
+  return is_functor(*t) || tag_of(*t) == T_ATOM || tag_of(*t) == T_INT;
 }
 
-// The stored goal g, arg(N, T, A), run in place when arg/3 is the builtin, T is not bound
-// to a compound (it fails, as the builtin does, without a look at N), or N is a small
-// integer: the next step, or 0 when it is called as usual.
-static PF arg_goal(Q *p, CELL *g) {
-  CELL *f = p->frame;
-  if (!is_builtin(resolve(atom_of(*g), 3, frame_module(f)), reinterpret_cast<void *>(_3arg)))
+// Argument i of the stored goal g as its value, a clause variable's dereferenced.
+static const CELL *argument_value(Q *p, CELL *g, unsigned i) {
+  CELL *a = deref(g + 2 + i);
+  return tag_of(*a) == T_FRAMEVAR ? deref(framevar_cell(p->frame, *a)) : a;
+}
+
+// The stored goal g, functor(T, N, A), run in place when functor/3 is the builtin and T
+// is decomposable: the next step, or 0 when it is called as usual.
+static PF functor_goal(Q *p, CELL *g) {
+  if (!is_builtin(resolve(atom_of(*g), 3, frame_module(p->frame)),
+                  reinterpret_cast<void *>(_3functor)))
     return nullptr;
-  CELL *n = in_place_argument(g + 2, f);
-  CELL *t = in_place_argument(g + 3, f);
-  CELL *a = in_place_argument(g + 4, f);
-  if (!n || !t || !a) return nullptr;
-  if (!is_functor(*t)) return in_place_result(p, false);
-  if (tag_of(*n) != T_INT) return nullptr;
-  intptr_t i = payload(*n);
-  if (i < 1 || i > intptr_t(arity_of_word(t[1]))) return in_place_result(p, false);
-  CELL *x = deref(t + 1 + i);
-  if (a == &anonymous) return in_place_result(p, true);
-  if (on_stack(a)) return in_place_result(p, _Ppunify(a, x));
-  return in_place_result(p, unify_constant(x, *a));
+  if (!decomposable(argument_value(p, g, 0))) return nullptr;
+  CELL *a[3];
+  if (!in_place_arguments(p, g, 3, a)) return nullptr;
+  bool compound = is_functor(*a[0]);
+  CELL name = compound ? make_atom(atom_of(*a[0])) : *a[0];
+  CELL arity = make_int(compound ? arity_of_word(a[0][1]) : 0);
+  return in_place_result(p, unify_constant(a[2], arity) && unify_constant(a[1], name));
+}
+
+// The stored goal g, arg(N, T, A), run in place when arg/3 is the builtin, T is
+// decomposable and N a small integer, or T no compound (it fails, as the builtin does,
+// without a look at N): the next step, or 0 when it is called as usual.
+static PF arg_goal(Q *p, CELL *g) {
+  if (!is_builtin(resolve(atom_of(*g), 3, frame_module(p->frame)),
+                  reinterpret_cast<void *>(_3arg)))
+    return nullptr;
+  const CELL *t = argument_value(p, g, 1);
+  if (!decomposable(t) || (is_functor(*t) && tag_of(*argument_value(p, g, 0)) != T_INT))
+    return nullptr;
+  CELL *a[3];
+  if (!in_place_arguments(p, g, 3, a)) return nullptr;
+  if (!is_functor(*a[1])) return in_place_result(p, false);
+  intptr_t i = payload(*a[0]);
+  if (i < 1 || i > intptr_t(arity_of_word(a[1][1]))) return in_place_result(p, false);
+  CELL *x = deref(a[1] + 1 + i);
+  if (on_stack(a[2])) return in_place_result(p, _Ppunify(a[2], x));
+  return in_place_result(p, unify_constant(x, *a[2]));
 }
 
 // The type tests of BOP_TEST, by their numbers (TYPE_TESTS).
@@ -581,21 +606,27 @@ static int (*const type_tests[])(CELL *) = {_1var,     _1nonvar, _1atom,  _1atom
                                             _1integer, _1float,  _1number};
 static_assert(std::size(type_tests) == std::size(TYPE_TESTS));
 
-// The stored goal g, a type test, run in place when its name is still its builtin's:
-// the test reads its argument only, so it gets the stored argument's cell (a clause
-// variable's cell, a stored term, anonymous for a fresh variable).
+// The stored goal g, a type test, run in place when its name is still its builtin's.
 static PF test_goal(Q *p, CELL *g, unsigned test) {
-  CELL *f = p->frame;
-  if (!is_builtin(resolve(atom_of(*g), 1, frame_module(f)),
+  if (!is_builtin(resolve(atom_of(*g), 1, frame_module(p->frame)),
                   reinterpret_cast<void *>(type_tests[test])))
     return nullptr;
-  CELL *s = deref(g + 2);
-  CELL c = *s;
-  CELL *x = tag_of(c) == T_FRAMEVAR                 ? framevar_cell(f, c)
-            : tag_of(c) == T_SKELVAR || c == T_VAR ? &anonymous
-                                                    : s;
-  return type_tests[test](x) ? p->cp : p->bp;
+  CELL *a[1];
+  if (!in_place_arguments(p, g, 1, a)) return nullptr;
+  return type_tests[test](a[0]) ? p->cp : p->bp;
 }
+
+// The cut of a clause body, run in place when "!" is the builtin cut: the next step, or
+// 0 when it is called as usual.
+static PF cut_in_place(Q *p) {
+  proprec *proc = resolve(_P_cut, 0, frame_module(p->frame));
+  if (!proc || prop_kind(proc) != K_BUILTIN || proc->value != reinterpret_cast<void *>(_Ppcut))
+    return nullptr;
+  _Pcut0(p, p->frame);
+  return p->cp;
+}
+
+// ---- preparing a call ----
 
 // The goal at codep, a frame variable resolved against frame.
 static CELL *goal_at_codep(Q *p) {
@@ -679,16 +710,6 @@ static CELL *copy_flat(CELL *s, CELL *f) {
   return p->entry;
 }
 
-// The cut of a clause body, run in place when "!" is the builtin cut: the next step, or
-// 0 when it is called as usual.
-static PF cut_in_place(Q *p) {
-  proprec *proc = resolve(_P_cut, 0, frame_module(p->frame));
-  if (!proc || prop_kind(proc) != K_BUILTIN || proc->value != reinterpret_cast<void *>(_Ppcut))
-    return nullptr;
-  _Pcut0(p, p->frame);
-  return p->cp;
-}
-
 [[gnu::always_inline]] static inline PF call_interpreted(Q *p, CELL *g, proprec *proc,
                                                            unsigned n);
 [[gnu::always_inline]] static inline PF call_system(Q *p, CELL *g, proprec *proc, unsigned n);
@@ -733,7 +754,7 @@ static void remember(GoalRecord *r, proprec *proc, unsigned n, unsigned m) {
 template <bool Roomy>
 [[gnu::always_inline]] static inline PF call_recorded(Q *p, GoalRecord *r);
 
-// ---- the body operations ----
+// ---- the body operations: one per goal ----
 
 // The call of the goal g by the procedure its name resolves to: an interpreted
 // procedure's stored goal enters it here (call_interpreted), and the goal's call record,
@@ -814,6 +835,8 @@ template <bool Roomy>
   }
   return call_by_procedure(p, g, record);
 }
+
+// ---- entering a procedure from a stored goal ----
 
 // Calls the C builtin proc with pointers to its argument slots at lstack.
 static int run_code(Q *p, proprec *proc) {
@@ -1091,6 +1114,8 @@ static PF debug_compiled(Q *p, proprec *proc) {
   return nullptr;
 }
 
+// ---- entry ----
+
 // Enters proc, which has clauses or code, for the goal prepared at lstack.
 [[gnu::always_inline]] static inline PF enter(Q *p, proprec *proc, unsigned n) {
   switch (prop_kind(proc)) {
@@ -1160,6 +1185,8 @@ static PF enter_resolved(Q *p, CELL *) {
   CELL g = *p->goal;
   return enter(p, resolved_for_entry, is_functor(g) ? arity_of_word(p->goal[1]) : 0);
 }
+
+// ---- the head code and trying a clause ----
 
 // A later occurrence of a clause variable, whose cell is v, against the argument cell a
 // of a call: an unbound one of the two takes the other, as the unifier binds it, and
@@ -1373,6 +1400,8 @@ static PF try_clause(Q *p, CELL *) {
   for (;;)
     if (PF step = try_one(p)) return step;
 }
+
+// ---- the next goal, return and backtracking ----
 
 static PF cp(Q *p, CELL *cf) {
   ++p->codep;

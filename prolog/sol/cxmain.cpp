@@ -800,13 +800,15 @@ template <bool Roomy>
   if ((p->debugon | p->pending) != 0) [[unlikely]]
     return call_again(p);
   BodyOp *op = body_op(p->codep);
-  CELL *g = ref_target(op->goal_ref);
   GoalRecord *record = nullptr;
+  // A plain goal, the most common, is tested first: entered from the record while that
+  // holds its procedure.
+  if (op->code == BOP_RECORD) [[likely]] {
+    record = reinterpret_cast<GoalRecord *>(op);
+    if (PF step = call_recorded<Roomy>(p, record)) return step;
+  }
+  CELL *g = ref_target(op->goal_ref);
   switch (op->code) {
-    case BOP_RECORD:  // entered from the record while that holds its procedure
-      record = reinterpret_cast<GoalRecord *>(op);
-      if (PF step = call_recorded<Roomy>(p, record)) return step;
-      break;
     case BOP_UNIFY:  // unified in place
       if (PF step = unify_goal(p, g)) return step;
       break;
@@ -830,7 +832,7 @@ template <bool Roomy>
       if (*g == make_atom(_P_cut))
         if (PF step = cut_in_place(p)) return step;
       break;
-    default:  // BOP_CALL
+    default:  // BOP_CALL, and a BOP_RECORD whose record holds no procedure for the call
       break;
   }
   return call_by_procedure(p, g, record);

@@ -6,6 +6,7 @@
 #include "bg0.h"
 
 #include <cstdio>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -198,10 +199,65 @@ static bool is_plain_goal(const CELL *g) {
   return true;
 }
 
-static void set_record(GoalRecord *r, CELL *g, bool last) {
-  *r = GoalRecord{ref_to(g), 0, 0, nullptr, 0, 0, arity_of_word(g[1]), last, {}};
-  for (unsigned i = 0; i < r->arity; ++i)
-    r->disp[i] = int32_t(intptr_t(var_displacement(framevar_offset(g[2 + i]) / 8)));
+// The atoms of the builtins that run in place: functor, arg, then the type tests. Atom
+// numbers of the predefined table never change, so they are looked up once.
+constexpr unsigned IN_PLACE_NAMES = 2 + std::size(TYPE_TESTS);
+static CELL in_place_name(unsigned k) {
+  static CELL atoms[IN_PLACE_NAMES];
+  if (!atoms[0]) {
+    atoms[0] = _Pmfindas("functor");
+    atoms[1] = _Pmfindas("arg");
+    for (unsigned t = 0; t < std::size(TYPE_TESTS); ++t) atoms[2 + t] = _Pmfindas(TYPE_TESTS[t]);
+  }
+  return atoms[k];
+}
+
+// The operation code of the stored goal g; *test takes the number of a type test.
+static BodyOpCode body_op_code(const CELL *g, uint16_t *test) {
+  if (tag_of(*g) == T_FRAMEVAR) return BOP_VARIABLE;
+  if (*g == make_atom(_P_cut)) return BOP_CUT;
+  if (!is_functor(*g)) return BOP_CALL;
+  CELL atom = atom_of(*g);
+  switch (arity_of_word(g[1])) {
+    case 1:
+      for (unsigned t = 0; t < std::size(TYPE_TESTS); ++t) {
+        if (atom == in_place_name(2 + t)) {
+          *test = uint16_t(t);
+          return BOP_TEST;
+        }
+      }
+      break;
+    case 2:
+      if (atom == _P_equal) return BOP_UNIFY;
+      if (may_be_arithmetic(atom)) return BOP_ARITH;
+      break;
+    case 3:
+      if (atom == in_place_name(0)) return BOP_FUNCTOR;
+      if (atom == in_place_name(1)) return BOP_ARG;
+      break;
+  }
+  return is_plain_goal(g) ? BOP_RECORD : BOP_CALL;
+}
+
+// Writes the operation of the goal g at op; its cells.
+static long set_body_op(CELL *at, CELL *g, bool last) {
+  uint16_t test = 0;
+  BodyOpCode code = body_op_code(g, &test);
+  BodyOp *op = reinterpret_cast<BodyOp *>(at);
+  *op = BodyOp{ref_to(g), code, last, test};
+  if (code != BOP_RECORD) return BODY_OP_CELLS;
+  GoalRecord *r = reinterpret_cast<GoalRecord *>(at);
+  r->generation = 0;
+  r->rest = 0;
+  r->proc = nullptr;
+  r->header = 0;
+  r->inherit = 0;
+  r->arity = arity_of_word(g[1]);
+  r->spare = 0;
+  for (unsigned i = 0; i < PLAIN_ARGUMENTS; ++i)
+    r->disp[i] = i < r->arity ? int32_t(intptr_t(var_displacement(framevar_offset(g[2 + i]) / 8)))
+                              : 0;
+  return GOAL_RECORD_CELLS;
 }
 
 static void save_detail(const CELL *head) {
@@ -267,9 +323,11 @@ static proprec *store_clause(CELL *clause, CELL *names, int kind, long position)
     collect_goals(body_copy);
   }
 
-  long records = 0;
-  for (CELL *g : goal_cells) records += is_plain_goal(g);
-  horn *h = _Pmhorn(proc, horn_cells(goals, records), position);
+  long op_cells = 0;
+  uint16_t test;
+  for (CELL *g : goal_cells)
+    op_cells += body_op_code(g, &test) == BOP_RECORD ? GOAL_RECORD_CELLS : BODY_OP_CELLS;
+  horn *h = _Pmhorn(proc, horn_cells(goals, op_cells), position);
   last_build_horn = h;
   h->vars = int32_t(var_count);
   h->names = name_table;
@@ -280,19 +338,14 @@ static proprec *store_clause(CELL *clause, CELL *names, int kind, long position)
   if (kind == K_INTERPRETED && modes && is_functor(*head_copy))
     h->hash = _Pbgmhash(modes, arity, head_copy + 2);
   if (is_functor(*head_copy) && arity > 0) h->key = first_arg_key(deref(head_copy + 2));
-  GoalRecord *record = reinterpret_cast<GoalRecord *>(&h->goals[goals + 1]);
+  CELL *op = reinterpret_cast<CELL *>(&h->goals[goals + 1]);
   for (long i = 0; i < goals; ++i) {
-    CELL *g = goal_cells[size_t(i)];
-    if (is_plain_goal(g)) {
-      set_record(record, g, i + 1 == goals);
-      g = &record->goal_ref;
-      ++record;
-    }
-    h->goals[i] = g;
+    h->goals[i] = op;
+    op += set_body_op(op, goal_cells[size_t(i)], i + 1 == goals);
   }
   h->goals[goals] = nullptr;
   // A last call of the only goal moves its unbound local cells to the global stack.
-  if (h->hcode && goals == 1 && goal_record(reinterpret_cast<CELL *>(&h->goals[0])))
+  if (h->hcode && goals == 1 && body_op(reinterpret_cast<CELL *>(&h->goals[0]))->code == BOP_RECORD)
     reinterpret_cast<HeadCode *>(h->hcode)->room += arity_of_word(goal_cells[0][1]);
   return proc;
 }

@@ -10,7 +10,7 @@
 struct proprec;
 
 // One stored clause. Head, body and names are heap copies whose variables are frame
-// variables; the goal vector points at each body goal and ends with 0.
+// variables; the goal vector points at each body goal's operation and ends with 0.
 struct horn {
   horn *next;           // next clause of the procedure; also the link to it
   intptr_t hash;        // first-argument hash of the head, 0 when none
@@ -20,18 +20,46 @@ struct horn {
   CELL *head;           // heap copy of the head; links rtlist once retracted
   CELL *body;           // heap copy of an interpreted clause's body, else 0
   CELL *hcode;          // the head's code (bg_head.h), 0 when the head has none
-  CELL *goals[1];       // the body goals, then 0
+  CELL *goals[1];       // the body goals' operations (body_op), then 0
 };
 constexpr long HORN_CELLS = 8;  // cells of a horn block besides its goal pointers and records
 
-// ---- call records ----
+// ---- body operations ----
+
+// Every body goal of a stored clause has an operation in its clause's block, after the
+// goal vector, chosen when the clause is stored. The goal's entry in the vector refers
+// to its operation, whose first word refers to the goal, so a walk by dereference still
+// reaches the goal as stored (clause/2, listing, the debugger, error reports). The
+// interpreter runs a goal by its operation's code; each code checks at the call that
+// the goal still means what it was chosen for, and calls the goal as any other when not.
+enum BodyOpCode : uint32_t {
+  BOP_CALL,      // a goal called by the procedure its name resolves to
+  BOP_RECORD,    // a plain goal, called from its call record (GoalRecord)
+  BOP_UNIFY,     // =/2, unified in place against the frame
+  BOP_ARITH,     // is/2 or an arithmetic comparison, run in place on small integers
+  BOP_CUT,       // !, the cut of the clause
+  BOP_VARIABLE,  // a clause variable, called as the term it is bound to
+  BOP_FUNCTOR,   // functor/3 of a bound term, in place
+  BOP_ARG,       // arg/3, in place
+  BOP_TEST,      // a type test, in place: test names which (TYPE_TESTS)
+};
+
+// The type tests of BOP_TEST by their names, in the order of their numbers.
+constexpr const char *TYPE_TESTS[] = {"var",     "nonvar", "atom",  "atomic",
+                                      "integer", "float",  "number"};
+
+// last: no goal follows in the clause; test: the type test of a BOP_TEST.
+struct BodyOp {
+  CELL goal_ref;
+  uint32_t code;
+  uint16_t last;
+  uint16_t test;
+};
 
 // A plain body goal, a compound of at most PLAIN_ARGUMENTS arguments, each a clause
-// variable, that is neither =/2 nor arithmetic, has a call record in its clause's block,
-// after the goal vector: the goal's entry refers to goal_ref, which refers to the goal,
-// so a walk by dereference still reaches the goal. The interpreter calls such a goal
-// from its record without a look at its cells: disp holds the variables' cells as
-// displacements from the frame (head_var), last tells that no goal follows. The record
+// variable, that no other operation runs in place, has a call record as its operation
+// (BOP_RECORD): the interpreter calls it from the record without a look at its cells:
+// disp holds the variables' cells as displacements from the frame (head_var). The record
 // keeps what the goal resolved to while the procedure generation (m1.h) is generation
 // and the frame module and current module are the same (rest), when that is an
 // interpreted procedure: proc, and header and inherit, which make the callee's frame
@@ -39,34 +67,32 @@ constexpr long HORN_CELLS = 8;  // cells of a horn block besides its goal pointe
 // that a procedure of module 0 takes over. generation 0 is never valid.
 constexpr unsigned PLAIN_ARGUMENTS = 4;
 struct GoalRecord {
-  CELL goal_ref;
+  BodyOp op;
   uint64_t generation;
   uint64_t rest;
   proprec *proc;
   CELL header;
   CELL inherit;
   uint32_t arity;
-  uint32_t last;
+  uint32_t spare;  // keeps the displacements a whole number of cells
   int32_t disp[PLAIN_ARGUMENTS];
 };
+constexpr long BODY_OP_CELLS = long(sizeof(BodyOp) / sizeof(CELL));
 constexpr long GOAL_RECORD_CELLS = long(sizeof(GoalRecord) / sizeof(CELL));
 
-// The record of the goal at the entry at (not the end) of a stored clause's goal vector,
-// or 0 when it has none: any other entry refers to its goal, which is no reference. The
-// goal must be alive: a retracted clause's block size is counted before its body is
-// freed. The vectors of the step loop and of call/1 are no stored clause's: their entry
-// refers to a cell that may refer to the goal, and the stack collector moves the goal.
-[[gnu::always_inline]] inline GoalRecord *goal_record(const CELL *at) {
-  CELL e = *at;
-  if (!is_ref(e)) return nullptr;
-  CELL *r = ref_target(e);
-  return is_ref(*r) ? reinterpret_cast<GoalRecord *>(r) : nullptr;
+// The operation of the goal at the entry at (not the end) of a stored clause's goal
+// vector.
+[[gnu::always_inline]] inline BodyOp *body_op(const CELL *at) {
+  return reinterpret_cast<BodyOp *>(ref_target(*at));
 }
 
-// The cells of the block of a clause of goals goals, records of them with a record.
-inline long horn_cells(long goals, long records) {
-  return HORN_CELLS + goals + records * GOAL_RECORD_CELLS;
+// The cells of an operation.
+inline long body_op_cells(const BodyOp *op) {
+  return op->code == BOP_RECORD ? GOAL_RECORD_CELLS : BODY_OP_CELLS;
 }
+
+// The cells of the block of a clause of goals goals whose operations take op_cells.
+inline long horn_cells(long goals, long op_cells) { return HORN_CELLS + goals + op_cells; }
 inline CELL *const NAMES_NONE_KEPT = reinterpret_cast<CELL *>(-1);
 inline bool is_retracted(const horn *h) { return h->vars < 0; }
 

@@ -17,12 +17,12 @@ static long goal_count(const horn *h) {
   return g;
 }
 
-// The cells of the clause's block: its goal vector and the records after it.
+// The cells of the clause's block: its goal vector and the goals' operations after it.
 static long block_cells(const horn *h) {
-  long goals = 0, records = 0;
+  long goals = 0, op_cells = 0;
   for (; h->goals[goals]; ++goals)
-    records += goal_record(reinterpret_cast<const CELL *>(&h->goals[goals])) != nullptr;
-  return horn_cells(goals, records);
+    op_cells += body_op_cells(body_op(reinterpret_cast<const CELL *>(&h->goals[goals])));
+  return horn_cells(goals, op_cells);
 }
 
 int rtpending(horn *clause, CELL *from) {
@@ -51,7 +51,6 @@ int rtpending(horn *clause, CELL *from) {
 // ---- freeing ----
 
 void bgrtfree(horn *clause) {
-  // Counted first: a goal without a record lies in the body, which is freed next.
   long cells = block_cells(clause);
   CELL *names = clause->names;
   if (names && names != NAMES_NONE_KEPT) _Pmhfree(names, long(arity_of_word(names[1])) + 2);

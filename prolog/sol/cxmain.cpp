@@ -29,17 +29,17 @@
 //   slots are filled so), so no slot is an unbound cell nor a link of another chain.
 //
 // How the registers move:
-// - A call: pcall lowers lstack by the goal's arity and fills the slots; penter or
+// - A call: call_goal lowers lstack by the goal's arity and fills the slots; penter or
 //   _cPXcall pushes the header below them and makes it frame; an interpreted procedure
 //   pushes a choice point whose frame is the new frame when a later clause's first-
 //   argument key admits the call; try lowers lstack by the clause's variables. The cut,
-//   =/2, and is/2 and the comparisons on small integers, run inside pcall instead, with
+//   =/2, and is/2 and the comparisons on small integers, run inside call_goal instead, with
 //   no slots and no frame. gstack drops by the choice point and the goal's
 //   copied arguments; trail grows by the bindings that unifying the head makes. A stored
-//   goal of an interpreted procedure or of a control construct is entered by pcall itself
+//   goal of an interpreted procedure or of a control construct is entered by call_goal itself
 //   (call_interpreted, call_system; a plain goal from its call record, call_recorded),
 //   and try_clause goes on with the clause that selects, so a chain of such calls stays
-//   in one step; any other goal is entered by the next step with the procedure pcall
+//   in one step; any other goal is entered by the next step with the procedure call_goal
 //   found.
 // - A retry (bp, _cPXredo): the trail is reset to the choice point's mark, gstack is the
 //   choice point, frame and lstack are its frame (try reserves the variables again).
@@ -48,7 +48,7 @@
 // - A last call (lastcall set: the goal is the caller's last and the caller's frame is
 //   younger than bf's): the caller's frame is dropped before the callee's is pushed, so
 //   the callee takes the caller's parent, continuation and return point; outgoing
-//   arguments that lie in the given-back cells move to the global stack. From pcall the
+//   arguments that lie in the given-back cells move to the global stack. From call_goal the
 //   arguments are made in the caller's last cells at once when they fit in its header
 //   and slots.
 // - A return (ret, cont): frame becomes the parent; the finished frame's cells are given
@@ -62,12 +62,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "ba_inplace.h"
 #include "bc_control.h"
 #include "bf1.h"
 #include "bg0.h"
+#include "bc.h"
 #include "bg_head.h"
+#include "bh.h"
 #include "bu0.h"
 #include "builtin.h"
 #include "cu_arith.h"
@@ -98,7 +101,6 @@ static PF cp(Q *p, CELL *cf);
 static PF ret(Q *p, CELL *cf);
 static PF escape(Q *p, CELL *cf);
 static PF psytrap(Q *p, CELL *cf);
-[[gnu::always_inline]] static inline PF pcall(Q *p, CELL *cf);
 
 // encode/2 (term text); its own header comes with the term-text builtins.
 extern "C" int _2encode(CELL *text, CELL *term);
@@ -124,7 +126,7 @@ static bool replacing_goal_rooted = _Pmgstatic_root(&replacing_goal);
 
 // ---- frames ----
 
-// The pieces of the call path (pcall, prepare_goal, penter, drop_frame, push_frame,
+// The pieces of the call path (call_goal, prepare_goal, penter, drop_frame, push_frame,
 // preselect, call_key) are forced inline: a call then goes from its goal to the clause's
 // head in the two steps entry and try_clause, with no function called in between.
 
@@ -367,7 +369,7 @@ PF _0repeat(Q *p, CELL *) {
   return p->cont;
 }
 
-// ---- the interpreter ----
+// ---- resolving a call ----
 
 bool (*_Ppautoload)(CELL atom, unsigned arity) = nullptr;
 
@@ -427,6 +429,8 @@ static void pundef(UndefinedCode code) {
   if (is_atom(policy) && policy != make_atom(_P_fail)) _Pbureterr(ERR_UNDEFINED, code);
 }
 
+// ---- goals run in place ----
+
 // 1 when proc is the one clause X = X, with no body: a call of it unifies its two
 // arguments and does nothing else.
 static bool unifies_its_arguments(const proprec *proc) {
@@ -471,22 +475,158 @@ static int unify_in_frame(Q *p, CELL *g) {
   return r;
 }
 
-// Runs the stored goal g of two arguments in place when it is is/2 or a comparison on
-// small integers (arithmetic_in_place), or =/2 (unify_in_frame): the next step, or 0
-// when it is called as usual. Not while the debugger runs, which shows the call, nor
-// with an action pending, which entry serves first.
-static PF goal_in_place(Q *p, CELL *g) {
-  CELL atom = atom_of(*g);
-  bool unify = atom == _P_equal;
-  if (p->debugon || p->pending || on_stack(g) || !(unify || may_be_arithmetic(atom)))
-    return nullptr;
-  proprec *proc = resolve(atom, 2, frame_module(p->frame));
-  int r = -1;
-  if (!unify) r = arithmetic_in_place(g, p->frame, proc);
-  else if (proc && unifies_its_arguments(proc)) r = unify_in_frame(p, g);
+// The stored goal g, =/2, unified in place when =/2 is the one clause X = X
+// (unify_in_frame): the next step, or 0 when it is called as usual.
+static PF unify_goal(Q *p, CELL *g) {
+  proprec *proc = resolve(_P_equal, 2, frame_module(p->frame));
+  if (!proc || !unifies_its_arguments(proc)) return nullptr;
+  int r = unify_in_frame(p, g);
   if (r < 0) return nullptr;
   return r ? p->cp : p->bp;
 }
+
+// The stored goal g, is/2 or a comparison, run in place on small integers
+// (arithmetic_in_place): the next step, or 0 when it is called as usual.
+static PF arithmetic_goal(Q *p, CELL *g) {
+  int r = arithmetic_in_place(g, p->frame, resolve(atom_of(*g), 2, frame_module(p->frame)));
+  if (r < 0) return nullptr;
+  return r ? p->cp : p->bp;
+}
+
+// The arguments of a stored goal g of n arguments of the clause of frame f, for a
+// builtin run in place, into args: a clause variable is its cell, dereferenced; an atom
+// or small integer is its stored cell, which is only read; an anonymous variable is a
+// new unbound cell on the global stack, as the call's argument slot would have it, so
+// the stacks look as after the builtin's call. False, with nothing made, when an
+// argument is another term or the global stack is short of room (the call goes the usual
+// way, which copies the term or makes the room, as the call's check of the global stack
+// would at this point).
+static bool in_place_arguments(Q *p, CELL *g, unsigned n, CELL **args) {
+  CELL *f = p->frame;
+  unsigned fresh = 0;
+  for (unsigned i = 0; i < n; ++i) {
+    CELL *s = deref(g + 2 + i);
+    CELL c = *s;
+    switch (tag_of(c)) {
+      case T_FRAMEVAR: args[i] = deref(framevar_cell(f, c)); break;
+      case T_ATOM:
+      case T_INT: args[i] = s; break;
+      case T_SKELVAR:
+        args[i] = nullptr;
+        ++fresh;
+        break;
+      default:
+        if (c != T_VAR) return false;
+        args[i] = nullptr;
+        ++fresh;
+    }
+  }
+  long size = size_of_word(g[1]);
+  if (size == 0 || p->gstack - size <= p->trail) return false;
+  for (unsigned i = 0; i < n; ++i) {
+    if (args[i]) continue;
+    CELL *v = --p->gstack;
+    *v = T_VAR;
+    args[i] = v;
+  }
+  return true;
+}
+
+// Unifies the argument a of in_place_arguments with the atom or small integer v.
+static bool unify_constant(CELL *a, CELL v) {
+  if (*a == T_VAR) {
+    bind(a, v);
+    return true;
+  }
+  return *a == v;
+}
+
+// The step after a builtin run in place that succeeded (ok) or failed, with the status
+// word as the builtin leaves it.
+static PF in_place_result(Q *p, bool ok) {
+  p->status = ok ? STATUS_SUCCESS : STATUS_FAIL;
+  return ok ? p->cp : p->bp;
+}
+
+// The builtin proc is the one that the name of a stored goal stood for when its clause
+// was stored.
+static bool is_builtin(const proprec *proc, void *function) {
+  return proc && prop_kind(proc) == K_BUILTIN && proc->value == function;
+}
+
+// A term that functor/3 and arg/3 in place take apart: bound to a compound, an atom or
+// a small integer. An unbound one or a box goes the usual way.
+static bool decomposable(const CELL *t) {
+  return is_functor(*t) || tag_of(*t) == T_ATOM || tag_of(*t) == T_INT;
+}
+
+// Argument i of the stored goal g as its value, a clause variable's dereferenced.
+static const CELL *argument_value(Q *p, CELL *g, unsigned i) {
+  CELL *a = deref(g + 2 + i);
+  return tag_of(*a) == T_FRAMEVAR ? deref(framevar_cell(p->frame, *a)) : a;
+}
+
+// The stored goal g, functor(T, N, A), run in place when functor/3 is the builtin and T
+// is decomposable: the next step, or 0 when it is called as usual.
+static PF functor_goal(Q *p, CELL *g) {
+  if (!is_builtin(resolve(atom_of(*g), 3, frame_module(p->frame)),
+                  reinterpret_cast<void *>(_3functor)))
+    return nullptr;
+  if (!decomposable(argument_value(p, g, 0))) return nullptr;
+  CELL *a[3];
+  if (!in_place_arguments(p, g, 3, a)) return nullptr;
+  bool compound = is_functor(*a[0]);
+  CELL name = compound ? make_atom(atom_of(*a[0])) : *a[0];
+  CELL arity = make_int(compound ? arity_of_word(a[0][1]) : 0);
+  return in_place_result(p, unify_constant(a[2], arity) && unify_constant(a[1], name));
+}
+
+// The stored goal g, arg(N, T, A), run in place when arg/3 is the builtin, T is
+// decomposable and N a small integer, or T no compound (it fails, as the builtin does,
+// without a look at N): the next step, or 0 when it is called as usual.
+static PF arg_goal(Q *p, CELL *g) {
+  if (!is_builtin(resolve(atom_of(*g), 3, frame_module(p->frame)),
+                  reinterpret_cast<void *>(_3arg)))
+    return nullptr;
+  const CELL *t = argument_value(p, g, 1);
+  if (!decomposable(t) || (is_functor(*t) && tag_of(*argument_value(p, g, 0)) != T_INT))
+    return nullptr;
+  CELL *a[3];
+  if (!in_place_arguments(p, g, 3, a)) return nullptr;
+  if (!is_functor(*a[1])) return in_place_result(p, false);
+  intptr_t i = payload(*a[0]);
+  if (i < 1 || i > intptr_t(arity_of_word(a[1][1]))) return in_place_result(p, false);
+  CELL *x = deref(a[1] + 1 + i);
+  if (on_stack(a[2])) return in_place_result(p, _Ppunify(a[2], x));
+  return in_place_result(p, unify_constant(x, *a[2]));
+}
+
+// The type tests of BOP_TEST, by their numbers (TYPE_TESTS).
+static int (*const type_tests[])(CELL *) = {_1var,     _1nonvar, _1atom,  _1atomic,
+                                            _1integer, _1float,  _1number};
+static_assert(std::size(type_tests) == std::size(TYPE_TESTS));
+
+// The stored goal g, a type test, run in place when its name is still its builtin's.
+static PF test_goal(Q *p, CELL *g, unsigned test) {
+  if (!is_builtin(resolve(atom_of(*g), 1, frame_module(p->frame)),
+                  reinterpret_cast<void *>(type_tests[test])))
+    return nullptr;
+  CELL *a[1];
+  if (!in_place_arguments(p, g, 1, a)) return nullptr;
+  return type_tests[test](a[0]) ? p->cp : p->bp;
+}
+
+// The cut of a clause body, run in place when "!" is the builtin cut: the next step, or
+// 0 when it is called as usual.
+static PF cut_in_place(Q *p) {
+  proprec *proc = resolve(_P_cut, 0, frame_module(p->frame));
+  if (!proc || prop_kind(proc) != K_BUILTIN || proc->value != reinterpret_cast<void *>(_Ppcut))
+    return nullptr;
+  _Pcut0(p, p->frame);
+  return p->cp;
+}
+
+// ---- preparing a call ----
 
 // The goal at codep, a frame variable resolved against frame.
 static CELL *goal_at_codep(Q *p) {
@@ -495,13 +635,12 @@ static CELL *goal_at_codep(Q *p) {
   return g;
 }
 
-// A copy on the global stack of the stored compound s of a clause of frame f, when its
-// arguments are frame variables, atoms and small integers; 0 for any other, which _Pcopy
-// copies. In a head (in_head), a clause variable still unbound takes the new cell
-// untrailed, as it was made after the newest choice point; any other unbound variable is
-// treated as _Pcopy treats it. The global stack has room for the whole stored term that
-// holds s already (try_clause and prepare_goal make it).
-template <bool in_head> static CELL *copy_flat(CELL *s, CELL *f) {
+// A copy on the global stack of the stored compound s, a goal's argument, of a clause of
+// frame f, when its arguments are frame variables, atoms and small integers; 0 for any
+// other, which _Pcopy copies. An unbound variable is treated as _Pcopy treats it. The
+// global stack has room for the whole stored goal that holds s already (prepare_goal and
+// enterable make it).
+static CELL *copy_flat(CELL *s, CELL *f) {
   unsigned n = arity_of_word(s[1]);
   for (unsigned j = 0; j < n; ++j) {
     unsigned t = tag_of(s[2 + j]);
@@ -522,9 +661,6 @@ template <bool in_head> static CELL *copy_flat(CELL *s, CELL *f) {
     CELL *v = deref(cell);
     if (*v != T_VAR) {
       *into = cell_for(v);
-    } else if (in_head && v == cell) {
-      *into = T_VAR;
-      *v = ref_to(into);
     } else if (v > into) {
       *into = ref_to(v);
     } else {
@@ -565,7 +701,7 @@ template <bool in_head> static CELL *copy_flat(CELL *s, CELL *f) {
       // copied, which may collect: the slots not filled yet must read as terms, and a
       // goal on the global stack moves (the collector moves goal, not g).
       for (unsigned j = i; j < n; ++j) slot[j] = T_VAR;
-      CELL *copy = is_functor(c) ? copy_flat<false>(a, p->frame) : nullptr;
+      CELL *copy = is_functor(c) ? copy_flat(a, p->frame) : nullptr;
       slot[i] = ref_to(copy ? copy : _Pcopy(a, p->frame));
       g = p->goal;
     } else if (tag_of(c) == T_SKELVAR || c == T_VAR) {
@@ -579,23 +715,12 @@ template <bool in_head> static CELL *copy_flat(CELL *s, CELL *f) {
   return p->entry;
 }
 
-// The cut of a clause body, run in place when "!" is the builtin cut: the next step, or
-// 0 when it is called as usual (under the debugger, or with an action pending).
-static PF cut_in_place(Q *p) {
-  if (p->debugon || p->pending) return nullptr;
-  proprec *proc = resolve(_P_cut, 0, frame_module(p->frame));
-  if (!proc || prop_kind(proc) != K_BUILTIN || proc->value != reinterpret_cast<void *>(_Ppcut))
-    return nullptr;
-  _Pcut0(p, p->frame);
-  return p->cp;
-}
-
 [[gnu::always_inline]] static inline PF call_interpreted(Q *p, CELL *g, proprec *proc,
                                                            unsigned n);
 [[gnu::always_inline]] static inline PF call_system(Q *p, CELL *g, proprec *proc, unsigned n);
 static PF enter_resolved(Q *p, CELL *cf);
 
-// The procedure pcall resolved for the goal it prepared, which the step enter_resolved,
+// The procedure call_goal resolved for the goal it prepared, which the step enter_resolved,
 // the next to run, enters.
 static proprec *resolved_for_entry = nullptr;
 
@@ -634,37 +759,18 @@ static void remember(GoalRecord *r, proprec *proc, unsigned n, unsigned m) {
 template <bool Roomy>
 [[gnu::always_inline]] static inline PF call_recorded(Q *p, GoalRecord *r);
 
-// The step that calls the goal at codep: a plain goal whose call record holds its
-// interpreted procedure is entered from the record (call_recorded); the cut, =/2, and
-// is/2 and the comparisons on small integers, run here in place; a stored goal of an
-// interpreted procedure enters it here (call_interpreted), and a plain one keeps the
-// procedure in its record; a goal of another procedure is prepared and entered by the
-// next step without looking the procedure up again. Any other goal, and every goal
-// while the debugger runs or an action is pending, goes to entry. Roomy: the clause's
-// head code made the room on the global stack that a last call of its only goal needs.
-template <bool Roomy>
-[[gnu::always_inline]] static inline PF call_goal(Q *p) {
-  // With the debugger off codep is an entry of a stored clause's goal vector; a retry
-  // of the debugger may call the goal of another vector (the loop's or call/1's, whose
-  // entry refers to a cell that refers to the goal), so that entry is never asked for a
-  // record.
-  GoalRecord *record = nullptr;
-  if ((p->debugon | p->pending) == 0) {
-    record = goal_record(p->codep);
-    if (record)
-      if (PF step = call_recorded<Roomy>(p, record)) return step;
-  }
-  CELL *g = deref(p->codep);
-  if (tag_of(*g) == T_FRAMEVAR) g = deref(framevar_cell(p->frame, *g));
-  if (is_functor(*g)) {
-    if (arity_of_word(g[1]) == 2)
-      if (PF step = goal_in_place(p, g)) return step;
-  } else if (*g == make_atom(_P_cut)) {
-    if (PF step = cut_in_place(p)) return step;
-  }
+// ---- the body operations: one per goal ----
+
+// The call of the goal g by the procedure its name resolves to: an interpreted
+// procedure's stored goal enters it here (call_interpreted), and the goal's call record,
+// when it has one, keeps the procedure; a control construct of the boot file is entered
+// here too (call_system); a goal of another procedure is prepared and entered by the
+// next step without looking the procedure up again. A goal that resolves to nothing goes
+// to entry, which reports it.
+[[gnu::always_inline]] static inline PF call_by_procedure(Q *p, CELL *g, GoalRecord *record) {
   CELL head = *g;
   proprec *proc = nullptr;
-  if (is_callable_tag(head) && !p->debugon && !p->pending) {
+  if (is_callable_tag(head)) {
     unsigned n = is_functor(head) ? arity_of_word(g[1]) : 0;
     unsigned m = frame_module(p->frame);
     proc = resolve(atom_of(head), n, m);
@@ -682,7 +788,62 @@ template <bool Roomy>
   return as_step(enter_resolved);
 }
 
-[[gnu::always_inline]] static inline PF pcall(Q *p, CELL *) { return call_goal<false>(p); }
+// Calls the goal at codep as entry calls any goal: the debugger's calls and every goal
+// while the debugger runs or an action is pending, which entry shows or serves first.
+[[gnu::noinline]] static PF call_again(Q *p) { return prepare_goal(p, goal_at_codep(p)); }
+
+// The step that calls the goal at codep by its body operation (bg0.h), the one place
+// where the debugger and pending words are tested before a call. Each operation that
+// finds at the call that its goal means something else this time (a procedure defined
+// anew, an expression not of small integers) calls the goal by its procedure. Only
+// try_one, cp and ret come here, and each with codep at an entry of a stored clause's
+// goal vector: the vectors of the step loop and of call/1 hold one goal and end there,
+// and a goal that the debugger calls again goes to call_again. Roomy: the clause's head
+// code made the room on the global stack that a last call of its only goal needs.
+template <bool Roomy>
+[[gnu::always_inline]] static inline PF call_goal(Q *p) {
+  if ((p->debugon | p->pending) != 0) [[unlikely]]
+    return call_again(p);
+  BodyOp *op = body_op(p->codep);
+  GoalRecord *record = nullptr;
+  // A plain goal, the most common, is tested first: entered from the record while that
+  // holds its procedure.
+  if (op->code == BOP_RECORD) [[likely]] {
+    record = reinterpret_cast<GoalRecord *>(op);
+    if (PF step = call_recorded<Roomy>(p, record)) return step;
+  }
+  CELL *g = ref_target(op->goal_ref);
+  switch (op->code) {
+    case BOP_UNIFY:  // unified in place
+      if (PF step = unify_goal(p, g)) return step;
+      break;
+    case BOP_ARITH:  // evaluated in place
+      if (PF step = arithmetic_goal(p, g)) return step;
+      break;
+    case BOP_CUT:  // cuts the clause in place
+      if (PF step = cut_in_place(p)) return step;
+      break;
+    case BOP_FUNCTOR:  // the name and arity of a bound term, in place
+      if (PF step = functor_goal(p, g)) return step;
+      break;
+    case BOP_ARG:  // an argument of a compound, in place
+      if (PF step = arg_goal(p, g)) return step;
+      break;
+    case BOP_TEST:  // a type test, in place
+      if (PF step = test_goal(p, g, op->test)) return step;
+      break;
+    case BOP_VARIABLE:  // the term bound to the variable; a bound cut cuts the clause
+      g = deref(framevar_cell(p->frame, *g));
+      if (*g == make_atom(_P_cut))
+        if (PF step = cut_in_place(p)) return step;
+      break;
+    default:  // BOP_CALL, and a BOP_RECORD whose record holds no procedure for the call
+      break;
+  }
+  return call_by_procedure(p, g, record);
+}
+
+// ---- entering a procedure from a stored goal ----
 
 // Calls the C builtin proc with pointers to its argument slots at lstack.
 static int run_code(Q *p, proprec *proc) {
@@ -755,7 +916,7 @@ template <bool Stepped = false, bool Known = false>
 [[gnu::noinline]] static CELL other_goal_argument(Q *p, CELL *a, CELL *f) {
   CELL c = *a;
   if (is_structure(c)) {
-    CELL *copy = is_functor(c) ? copy_flat<false>(a, f) : nullptr;
+    CELL *copy = is_functor(c) ? copy_flat(a, f) : nullptr;
     return ref_to(copy ? copy : _Pcopy(a, f));
   }
   if (tag_of(c) == T_SKELVAR || c == T_VAR) {
@@ -901,8 +1062,8 @@ template <bool Roomy>
     return nullptr;
   proprec *proc = r->proc;
   if (!proc->value) return nullptr;
-  if (!Roomy && r->last && p->gstack - r->arity <= p->trail) return nullptr;
-  return enter_stored<true>(p, ref_target(r->goal_ref), proc, r->arity, r->last, r->header,
+  if (!Roomy && r->op.last && p->gstack - r->arity <= p->trail) return nullptr;
+  return enter_stored<true>(p, ref_target(r->op.goal_ref), proc, r->arity, r->op.last, r->header,
                             r->inherit, r->disp);
 }
 
@@ -916,7 +1077,7 @@ static PF debug_builtin(Q *p, proprec *proc) {
   Denter(p, proc);
   CELL *b = p->bf;
   int shown = callport(proc);
-  if (shown == PORT_RETRY) return pcall(p, p->frame);
+  if (shown == PORT_RETRY) return call_again(p);
   if (shown == PORT_FAIL) return p->bp;
   Dexit(p, b);
   CELL *args = p->lstack;
@@ -929,7 +1090,7 @@ static PF debug_builtin(Q *p, proprec *proc) {
     Denter(p, proc);
     CELL *again = p->bf;
     int port = r ? exitport(p->frame) : failport(again);
-    if (port == PORT_RETRY) return pcall(p, p->frame);
+    if (port == PORT_RETRY) return call_again(p);
     if (port == PORT_FAIL) return p->bp;
     Dexit(p, again);
     p->codep = after;
@@ -943,7 +1104,7 @@ static PF debug_builtin(Q *p, proprec *proc) {
 static PF debug_clauses(Q *p, proprec *proc) {
   Denter(p, proc);
   int r = callport(proc);
-  if (r == PORT_RETRY) return pcall(p, p->frame);
+  if (r == PORT_RETRY) return call_again(p);
   if (r == PORT_FAIL) return p->bp;
   return try_clause(p, p->frame);
 }
@@ -954,11 +1115,13 @@ static PF debug_compiled(Q *p, proprec *proc) {
   Denter(p, proc);
   CELL *b = p->bf;
   int r = callport(proc);
-  if (r == PORT_RETRY) return pcall(p, p->frame);
+  if (r == PORT_RETRY) return call_again(p);
   if (r == PORT_FAIL) return p->bp;
   Dexit(p, b);
   return nullptr;
 }
+
+// ---- entry ----
 
 // Enters proc, which has clauses or code, for the goal prepared at lstack.
 [[gnu::always_inline]] static inline PF enter(Q *p, proprec *proc, unsigned n) {
@@ -1030,48 +1193,7 @@ static PF enter_resolved(Q *p, CELL *) {
   return enter(p, resolved_for_entry, is_functor(g) ? arity_of_word(p->goal[1]) : 0);
 }
 
-// Unifies the live term a with the stored head argument h of the clause tried for frame
-// f when that is quick: a clause variable still unbound (its first occurrence) takes a,
-// untrailed, as it was made after the newest choice point; an atom or small integer is
-// compared or bound. 1 done, 0 failed, -1 for the unifier.
-static inline int simple_head_argument(CELL *a, CELL *h, CELL *f) {
-  CELL c = *h;
-  if (tag_of(c) == T_FRAMEVAR) {
-    CELL *v = framevar_cell(f, c);
-    if (*v != T_VAR) return -1;
-    *v = cell_for(deref(a));
-    return 1;
-  }
-  if (tag_of(c) != T_ATOM && tag_of(c) != T_INT) return -1;
-  a = deref(a);
-  if (*a == c) return 1;
-  if (*a != T_VAR) return 0;
-  bind(a, c);
-  return 1;
-}
-
-// Unifies the call's argument slot a with the stored head argument h. A compound of the
-// head meets an unbound argument with a copy of itself, or a compound of the same name
-// and arity argument by argument; the rest goes to the unifier.
-static inline bool head_argument(CELL *a, CELL *h, CELL *f) {
-  int r = simple_head_argument(a, h, f);
-  if (r >= 0) return r;
-  CELL *s = deref(h);  // a last argument's compound lies in place in the stored block
-  if (!is_functor(*s)) return _Ppunify0(a, h, f);
-  CELL *t = deref(a);
-  if (*t == T_VAR) {
-    CELL *copy = copy_flat<true>(s, f);
-    bind(t, ref_to(copy ? copy : _Pcopy(s, f)));
-    return true;
-  }
-  if (*t != *s || arity_of_word(t[1]) != arity_of_word(s[1])) return false;
-  unsigned n = arity_of_word(s[1]);
-  for (unsigned j = 0; j < n; ++j) {
-    r = simple_head_argument(t + 2 + j, s + 2 + j, f);
-    if (r == 0 || (r < 0 && !_Ppunify0(t + 2 + j, s + 2 + j, f))) return false;
-  }
-  return true;
-}
+// ---- the head code and trying a clause ----
 
 // A later occurrence of a clause variable, whose cell is v, against the argument cell a
 // of a call: an unbound one of the two takes the other, as the unifier binds it, and
@@ -1103,6 +1225,7 @@ static inline bool head_argument(CELL *a, CELL *h, CELL *f) {
       bind(a, op->value);
       return true;
     }
+    case HOP_TERM: return _Ppunify0(a, reinterpret_cast<CELL *>(op->value), f);
     default: return true;
   }
 }
@@ -1133,6 +1256,10 @@ static bool match_nested(Q *p, const HeadOp *op, CELL *t, CELL *f);
     }
     case HOP_CONST: *into = sub->value; break;
     case HOP_STRUCT: *into = ref_to(build_nested(p, sub, f)); break;
+    case HOP_TERM:  // the unifier copies the term to the new variable
+      *into = T_VAR;
+      _Ppunify0(into, reinterpret_cast<CELL *>(sub->value), f);
+      break;
     default: *into = T_VAR;
   }
 }
@@ -1238,7 +1365,11 @@ static bool match_nested(Q *p, const HeadOp *op, CELL *t, CELL *f);
   bool unified = true;
   if (const CELL *code = h->hcode) {
     const HeadCode *c = reinterpret_cast<const HeadCode *>(code);
-    ensure_global(c->room);
+    // The unifier of a HOP_TERM keeps addresses of cells across its copies.
+    if (c->unifies) [[unlikely]]
+      _Pmgreserve(c->room);
+    else
+      ensure_global(c->room);
     p->lstack -= vars;
     if (p->lstack <= p->llimit) _cPlocalovfl();
     if (uint32_t count = c->clears) {
@@ -1246,21 +1377,12 @@ static bool match_nested(Q *p, const HeadOp *op, CELL *t, CELL *f);
       for (uint32_t k = 0; k < count; ++k) *head_var(f, clears[k]) = T_VAR;
     }
     unified = run_head(p, code, frame_args(f), f);
-  } else {
+    if (c->unifies) [[unlikely]]
+      _Pmgrelease();
+  } else {  // a head without arguments
     p->lstack -= vars;
     if (p->lstack <= p->llimit) _cPlocalovfl();
     for (long k = 0; k < vars; ++k) p->lstack[k] = T_VAR;
-    CELL *head = h->head;
-    if (is_functor(*head)) {
-      long size = size_of_word(head[1]);
-      if (size == 0) size = _Puevalsize(head);
-      // The unification keeps addresses of the arguments' cells across its copies.
-      _Pmgreserve(size);
-      unsigned n = arity_of_word(head[1]);
-      for (unsigned i = 0; i < n && unified; ++i)
-        unified = head_argument(frame_args(f) + i, head + 2 + i, f);
-      _Pmgrelease();
-    }
   }
   PF step;
   if (!unified) {
@@ -1276,19 +1398,21 @@ static bool match_nested(Q *p, const HeadOp *op, CELL *t, CELL *f);
 
 // Runs tryclause for the call of frame; assumes lstack is frame (just pushed or just
 // retried), so the clause's variables land right below it where frame variables point.
-// A clause with head code sets its head's variables as the code meets them and starts
-// the others unbound; nothing in its head can collect, so its room is made first. When
-// the clause's first goal enters an interpreted procedure, or a failed head retries
-// another clause, that clause is tried here too, so a run of calls takes no trip through
-// the step loop; pcall tests for pending actions and the debugger before each such call.
+// The clause's head code sets its head's variables as the code meets them and starts the
+// others unbound; nothing in its head can collect, so its room is made first. When the
+// clause's first goal enters an interpreted procedure, or a failed head retries another
+// clause, that clause is tried here too, so a run of calls takes no trip through the
+// step loop; call_goal tests for pending actions and the debugger before each such call.
 static PF try_clause(Q *p, CELL *) {
   for (;;)
     if (PF step = try_one(p)) return step;
 }
 
+// ---- the next goal, return and backtracking ----
+
 static PF cp(Q *p, CELL *cf) {
   ++p->codep;
-  if (*p->codep) return pcall(p, cf);
+  if (*p->codep) return call_goal<false>(p);
   return ret(p, cf);
 }
 
@@ -1305,7 +1429,7 @@ static PF ret(Q *p, CELL *) {
       p->frame = f;
       int r = exitport(f);
       if (r == PORT_FAIL) return p->bp;
-      if (r == PORT_RETRY) return pcall(p, p->frame);
+      if (r == PORT_RETRY) return call_again(p);
       b = choice_frame(p->bf);
     }
     if (f < b) p->lstack = frame_end(f);
@@ -1316,7 +1440,7 @@ static PF ret(Q *p, CELL *) {
     }
     p->codep = saved;
     p->frame = frame_parent(f);
-    if (p->frame < p->lbase) return pcall(p, p->frame);
+    if (p->frame < p->lbase) return call_goal<false>(p);
     return p->escape;
   }
 }
@@ -1355,7 +1479,7 @@ static PF bp(Q *p, CELL *) {
       p->frame = p->lstack = choice_frame(c);
       int r = failport(c);
       if (r == PORT_FAIL) return p->bp;
-      if (r == PORT_RETRY) return pcall(p, p->frame);
+      if (r == PORT_RETRY) return call_again(p);
     }
     c = choice_prev(c);
   }
@@ -1369,7 +1493,7 @@ static PF bp(Q *p, CELL *) {
   if (redo_shown) [[unlikely]] {
     int r = redoport(c);
     if (r == PORT_FAIL) return p->bp;
-    if (r == PORT_RETRY) return pcall(p, p->frame);
+    if (r == PORT_RETRY) return call_again(p);
   }
   p->gstack = c;
   CELL *f = p->frame = p->lstack = choice_frame(c);

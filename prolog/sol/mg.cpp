@@ -441,6 +441,7 @@ static uint64_t table_hash() {
   mix(uint64_t(HORN_CELLS));
   mix(uint64_t(sizeof(HeadOp)));
   mix(uint64_t(sizeof(HeadCode)));
+  mix(uint64_t(sizeof(BodyOp)));
   mix(uint64_t(sizeof(GoalRecord)));
   return h;
 }

@@ -122,29 +122,33 @@ TEST_F(ClauseTest, PositionOnAnEmptyProcedureAndNonIntegerPosition) {
 }
 
 TEST_F(ClauseTest, HeadBodyAndGoalVector) {
-  // records: per goal, R when it has a call record (a plain goal), . when not.
+  // ops: per goal its operation: R a call record (a plain goal), U =/2, A arithmetic,
+  // ! the cut, V a clause variable, F functor/3, G arg/3, T a type test, C any other call.
   struct Row {
     const char *text;
     int kind;
     const char *head;
     const char *body;  // "" when the clause keeps no body copy
     std::vector<std::string> goals;
-    const char *records;
+    const char *ops;
     int vars;
   } rows[] = {
       {"p.", 1, "p", "", {}, "", 0},
-      {"p :- X.", 1, "p", "_", {"_"}, ".", 0},
-      {"p :- true.", 1, "p", "true", {"true"}, ".", 0},
-      {"p(X) :- q(X), X.", 1, "p($0)", ",(q($0),$0)", {"q($0)", "$0"}, "R.", 1},
-      {"p :- a, (b, c), d.", 1, "p", ",(a,,(,(b,c),d))", {"a", "b", "c", "d"}, "....", 0},
+      {"p :- X.", 1, "p", "_", {"_"}, "C", 0},
+      {"p :- true.", 1, "p", "true", {"true"}, "C", 0},
+      {"p(X) :- q(X), X.", 1, "p($0)", ",(q($0),$0)", {"q($0)", "$0"}, "RV", 1},
+      {"p :- a, (b, c), d.", 1, "p", ",(a,,(,(b,c),d))", {"a", "b", "c", "d"}, "CCCC", 0},
       {"p(X, Y, X) :- q(Y, Z, Y), r(Z, _).", 1, "p($0,$1,$0)", ",(q($1,$2,$1),r($2,_))",
-       {"q($1,$2,$1)", "r($2,_)"}, "R.", 3},
+       {"q($1,$2,$1)", "r($2,_)"}, "RC", 3},
       {"p(X, Y) :- X = Y, Y < X, q(a, X), r(X, Y, X, Y, X).", 1, "p($0,$1)",
        ",(=($0,$1),,(<($1,$0),,(q(a,$0),r($0,$1,$0,$1,$0))))",
-       {"=($0,$1)", "<($1,$0)", "q(a,$0)", "r($0,$1,$0,$1,$0)"}, "....", 2},
-      {"p(X, Y) :- q(Y, X), r.", 2, "p($1,$0)", "", {"q($0,$1)", "r"}, "R.", 2},
-      {"s(X) :- X.", 2, "s($0)", "", {"$0"}, ".", 1},
-      {"s :- X.", 2, "s", "", {"_"}, ".", 0},
+       {"=($0,$1)", "<($1,$0)", "q(a,$0)", "r($0,$1,$0,$1,$0)"}, "UACC", 2},
+      {"p(X, Y) :- q(Y, X), r.", 2, "p($1,$0)", "", {"q($0,$1)", "r"}, "RC", 2},
+      {"s(X) :- X.", 2, "s($0)", "", {"$0"}, "V", 1},
+      {"p(X, Y) :- functor(X, _, N), arg(N, X, Y), var(Y), atom(a), q(X, Y, N).", 1,
+       "p($0,$2)", ",(functor($0,_,$1),,(arg($1,$0,$2),,(var($2),,(atom(a),q($0,$2,$1)))))",
+       {"functor($0,_,$1)", "arg($1,$0,$2)", "var($2)", "atom(a)", "q($0,$2,$1)"}, "FGTTR", 3},
+      {"s :- X.", 2, "s", "", {"_"}, "C", 0},
   };
   for (const Row &row : rows) {
     start_engine(test_sizes());
@@ -157,20 +161,21 @@ TEST_F(ClauseTest, HeadBodyAndGoalVector) {
     EXPECT_EQ(canonical(h->head), row.head) << row.text;
     EXPECT_EQ(h->body ? canonical(h->body) : "", row.body) << row.text;
     std::vector<std::string> goals;
-    std::string records;
+    std::string ops;
     CELL frame[1];
     for (CELL **g = h->goals; *g; ++g) {
-      CELL *goal = *g;
-      GoalRecord *r = goal_record(reinterpret_cast<CELL *>(g));
-      records += r ? "R" : ".";
-      if (r) {
-        // The record lies in the clause's block, after the goal vector, and refers to
-        // the goal; its displacements name the cells of the goal's variables.
-        EXPECT_EQ(goal, &r->goal_ref) << row.text;
-        EXPECT_GT(reinterpret_cast<CELL *>(r), reinterpret_cast<CELL *>(g)) << row.text;
-        goal = ref_target(r->goal_ref);
+      // The operation lies in the clause's block, after the goal vector, and refers to
+      // the goal.
+      BodyOp *op = body_op(reinterpret_cast<CELL *>(g));
+      EXPECT_EQ(*g, &op->goal_ref) << row.text;
+      EXPECT_GT(reinterpret_cast<CELL *>(op), reinterpret_cast<CELL *>(g)) << row.text;
+      EXPECT_EQ(op->last != 0, g[1] == nullptr) << row.text;
+      CELL *goal = ref_target(op->goal_ref);
+      ops += "CRUA!VFGT"[op->code];
+      if (op->code == BOP_RECORD) {
+        // Its displacements name the cells of the goal's variables.
+        GoalRecord *r = reinterpret_cast<GoalRecord *>(op);
         EXPECT_EQ(r->arity, arity_of_word(goal[1])) << row.text;
-        EXPECT_EQ(r->last != 0, g[1] == nullptr) << row.text;
         EXPECT_EQ(r->generation, 0u) << row.text;
         for (unsigned i = 0; i < r->arity; ++i)
           EXPECT_EQ(head_var(frame, CELL(intptr_t(r->disp[i]))), framevar_cell(frame, goal[2 + i]))
@@ -182,7 +187,7 @@ TEST_F(ClauseTest, HeadBodyAndGoalVector) {
       }
     }
     EXPECT_EQ(goals, row.goals) << row.text;
-    EXPECT_EQ(records, row.records) << row.text;
+    EXPECT_EQ(ops, row.ops) << row.text;
     EXPECT_EQ(h->vars, row.vars) << row.text;
     EXPECT_EQ(h->names, nullptr);
   }

@@ -186,8 +186,8 @@ TEST_F(HeapGcTest, AClauseWithCallRecordsGivesItsWholeBlockBack) {
                    {ref_to(compound("q", {x})), ref_to(compound("r", {x, x}))});
   ASSERT_EQ(_1assertz(c), 1);
   horn *h = last_build_horn;
-  EXPECT_NE(goal_record(reinterpret_cast<CELL *>(&h->goals[0])), nullptr);
-  EXPECT_NE(goal_record(reinterpret_cast<CELL *>(&h->goals[1])), nullptr);
+  EXPECT_EQ(body_op(reinterpret_cast<CELL *>(&h->goals[0]))->code, BOP_RECORD);
+  EXPECT_EQ(body_op(reinterpret_cast<CELL *>(&h->goals[1]))->code, BOP_RECORD);
   ASSERT_EQ(retract_first(), 1);
   EXPECT_EQ(_0gc(), 1);
   EXPECT_EQ(P.heapcells, heap_);
@@ -200,7 +200,7 @@ TEST_F(HeapGcTest, AClauseWithoutCallRecordsGivesItsBlockBackAfterItsBody) {
   for (int round = 0; round < 2; ++round) {
     CELL *c = clause(ref_to(compound("p", {make_int(7)})), {ref_to(compound("r", {atom("a")}))});
     ASSERT_EQ(_1assertz(c), 1);
-    EXPECT_EQ(goal_record(reinterpret_cast<CELL *>(&last_build_horn->goals[0])), nullptr);
+    EXPECT_EQ(body_op(reinterpret_cast<CELL *>(&last_build_horn->goals[0]))->code, BOP_CALL);
     ASSERT_EQ(retract_first(), 1);
     EXPECT_EQ(_0gc(), 1);
     if (round == 1) {

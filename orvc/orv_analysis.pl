@@ -410,6 +410,14 @@
     '$pmVcallExit'(H, N, A, B, _).
 '$pmVbody'(H, B) :-
     nonvar(H),
+    builtin(B),
+    '$pmVboundArgs'(B, Ks),
+    !,
+    '$pmVbindSome'(Ks, B),
+    functor(B, _, A),
+    '$pmVseeArgs'(A, B).
+'$pmVbody'(H, B) :-
+    nonvar(H),
     '$pmVbindingGoal'(B),
     !,
     functor(B, _, A),
@@ -639,7 +647,27 @@
 '$pmVbindingBuiltin'(_, X == Y) :-
     !,
     '$pmVunifyModes'(X, Y).
+'$pmVbindingBuiltin'(_, unify_with_occurs_check(X, Y)) :-
+    !,
+    '$pmVunifyModes'(X, Y).
 '$pmVbindingBuiltin'(_, _).
+
+% '$pmVboundArgs'(Goal, Positions): a builtin that may leave some of its arguments as
+% they were, and the arguments that its success does instantiate. findall/3 binds
+% neither its template nor its goal, copy_term/2 copies a variable to a variable, and a
+% stored value or record may itself be a variable.
+'$pmVboundArgs'(findall(_, _, _), [3]).
+'$pmVboundArgs'(copy_term(_, _), []).
+'$pmVboundArgs'(setval(_, _), [1]).
+'$pmVboundArgs'(recorda(_, _, _), [1, 3]).
+'$pmVboundArgs'(recordz(_, _, _), [1, 3]).
+'$pmVboundArgs'(recorded(_, _, _), [1, 3]).
+
+'$pmVbindSome'([], _).
+'$pmVbindSome'([K|Ks], G) :-
+    arg(K, G, X),
+    '$pmVbind'(X),
+    '$pmVbindSome'(Ks, G).
 
 '$pmVunifyModes'(X, Y) :-
     '$pmVbound'(X),

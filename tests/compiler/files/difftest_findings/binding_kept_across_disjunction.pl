@@ -1,5 +1,5 @@
-% Fixed: an argument slot older than the newest choice point is no longer replaced by
-% the value at the end of its chain (tests/compiler/backtrack.cases).
+% Fixed: compiled code no longer replaces an argument slot by the value at the end of
+% its chain (tests/compiler/backtrack.cases, slots.cases).
 % Compiled (compact and fastcode), o1(X, a, a) answers X = 0; consulted it answers with
 % X unbound. The first branch binds Y by is/2 and fails at Y = a; the second branch sees
 % Y still bound to 0, as though the binding of is/2 were not undone when the

@@ -295,6 +295,7 @@ pWend(Ls, NP, NQ) :-
     '$broutsym',
     '$pWfuncList'(NP, p),
     '$pWfuncList'(NQ, q),
+    '$pMddecls',
     getval('$pMpbuiltins', Bs),
     '$pVreverse'(Bs, Fs),
     '$pWbuiltinDecls'(Fs),
@@ -508,7 +509,8 @@ pWclose :-
     setval('$pMpIndexingLevel', 0),
     setval('$p2Pfcount', 0),
     setval('$p2Pqcount', 0),
-    setval('$p2Pccount', 0).
+    setval('$p2Pccount', 0),
+    setval('$pMddirects', []).
 
 '$p2initClause' :-
     setval('$p2Pcount', 0),
@@ -517,8 +519,8 @@ pWclose :-
     setval('$p2Ptro', no).
 
 % '$p2cutRef'(L): the failure label here: the next clause's retry step while the head
-% of a clause that is not the last is compiled before any cut; else the newest choice
-% point.
+% of a clause that is not the last is compiled before any cut or the drop of a
+% dispatch's choice point ('$pMdneck'); else the newest choice point.
 '$p2cutRef'(-1) :-
     getval('$p2Ptype', inbody),
     !.
@@ -527,6 +529,9 @@ pWclose :-
     !.
 '$p2cutRef'(-1) :-
     getval('$paVCutissued', ture),
+    !.
+'$p2cutRef'(-1) :-
+    getval('$pMdneckDone', yes),
     !.
 '$p2cutRef'(L) :-
     L is '$p2Pfcount'.
@@ -553,6 +558,7 @@ pWclose :-
     pWpredHead(H, V),
     '$p2cutRef'(L),
     '$paVsetInOr'(H),
+    '$pMdplan'(H, C, Mo),
     '$pMpenter'(H, A, L),
     '$pMporMark',
     '$pTtabulate'(H),
@@ -580,6 +586,7 @@ pWclose :-
     setval('$p2Plastgoal', no),
     functor(H, _, A),
     '$p2incr'('$p2Pcount', C),
+    setval('$pMdneckDone', no),
     '$paVinit'(H, B, Ns),
     '$paVtInit'(A),
     '$paVvarCount'(VC),
@@ -593,6 +600,7 @@ pWclose :-
     '$p2commitKind'(B),
     '$p2normBody'((HG, B), HP, BP),
     '$p2head'(HP),
+    '$pMdneck'(C),
     '$p2flatten'(BP, Gs),
     '$p2lastCall'(Gs, Last, LC),
     '$p2body'(Gs, Last, LC),
@@ -620,6 +628,7 @@ pWclose :-
     setval('$p2Pfcount', X),
     '$p2cutRef'(L),
     '$pMpredoFunc'(X, L),
+    '$pMddirect'(X),
     '$pMpenv'(NV).
 
 '$p2clauseCut'(1) :-

@@ -320,6 +320,7 @@ void _Pcmodecheck(CELL *argument, int code, const char *name, int arity);
 CELL *_cPXcall(Q *p, CELL *cf, unsigned n, unsigned module); /* frame over n pushed args */
 CELL *_cPXenter(Q *p, long n, PF retry); /* choice point; n cells kept free beyond it */
 CELL *_cPXredo(Q *p);                    /* back to the newest choice point; its frame */
+void _cPXonly(Q *p);                     /* drops the newest choice point */
 void _Pcut(Q *p, CELL *f);               /* drops the choice points of f and younger */
 
 /* Nested runs for C code inside a step: _Psyexec runs a compiled entry over the n
@@ -560,6 +561,47 @@ int _cAXsubn(CELL *x, CELL *y, long n, const CELL *goal, CELL *cf);
   _cPXmargin(p, (S))
 /* The S global cells of the entry made free again after a call or a builtin. */
 #define _cPmargin(S) _cPXmargin(p, (S))
+/* ---- first-argument dispatch ---- */
+
+/* The term at s dereferenced when it is an atom, a small integer or a structure, the
+   first arguments that select clauses; else 0 (unbound, or a box). */
+static inline CELL *_cPXkey(CELL *s) {
+  while (!(*s & 1)) s = (CELL *)*s;
+  CELL tag = *s & 0xFF;
+  return tag == T_ATOM || tag == T_INT || tag == T_FUNCTOR ? s : 0;
+}
+/* Nonzero when the first argument at s selects clauses; d then holds its term. */
+#define _cPkey(d, s) (((d) = _cPXkey(s)) != 0)
+/* The selecting term d is the atom or small integer at n; is a structure of the name
+   at n (an atom or a header cell) and arity a. */
+#define _cPkeyc(d, n) (*(d) == *(const CELL *)(n))
+#define _cPkeyf(d, n, a) \
+  (*(d) == ((*(const CELL *)(n) & ~(CELL)0xFF) | T_FUNCTOR) && ((d)[1] & 0xFFFF) == (CELL)(a))
+/* The mark of a choice point whose last selected clause is clause k (0: no mark); it
+   sits in the choice point's alternative cell, which compiled code leaves unbound. */
+#define _cPmark(k) ((k) ? ((CELL)(k) << 8) | T_INT : (CELL)T_VAR)
+/* The entry's choice point, with retry step L, for selected clauses the last of which
+   is clause k; the entry statement after a dispatch, which has placed L0. */
+#define _cPenterm(S, L, k) (_cPXenter(p, (S), (PF)(L))[4] = _cPmark(k))
+/* The selected clauses start at the clause of retry step L: its choice point is made
+   and the step runs at once. */
+#define _cPretry(S, L, k) \
+  do {                     \
+    _cPenterm(S, L, k);    \
+    return L(p, cf);       \
+  } while (0)
+/* Only the last clause is selected: it runs without a choice point, from D, the part of
+   its retry step after the return to the choice point. */
+#define _cPlast(S, D)  \
+  do {                  \
+    _cPXmargin(p, (S)); \
+    return D(p, cf);    \
+  } while (0)
+/* Clause k has matched its head and is the last selected one: the choice point of the
+   entry goes when it is still the newest. */
+#define _cPonly(k) \
+  if (p->bf[4] == _cPmark(k) && (CELL *)p->bf[1] == cf) _cPXonly(p)
+
 /* A retry step: back to the newest choice point, whose frame is the clause's. */
 #define _cPredo(p) (cf = _cPXredo(p))
 /* A retry step of a deterministic predicate: it has no choice point to go back to. */

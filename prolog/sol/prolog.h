@@ -550,6 +550,13 @@ int _cAXsubn(CELL *x, CELL *y, long n, const CELL *goal, CELL *cf);
 
 /* ---- function starts and ends ---- */
 
+/* Nonzero in test runs whose collector runs at every N-th check of the global stack. */
+extern long _Pmgevery;
+/* Makes S global cells free: in line while there is room and no collection is due. */
+static inline void _cPXroom(Q *p, long n) {
+  if (p->gstack - p->trail <= n || _Pmgevery) _cPXmargin(p, n);
+}
+
 /* Entry of a predicate with a choice point whose retry step is L, keeping S global
    cells free; L0 is where a self-recursive last call starts the predicate again. */
 #define _cPenter(A, S, L) \
@@ -558,9 +565,9 @@ int _cAXsubn(CELL *x, CELL *y, long n, const CELL *goal, CELL *cf);
 /* Entry of a deterministic predicate: no choice point, the same margin. */
 #define _cPenterd(A, S) \
   L0:                   \
-  _cPXmargin(p, (S))
+  _cPXroom(p, (S))
 /* The S global cells of the entry made free again after a call or a builtin. */
-#define _cPmargin(S) _cPXmargin(p, (S))
+#define _cPmargin(S) _cPXroom(p, (S))
 /* ---- first-argument dispatch ---- */
 
 /* The term at s dereferenced when it is an atom, a small integer or a structure, the
@@ -594,7 +601,7 @@ static inline CELL *_cPXkey(CELL *s) {
    its retry step after the return to the choice point. */
 #define _cPlast(S, D)  \
   do {                  \
-    _cPXmargin(p, (S)); \
+    _cPXroom(p, (S));   \
     return D(p, cf);    \
   } while (0)
 /* Clause k has matched its head and is the last selected one: the choice point of the
@@ -611,8 +618,15 @@ static inline CELL *_cPXkey(CELL *s) {
 /* The interrupt check of the option interrupt: a pending signal or action is served. */
 #define _cPintrpt() \
   if (p->pending) _Ppendexec()
-/* The clause's n local variables below the frame, unbound; and given back. */
-#define _cPenv(n) _Pczenv(cf, (n))
+/* The clause's n local variables below the frame, unbound, checked against the local
+   stack's limit first; and given back. */
+void _cPlocalovfl(void);
+static inline void _cPXenv(Q *p, CELL *cf, long n) {
+  if (cf - n <= p->llimit) _cPlocalovfl();
+  p->lstack = cf - n;
+  for (long i = 0; i < n; ++i) p->lstack[i] = T_VAR;
+}
+#define _cPenv(n) _cPXenv(p, cf, (n))
 #define _cPpopenv() (p->lstack = cf)
 /* The clause has succeeded: the continuation of the call. */
 #define _cPexit(A) return p->cont
@@ -684,13 +698,20 @@ typedef CELL *_cUslotref __attribute__((may_alias));
    term, as the interpreter passes arguments, so the stack collector sees and moves what
    the builtin is given. A failure goes to L; an error the builtin raises, an abort or a
    throw leaves the function by the engine's long jumps, as from the interpreter's call. */
-void _cPlocalovfl(void);
 #define _cPbargs(n) ((p->lstack -= (n)) <= p->llimit ? _cPlocalovfl() : (void)0)
 #define _cPbarg(i, x) (p->lstack[i] = (CELL)(x))
 #define _cPbcall(f, n) _cPXbuiltin(p, (void (*)(void))(f), #f, (n))
 #define _cPbuiltin(c, L) if (!(c)) return (PF)(L)
 
 /* ---- operands ---- */
+
+/* The end of the reference chain from s, in line. */
+static inline CELL *_cUXd(CELL *s) {
+  while (!(*s & 1)) s = (CELL *)*s;
+  return s;
+}
+/* The cell a slot holds for the term at t: an immediate copied, else a reference. */
+static inline CELL _cUXcell(CELL *t) { return *t & 2 && *t != T_VAR ? *t : (CELL)t; }
 
 /* A variable reached through its slot. */
 #define _cUref(s) (s)
@@ -699,40 +720,58 @@ void _cPlocalovfl(void);
 /* A new unbound global cell. */
 #define _cU_push() (*--G = T_VAR, G)
 /* Argument i of the compound that the variable at s holds. */
-#define _cUarg(s, i) _cUXarg((s), (i))
+#define _cUarg(s, i) (_cUXd((CELL *)(s)) + 1 + (i))
 /* Dereferences the variable at s in place (the second operand names the same slot). */
-#define _cUderefr(d, s) _cUXderefslot(d)
-#define _cUderefrx(d, s) _cUXderefslot(d)
+static inline void _cUXderefin(CELL *s) {
+  CELL *t = _cUXd(s);
+  if (t != s) *s = _cUXcell(t);
+}
+#define _cUderefr(d, s) _cUXderefin((CELL *)(d))
+#define _cUderefrx(d, s) _cUXderefin((CELL *)(d))
 
 /* ---- unification and tests: each goes to L when it fails ---- */
 
 /* The matrix routines, named by the states of their operands (fresh, initialised,
    dereferenced, output, any, bound); the second operand of _cUva, _cUpx, _cUua and
    _cUpa is an atom or small-integer cell. */
-#define _cUvv(a, b, L) if (!_cUXpp((CELL *)(a), (CELL *)(b))) return (PF)(L)
-#define _cUvw(a, b, L) if (!_cUXpp((CELL *)(a), (CELL *)(b))) return (PF)(L)
-#define _cUvx(a, b, L) if (!_cUXpp((CELL *)(a), (CELL *)(b))) return (PF)(L)
-#define _cUvu(a, b, L) if (!_cUXpp((CELL *)(a), (CELL *)(b))) return (PF)(L)
-#define _cUvp(a, b, L) if (!_cUXpp((CELL *)(a), (CELL *)(b))) return (PF)(L)
+/* A fresh variable, which nothing refers to yet, takes a bound term in line: the cell
+   for it, the binding trailed as the runtime trails a frame's cells under a compiled
+   choice point; an unbound term goes to the runtime. */
+static inline int _cUXfresh(Q *p, CELL *a, CELL *b) {
+  CELL *t = _cUXd(b);
+  if (*t == T_VAR) return _cUXpp(a, b);
+  *a = _cUXcell(t);
+  *p->trail++ = (CELL)a;
+  return 1;
+}
+#define _cUvv(a, b, L) if (!_cUXfresh(p, (CELL *)(a), (CELL *)(b))) return (PF)(L)
+#define _cUvw(a, b, L) if (!_cUXfresh(p, (CELL *)(a), (CELL *)(b))) return (PF)(L)
+#define _cUvx(a, b, L) if (!_cUXfresh(p, (CELL *)(a), (CELL *)(b))) return (PF)(L)
+#define _cUvu(a, b, L) if (!_cUXfresh(p, (CELL *)(a), (CELL *)(b))) return (PF)(L)
+#define _cUvp(a, b, L) if (!_cUXfresh(p, (CELL *)(a), (CELL *)(b))) return (PF)(L)
 #define _cUpp(a, b, L) if (!_cUXpp((CELL *)(a), (CELL *)(b))) return (PF)(L)
 #define _cUup(a, b, L) if (!_cUXpp((CELL *)(a), (CELL *)(b))) return (PF)(L)
 #define _cUut(a, b, L) if (!_cUXpp((CELL *)(a), (CELL *)(b))) return (PF)(L)
-#define _cUva(a, b, L) if (!_cUXpx((CELL *)(a), (const CELL *)(b))) return (PF)(L)
-#define _cUpx(a, b, L) if (!_cUXpx((CELL *)(a), (const CELL *)(b))) return (PF)(L)
-#define _cUua(a, b, L) if (!_cUXpx((CELL *)(a), (const CELL *)(b))) return (PF)(L)
-#define _cUpa(a, b, L) if (!_cUXpx((CELL *)(a), (const CELL *)(b))) return (PF)(L)
+#define _cUXconst(a, b) \
+  (*_cUXd((CELL *)(a)) == *(const CELL *)(b) || _cUXpx((CELL *)(a), (const CELL *)(b)))
+#define _cUva(a, b, L) if (!_cUXconst(a, b)) return (PF)(L)
+#define _cUpx(a, b, L) if (!_cUXconst(a, b)) return (PF)(L)
+#define _cUua(a, b, L) if (!_cUXconst(a, b)) return (PF)(L)
+#define _cUpa(a, b, L) if (!_cUXconst(a, b)) return (PF)(L)
 /* Identity and non-identity (==/2, \==/2). */
 #define _cUeq(a, b, L) if (!_cUXeq((CELL *)(a), (CELL *)(b))) return (PF)(L)
 #define _cUneq(a, b, L) if (_cUXeq((CELL *)(a), (CELL *)(b))) return (PF)(L)
 /* The variable is the atom at n; is a compound of the name at n and arity a. */
 #define _cUisatom(x, n, L) if (_cUXderef(x).value != *(const CELL *)(n)) return (PF)(L)
-#define _cUiscompound(x, n, a, L) \
-  if (!_cUXiscompound((x), (const CELL *)(n), (a))) return (PF)(L)
+#define _cUiscompound(x, n, a, L)                                                 \
+  if (*_cUXd((CELL *)(x)) != ((*(const CELL *)(n) & ~(CELL)0xFF) | T_FUNCTOR) || \
+      (_cUXd((CELL *)(x))[1] & 0xFFFF) != (CELL)(a))                            \
+  return (PF)(L)
 /* The variable is the list [h|t], made when it is unbound. */
 #define _cUlist(x, h, t, L) \
   if (!_cUXlist((CELL *)(x), (CELL *)(h), (CELL *)(t))) return (PF)(L)
 /* Opens the block that runs when the variable is bound. */
-#define _cUifnotundef(x) if (_cUXderef(x).tag != T_VAR)
+#define _cUifnotundef(x) if (*_cUXd((CELL *)(x)) != T_VAR)
 
 /* ---- building structures at G ---- */
 
@@ -743,10 +782,25 @@ void _cPlocalovfl(void);
    at x (a fresh variable is bound to the cell, any other is referred to or copied). */
 #define _cU_assign(k) (G[k] = T_VAR)
 #define _cUaassign(x, k) (G[k] = *(const CELL *)(x))
-#define _cUassign(x, k) _cUXassign((CELL)(x), G + (k))
-#define _cUvassign(x, k) _cUXassign((CELL)(x), G + (k))
-#define _cUuassign(x, k) _cUXassign((CELL)(x), G + (k))
-#define _cUyassign(x, k) _cUXassign((CELL)(x), G + (k))
+/* The routine behind them, in line when x refers to a bound term, whose cell is copied
+   (an immediate) or referred to (a box or a structure); else that of the runtime, which
+   binds a fresh variable. */
+static inline CELL *_cUXput(CELL x, CELL *slot) {
+  *slot = T_VAR;
+  if (!(x & 1)) {
+    CELL *t = (CELL *)x;
+    while (!(*t & 1)) t = (CELL *)*t;
+    if (*t != T_VAR) {
+      *slot = *t & 2 ? *t : (CELL)t;
+      return slot;
+    }
+  }
+  return _cUXassign(x, slot);
+}
+#define _cUassign(x, k) _cUXput((CELL)(x), G + (k))
+#define _cUvassign(x, k) _cUXput((CELL)(x), G + (k))
+#define _cUuassign(x, k) _cUXput((CELL)(x), G + (k))
+#define _cUyassign(x, k) _cUXput((CELL)(x), G + (k))
 
 /* ---- arithmetic: each goes to L when the goal fails ---- */
 

@@ -692,7 +692,7 @@ pWendBody :-
     !.
 '$pMuCostVar'(_, M, 1) :-
     '$paVstate'(M, S),
-    member(S, [w, u, p]),
+    member(S, [v, w, u, p]),
     !.
 '$pMuCostVar'(_, _, 0).
 

@@ -550,6 +550,14 @@ int _cAXsubn(CELL *x, CELL *y, long n, const CELL *goal, CELL *cf);
 
 /* ---- function starts and ends ---- */
 
+/* The end of the reference chain from s, in line. */
+static inline CELL *_cUXd(CELL *s) {
+  while (!(*s & 1)) s = (CELL *)*s;
+  return s;
+}
+/* The cell a slot holds for the term at t: an immediate copied, else a reference. */
+static inline CELL _cUXcell(CELL *t) { return *t & 2 && *t != T_VAR ? *t : (CELL)t; }
+
 /* Nonzero in test runs whose collector runs at every N-th check of the global stack. */
 extern long _Pmgevery;
 /* Makes S global cells free: in line while there is room and no collection is due. */
@@ -676,7 +684,14 @@ static inline void _cPXenv(Q *p, CELL *cf, long n) {
 /* The clause's frame before its slots take the arguments of a self-recursive last call:
    the frame itself when no choice point needs it or its n locals, else a copy of both
    below the local top (the old cells stay for the choice point), which becomes cf. */
-#define _cPtroenv(n) (cf = _cPXtroframe(p, cf, (n)))
+static inline CELL *_cPXtro(Q *p, CELL *cf, long n) {
+  if (cf < (CELL *)p->bf[1]) {
+    p->lstack = cf - n;
+    return cf;
+  }
+  return _cPXtroframe(p, cf, n);
+}
+#define _cPtroenv(n) (cf = _cPXtro(p, cf, (n)))
 /* The jump back to the predicate's entry step over the reused frame, from a retry or
    continuation step; the entry step itself writes "goto L0". */
 #define _cPtrocall(F) return (PF)(F)
@@ -687,8 +702,13 @@ typedef CELL *_cUslotref __attribute__((may_alias));
 /* The address of the value of an initialised (w) or dereferenced (x) variable where it
    outlives the frame: a frame's unbound cell is bound to a new global variable, a frame's
    immediate copied to a new global cell. */
-#define _cUwpush(s) _cUXglobalize(s)
-#define _cUxpush(s) _cUXglobalize(s)
+static inline CELL *_cUXoutlive(Q *p, CELL *s) {
+  CELL *t = _cUXd(s);
+  if (t < p->lbottom || t >= p->gstack || !(*t & 2)) return t;
+  return _cUXglobalize(s);
+}
+#define _cUwpush(s) _cUXoutlive(p, (CELL *)(s))
+#define _cUxpush(s) _cUXoutlive(p, (CELL *)(s))
 
 /* ---- calls of C builtins ---- */
 
@@ -704,14 +724,6 @@ typedef CELL *_cUslotref __attribute__((may_alias));
 #define _cPbuiltin(c, L) if (!(c)) return (PF)(L)
 
 /* ---- operands ---- */
-
-/* The end of the reference chain from s, in line. */
-static inline CELL *_cUXd(CELL *s) {
-  while (!(*s & 1)) s = (CELL *)*s;
-  return s;
-}
-/* The cell a slot holds for the term at t: an immediate copied, else a reference. */
-static inline CELL _cUXcell(CELL *t) { return *t & 2 && *t != T_VAR ? *t : (CELL)t; }
 
 /* A variable reached through its slot. */
 #define _cUref(s) (s)

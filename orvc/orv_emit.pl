@@ -319,6 +319,15 @@ pWendBody :-
     setval('$pMpfunc', N / A),
     '$psize'(H, S),
     setval('$pMpsize', S),
+    '$pMpentry'(Ar, S, L).
+
+% '$pMpentry'(Arity, S, L): the entry statement and the interrupt check, or the
+% first-argument dispatch that holds both (orv_dispatch.pl).
+'$pMpentry'(_, S, _) :-
+    getval('$pMdplan', plan(_, _, _, _)),
+    !,
+    '$pMdentry'(S).
+'$pMpentry'(Ar, S, L) :-
     '$pMpenterStmt'(Ar, S, L),
     '$pMpintrpt'.
 
@@ -683,7 +692,7 @@ pWendBody :-
     !.
 '$pMuCostVar'(_, M, 1) :-
     '$paVstate'(M, S),
-    member(S, [w, u, p]),
+    member(S, [v, w, u, p]),
     !.
 '$pMuCostVar'(_, _, 0).
 

@@ -295,6 +295,7 @@ pWend(Ls, NP, NQ) :-
     '$broutsym',
     '$pWfuncList'(NP, p),
     '$pWfuncList'(NQ, q),
+    '$pMddecls',
     getval('$pMpbuiltins', Bs),
     '$pVreverse'(Bs, Fs),
     '$pWbuiltinDecls'(Fs),
@@ -508,7 +509,8 @@ pWclose :-
     setval('$pMpIndexingLevel', 0),
     setval('$p2Pfcount', 0),
     setval('$p2Pqcount', 0),
-    setval('$p2Pccount', 0).
+    setval('$p2Pccount', 0),
+    setval('$pMddirects', []).
 
 '$p2initClause' :-
     setval('$p2Pcount', 0),
@@ -517,8 +519,8 @@ pWclose :-
     setval('$p2Ptro', no).
 
 % '$p2cutRef'(L): the failure label here: the next clause's retry step while the head
-% of a clause that is not the last is compiled before any cut; else the newest choice
-% point.
+% of a clause that is not the last is compiled before any cut or the drop of a
+% dispatch's choice point ('$pMdneck'); else the newest choice point.
 '$p2cutRef'(-1) :-
     getval('$p2Ptype', inbody),
     !.
@@ -527,6 +529,9 @@ pWclose :-
     !.
 '$p2cutRef'(-1) :-
     getval('$paVCutissued', ture),
+    !.
+'$p2cutRef'(-1) :-
+    getval('$pMdneckDone', yes),
     !.
 '$p2cutRef'(L) :-
     L is '$p2Pfcount'.
@@ -554,6 +559,7 @@ pWclose :-
     '$p2cutRef'(L),
     '$paVsetInOr'(H),
     '$paVsetInCalled'(H),
+    '$pMdplan'(H, C, Mo),
     '$pMpenter'(H, A, L),
     '$pMporMark',
     '$pTtabulate'(H),
@@ -581,6 +587,7 @@ pWclose :-
     setval('$p2Plastgoal', no),
     functor(H, _, A),
     '$p2incr'('$p2Pcount', C),
+    setval('$pMdneckDone', no),
     '$paVinit'(H, B, Ns),
     '$paVtInit'(A),
     '$paVvarCount'(VC),
@@ -594,6 +601,7 @@ pWclose :-
     '$p2commitKind'(B),
     '$p2normBody'((HG, B), HP, BP),
     '$p2head'(HP),
+    '$pMdneck'(C),
     '$p2flatten'(BP, Gs),
     '$p2lastCall'(Gs, Last, LC),
     '$p2body'(Gs, Last, LC),
@@ -621,6 +629,7 @@ pWclose :-
     setval('$p2Pfcount', X),
     '$p2cutRef'(L),
     '$pMpredoFunc'(X, L),
+    '$pMddirect'(X),
     '$pMpenv'(NV).
 
 '$p2clauseCut'(1) :-

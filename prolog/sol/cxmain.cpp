@@ -276,6 +276,15 @@ CELL *_cPXredo(Q *p) {
   return p->frame;
 }
 
+// Drops the newest choice point once the first-argument dispatch of compiled code has
+// found its clause the last one that can match; its cells on the global stack go with
+// it when nothing lies above them.
+void _cPXonly(Q *p) {
+  CELL *b = p->bf;
+  if (p->gstack == b) p->gstack += CHOICE_WORDS;
+  p->bf = choice_prev(b);
+}
+
 CELL *_Pbframe(CELL *f) {
   CELL *b = P.bf;
   while (choice_frame(b) < f && choice_prev(b) != b) b = choice_prev(b);

@@ -320,6 +320,7 @@ void _Pcmodecheck(CELL *argument, int code, const char *name, int arity);
 CELL *_cPXcall(Q *p, CELL *cf, unsigned n, unsigned module); /* frame over n pushed args */
 CELL *_cPXenter(Q *p, long n, PF retry); /* choice point; n cells kept free beyond it */
 CELL *_cPXredo(Q *p);                    /* back to the newest choice point; its frame */
+void _cPXonly(Q *p);                     /* drops the newest choice point */
 void _Pcut(Q *p, CELL *f);               /* drops the choice points of f and younger */
 
 /* Nested runs for C code inside a step: _Psyexec runs a compiled entry over the n
@@ -548,6 +549,21 @@ int _cAXsubn(CELL *x, CELL *y, long n, const CELL *goal, CELL *cf);
 
 /* ---- function starts and ends ---- */
 
+/* The end of the reference chain from s, in line. */
+static inline CELL *_cUXd(CELL *s) {
+  while (!(*s & 1)) s = (CELL *)*s;
+  return s;
+}
+/* The cell a slot holds for the term at t: an immediate copied, else a reference. */
+static inline CELL _cUXcell(CELL *t) { return *t & 2 && *t != T_VAR ? *t : (CELL)t; }
+
+/* Nonzero in test runs whose collector runs at every N-th check of the global stack. */
+extern long _Pmgevery;
+/* Makes S global cells free: in line while there is room and no collection is due. */
+static inline void _cPXroom(Q *p, long n) {
+  if (p->gstack - p->trail <= n || _Pmgevery) _cPXmargin(p, n);
+}
+
 /* Entry of a predicate with a choice point whose retry step is L, keeping S global
    cells free; L0 is where a self-recursive last call starts the predicate again. */
 #define _cPenter(A, S, L) \
@@ -556,9 +572,50 @@ int _cAXsubn(CELL *x, CELL *y, long n, const CELL *goal, CELL *cf);
 /* Entry of a deterministic predicate: no choice point, the same margin. */
 #define _cPenterd(A, S) \
   L0:                   \
-  _cPXmargin(p, (S))
+  _cPXroom(p, (S))
 /* The S global cells of the entry made free again after a call or a builtin. */
-#define _cPmargin(S) _cPXmargin(p, (S))
+#define _cPmargin(S) _cPXroom(p, (S))
+/* ---- first-argument dispatch ---- */
+
+/* The term at s dereferenced when it is an atom, a small integer or a structure, the
+   first arguments that select clauses; else 0 (unbound, or a box). */
+static inline CELL *_cPXkey(CELL *s) {
+  while (!(*s & 1)) s = (CELL *)*s;
+  CELL tag = *s & 0xFF;
+  return tag == T_ATOM || tag == T_INT || tag == T_FUNCTOR ? s : 0;
+}
+/* Nonzero when the first argument at s selects clauses; d then holds its term. */
+#define _cPkey(d, s) (((d) = _cPXkey(s)) != 0)
+/* The selecting term d is the atom or small integer at n; is a structure of the name
+   at n (an atom or a header cell) and arity a. */
+#define _cPkeyc(d, n) (*(d) == *(const CELL *)(n))
+#define _cPkeyf(d, n, a) \
+  (*(d) == ((*(const CELL *)(n) & ~(CELL)0xFF) | T_FUNCTOR) && ((d)[1] & 0xFFFF) == (CELL)(a))
+/* The mark of a choice point whose last selected clause is clause k (0: no mark); it
+   sits in the choice point's alternative cell, which compiled code leaves unbound. */
+#define _cPmark(k) ((k) ? ((CELL)(k) << 8) | T_INT : (CELL)T_VAR)
+/* The entry's choice point, with retry step L, for selected clauses the last of which
+   is clause k; the entry statement after a dispatch, which has placed L0. */
+#define _cPenterm(S, L, k) (_cPXenter(p, (S), (PF)(L))[4] = _cPmark(k))
+/* The selected clauses start at the clause of retry step L: its choice point is made
+   and the step runs at once. */
+#define _cPretry(S, L, k) \
+  do {                     \
+    _cPenterm(S, L, k);    \
+    return L(p, cf);       \
+  } while (0)
+/* Only the last clause is selected: it runs without a choice point, from D, the part of
+   its retry step after the return to the choice point. */
+#define _cPlast(S, D)  \
+  do {                  \
+    _cPXroom(p, (S));   \
+    return D(p, cf);    \
+  } while (0)
+/* Clause k has matched its head and is the last selected one: the choice point of the
+   entry goes when it is still the newest. */
+#define _cPonly(k) \
+  if (p->bf[4] == _cPmark(k) && (CELL *)p->bf[1] == cf) _cPXonly(p)
+
 /* A retry step: back to the newest choice point, whose frame is the clause's. */
 #define _cPredo(p) (cf = _cPXredo(p))
 /* A retry step of a deterministic predicate: it has no choice point to go back to. */
@@ -568,8 +625,15 @@ int _cAXsubn(CELL *x, CELL *y, long n, const CELL *goal, CELL *cf);
 /* The interrupt check of the option interrupt: a pending signal or action is served. */
 #define _cPintrpt() \
   if (p->pending) _Ppendexec()
-/* The clause's n local variables below the frame, unbound; and given back. */
-#define _cPenv(n) _Pczenv(cf, (n))
+/* The clause's n local variables below the frame, unbound, checked against the local
+   stack's limit first; and given back. */
+void _cPlocalovfl(void);
+static inline void _cPXenv(Q *p, CELL *cf, long n) {
+  if (cf - n <= p->llimit) _cPlocalovfl();
+  p->lstack = cf - n;
+  for (long i = 0; i < n; ++i) p->lstack[i] = T_VAR;
+}
+#define _cPenv(n) _cPXenv(p, cf, (n))
 #define _cPpopenv() (p->lstack = cf)
 /* The clause has succeeded: the continuation of the call. */
 #define _cPexit(A) return p->cont
@@ -619,7 +683,14 @@ int _cAXsubn(CELL *x, CELL *y, long n, const CELL *goal, CELL *cf);
 /* The clause's frame before its slots take the arguments of a self-recursive last call:
    the frame itself when no choice point needs it or its n locals, else a copy of both
    below the local top (the old cells stay for the choice point), which becomes cf. */
-#define _cPtroenv(n) (cf = _cPXtroframe(p, cf, (n)))
+static inline CELL *_cPXtro(Q *p, CELL *cf, long n) {
+  if (cf < (CELL *)p->bf[1]) {
+    p->lstack = cf - n;
+    return cf;
+  }
+  return _cPXtroframe(p, cf, n);
+}
+#define _cPtroenv(n) (cf = _cPXtro(p, cf, (n)))
 /* The jump back to the predicate's entry step over the reused frame, from a retry or
    continuation step; the entry step itself writes "goto L0". */
 #define _cPtrocall(F) return (PF)(F)
@@ -630,8 +701,13 @@ typedef CELL *_cUslotref __attribute__((may_alias));
 /* The address of the value of an initialised (w) or dereferenced (x) variable where it
    outlives the frame: a frame's unbound cell is bound to a new global variable, a frame's
    immediate copied to a new global cell. */
-#define _cUwpush(s) _cUXglobalize(s)
-#define _cUxpush(s) _cUXglobalize(s)
+static inline CELL *_cUXoutlive(Q *p, CELL *s) {
+  CELL *t = _cUXd(s);
+  if (t < p->lbottom || t >= p->gstack || !(*t & 2)) return t;
+  return _cUXglobalize(s);
+}
+#define _cUwpush(s) _cUXoutlive(p, (CELL *)(s))
+#define _cUxpush(s) _cUXoutlive(p, (CELL *)(s))
 
 /* ---- calls of C builtins ---- */
 
@@ -641,7 +717,6 @@ typedef CELL *_cUslotref __attribute__((may_alias));
    term, as the interpreter passes arguments, so the stack collector sees and moves what
    the builtin is given. A failure goes to L; an error the builtin raises, an abort or a
    throw leaves the function by the engine's long jumps, as from the interpreter's call. */
-void _cPlocalovfl(void);
 #define _cPbargs(n) ((p->lstack -= (n)) <= p->llimit ? _cPlocalovfl() : (void)0)
 #define _cPbarg(i, x) (p->lstack[i] = (CELL)(x))
 #define _cPbcall(f, n) _cPXbuiltin(p, (void (*)(void))(f), #f, (n))
@@ -656,7 +731,7 @@ void _cPlocalovfl(void);
 /* A new unbound global cell. */
 #define _cU_push() (*--G = T_VAR, G)
 /* Argument i of the compound that the variable at s holds. */
-#define _cUarg(s, i) _cUXarg((s), (i))
+#define _cUarg(s, i) (_cUXd((CELL *)(s)) + 1 + (i))
 /* Dereferences the variable at s. Every routine dereferences its operands itself, and
    the slot is left as it is: an argument slot is read again by the retry of a later
    clause, after the bindings its reference chain passes through have been undone, so a
@@ -669,30 +744,44 @@ void _cPlocalovfl(void);
 /* The matrix routines, named by the states of their operands (fresh, initialised,
    dereferenced, output, any, bound); the second operand of _cUva, _cUpx, _cUua and
    _cUpa is an atom or small-integer cell. */
-#define _cUvv(a, b, L) if (!_cUXpp((CELL *)(a), (CELL *)(b))) return (PF)(L)
-#define _cUvw(a, b, L) if (!_cUXpp((CELL *)(a), (CELL *)(b))) return (PF)(L)
-#define _cUvx(a, b, L) if (!_cUXpp((CELL *)(a), (CELL *)(b))) return (PF)(L)
-#define _cUvu(a, b, L) if (!_cUXpp((CELL *)(a), (CELL *)(b))) return (PF)(L)
-#define _cUvp(a, b, L) if (!_cUXpp((CELL *)(a), (CELL *)(b))) return (PF)(L)
+/* A fresh variable, which nothing refers to yet, takes a bound term in line: the cell
+   for it, the binding trailed as the runtime trails a frame's cells under a compiled
+   choice point; an unbound term goes to the runtime. */
+static inline int _cUXfresh(Q *p, CELL *a, CELL *b) {
+  CELL *t = _cUXd(b);
+  if (*t == T_VAR) return _cUXpp(a, b);
+  *a = _cUXcell(t);
+  *p->trail++ = (CELL)a;
+  return 1;
+}
+#define _cUvv(a, b, L) if (!_cUXfresh(p, (CELL *)(a), (CELL *)(b))) return (PF)(L)
+#define _cUvw(a, b, L) if (!_cUXfresh(p, (CELL *)(a), (CELL *)(b))) return (PF)(L)
+#define _cUvx(a, b, L) if (!_cUXfresh(p, (CELL *)(a), (CELL *)(b))) return (PF)(L)
+#define _cUvu(a, b, L) if (!_cUXfresh(p, (CELL *)(a), (CELL *)(b))) return (PF)(L)
+#define _cUvp(a, b, L) if (!_cUXfresh(p, (CELL *)(a), (CELL *)(b))) return (PF)(L)
 #define _cUpp(a, b, L) if (!_cUXpp((CELL *)(a), (CELL *)(b))) return (PF)(L)
 #define _cUup(a, b, L) if (!_cUXpp((CELL *)(a), (CELL *)(b))) return (PF)(L)
 #define _cUut(a, b, L) if (!_cUXpp((CELL *)(a), (CELL *)(b))) return (PF)(L)
-#define _cUva(a, b, L) if (!_cUXpx((CELL *)(a), (const CELL *)(b))) return (PF)(L)
-#define _cUpx(a, b, L) if (!_cUXpx((CELL *)(a), (const CELL *)(b))) return (PF)(L)
-#define _cUua(a, b, L) if (!_cUXpx((CELL *)(a), (const CELL *)(b))) return (PF)(L)
-#define _cUpa(a, b, L) if (!_cUXpx((CELL *)(a), (const CELL *)(b))) return (PF)(L)
+#define _cUXconst(a, b) \
+  (*_cUXd((CELL *)(a)) == *(const CELL *)(b) || _cUXpx((CELL *)(a), (const CELL *)(b)))
+#define _cUva(a, b, L) if (!_cUXconst(a, b)) return (PF)(L)
+#define _cUpx(a, b, L) if (!_cUXconst(a, b)) return (PF)(L)
+#define _cUua(a, b, L) if (!_cUXconst(a, b)) return (PF)(L)
+#define _cUpa(a, b, L) if (!_cUXconst(a, b)) return (PF)(L)
 /* Identity and non-identity (==/2, \==/2). */
 #define _cUeq(a, b, L) if (!_cUXeq((CELL *)(a), (CELL *)(b))) return (PF)(L)
 #define _cUneq(a, b, L) if (_cUXeq((CELL *)(a), (CELL *)(b))) return (PF)(L)
 /* The variable is the atom at n; is a compound of the name at n and arity a. */
 #define _cUisatom(x, n, L) if (_cUXderef(x).value != *(const CELL *)(n)) return (PF)(L)
-#define _cUiscompound(x, n, a, L) \
-  if (!_cUXiscompound((x), (const CELL *)(n), (a))) return (PF)(L)
+#define _cUiscompound(x, n, a, L)                                                 \
+  if (*_cUXd((CELL *)(x)) != ((*(const CELL *)(n) & ~(CELL)0xFF) | T_FUNCTOR) || \
+      (_cUXd((CELL *)(x))[1] & 0xFFFF) != (CELL)(a))                            \
+  return (PF)(L)
 /* The variable is the list [h|t], made when it is unbound. */
 #define _cUlist(x, h, t, L) \
   if (!_cUXlist((CELL *)(x), (CELL *)(h), (CELL *)(t))) return (PF)(L)
 /* Opens the block that runs when the variable is bound. */
-#define _cUifnotundef(x) if (_cUXderef(x).tag != T_VAR)
+#define _cUifnotundef(x) if (*_cUXd((CELL *)(x)) != T_VAR)
 
 /* ---- building structures at G ---- */
 
@@ -703,10 +792,25 @@ void _cPlocalovfl(void);
    at x (a fresh variable is bound to the cell, any other is referred to or copied). */
 #define _cU_assign(k) (G[k] = T_VAR)
 #define _cUaassign(x, k) (G[k] = *(const CELL *)(x))
-#define _cUassign(x, k) _cUXassign((CELL)(x), G + (k))
-#define _cUvassign(x, k) _cUXassign((CELL)(x), G + (k))
-#define _cUuassign(x, k) _cUXassign((CELL)(x), G + (k))
-#define _cUyassign(x, k) _cUXassign((CELL)(x), G + (k))
+/* The routine behind them, in line when x refers to a bound term, whose cell is copied
+   (an immediate) or referred to (a box or a structure); else that of the runtime, which
+   binds a fresh variable. */
+static inline CELL *_cUXput(CELL x, CELL *slot) {
+  *slot = T_VAR;
+  if (!(x & 1)) {
+    CELL *t = (CELL *)x;
+    while (!(*t & 1)) t = (CELL *)*t;
+    if (*t != T_VAR) {
+      *slot = *t & 2 ? *t : (CELL)t;
+      return slot;
+    }
+  }
+  return _cUXassign(x, slot);
+}
+#define _cUassign(x, k) _cUXput((CELL)(x), G + (k))
+#define _cUvassign(x, k) _cUXput((CELL)(x), G + (k))
+#define _cUuassign(x, k) _cUXput((CELL)(x), G + (k))
+#define _cUyassign(x, k) _cUXput((CELL)(x), G + (k))
 
 /* ---- arithmetic: each goes to L when the goal fails ---- */
 

@@ -48,11 +48,12 @@ append([], L, L).
 append([X|L1], L2, [X|L3]) :-
     append(L1, L2, L3).
 
-% type_func(File, Name): the lines of the generated function Name, from its head to the
-% line that closes it (where its braces balance), masked as type/1 masks them.
+% type_func(File, Name): the lines of the generated function Name, from its head (the
+% line that declares its parameters, not a call of it) to the line that closes it (where
+% its braces balance), masked as type/1 masks them.
 type_func(F, N) :-
     name(N, Ns),
-    append(Ns, "(p,cf)", Head),
+    append(Ns, "(p,cf) register", Head),
     see(F),
     get0(C),
     type_func_lines(C, Head, out),

@@ -30,6 +30,8 @@ char *_Pbuevals(CELL *term, int mode);
 
 int32_t *_Pbugiary(CELL *term, long n);
 float *_Pbugfary(CELL *term, long n);
+int32_t *_Pbugistruct(CELL *term, long n);
+float *_Pbugfstruct(CELL *term, long n);
 char **_Pbugsary(CELL *term, int mode);
 int32_t *_Pbugid(CELL *term, long columns, long rows);
 float *_Pbugfd(CELL *term, long columns, long rows);

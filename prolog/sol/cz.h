@@ -35,7 +35,8 @@ CELL _Pczderef(CELL *cell);
 #ifndef __cplusplus
 /* The conversion routines, for generated C. Each takes the argument cell first. The
    array fetches give untyped blocks, since a wrapper keeps them as int or float arrays,
-   as rows or as a struct passed by value. */
+   as rows or as a struct passed by value (whose fetch refuses a term of fewer
+   arguments than the struct has fields). */
 int _Pbuint(CELL *cell, int64_t n);
 int _Pbureal(CELL *cell, double x);
 int _Pbuaddr(CELL *cell, void *address);
@@ -49,6 +50,8 @@ void *_Pbuevala(CELL *term);
 char *_Pbuevals(CELL *term, int mode);
 void *_Pbugiary(CELL *term, long n);
 void *_Pbugfary(CELL *term, long n);
+void *_Pbugistruct(CELL *term, long n);
+void *_Pbugfstruct(CELL *term, long n);
 char **_Pbugsary(CELL *term, int mode);
 void *_Pbugid(CELL *term, long columns, long rows);
 void *_Pbugfd(CELL *term, long columns, long rows);

@@ -1,6 +1,6 @@
 /* cz.h: what the C-calls-Prolog functions of generated C-interface code use on top of
    prolog.h. Such a function begins with _cZenterFromC(), which makes the register block
-   p and the frame cf; _cPenv(A) (prolog.h) reserves A unbound argument cells below cf
+   p and the frame cf, or returns 0 when the engine has not been started; _cPenv(A) (prolog.h) reserves A unbound argument cells below cf
    (argument 1 the lowest), which the function's statements fill; _cZcallFromC(F, A) runs the
    predicate whose C name is F (name and arity looked up at run time, so interpreted
    predicates are found too) on those cells once, keeping the bindings of its first
@@ -18,6 +18,11 @@
 #ifdef __cplusplus
 extern "C" {
 #endif
+
+/* Whether the function named function may enter the engine: only once the engine has
+   started, since the function builds on its local-stack top. Otherwise the refusal is
+   reported and 0 returned. */
+int _Pczenter(const char *function);
 
 /* Runs the predicate of C name cname with arity arguments at args; 1 or 0, and 0 when
    no predicate has that C name. */
@@ -67,11 +72,13 @@ int _Pbuufd(CELL *term, const float *floats, long rows, long columns);
 /* The fetch of a term argument: the cell X, an lvalue, holds the dereferenced term. */
 #define _cUderef(X) ((X) = _Pczderef(&(X)))
 
-#define _cZenterFromC() \
-  Q *p = &P;            \
-  CELL *cf = P.lstack;  \
-  int _cZresult = 0;    \
-  (void)p
+#define _cZenterFromC()             \
+  Q *p = &P;                        \
+  CELL *cf;                         \
+  int _cZresult = 0;                \
+  (void)p;                          \
+  if (!_Pczenter(__func__)) return 0; \
+  cf = P.lstack
 #define _cZcallFromC(F, A) \
   if (!(_cZresult = _Pczcall(#F, (A), cf - (A)))) goto _cZexit
 #define _cZexitToC() \

@@ -460,6 +460,15 @@ void _Pczenv(CELL *cf, int n) {
 
 extern "C" {
 
+// The function builds on the local-stack top, which lies inside the local stack once
+// the engine has started, in a call from Prolog to C or between runs of a C program.
+int _Pczenter(const char *function) {
+  if (P.trailbase && P.lstack > P.llimit && P.lstack <= P.trailbase) return 1;
+  fprintf(stderr, "%s: the engine has not been started, so Prolog is not run\n", function);
+  fflush(stderr);
+  return 0;
+}
+
 int _Pczcall(const char *cname, int arity, CELL *args) {
   CELL atom = _Pbf_cname_atom(cname, unsigned(arity), true);
   if (!atom) return 0;

@@ -1,7 +1,8 @@
 // bu1.cpp: the conversion runtime of wrappers that call C functions. An input is "taken"
 // first: dereferenced and, when it is an atom with a global value, replaced by the value.
-// Blocks handed to C come from the pool and live until _Pbufree. A bad argument raises
-// (200, 0); a returned value that does not match a bound output argument fails.
+// Blocks handed to C come from the pool and live until _Pbufree (those stored for the
+// caller of a run from C also until _Pczrelease). A bad argument raises (200, 0); a
+// returned value that does not match a bound output argument fails.
 #include "bu1.h"
 
 #include <cstdlib>
@@ -21,6 +22,7 @@
 
 static void *bupool[BUPOOL_SLOTS];
 static long bupool_bytes[BUPOOL_SLOTS];  // what each block holds for the C function
+static bool bupool_stored[BUPOOL_SLOTS];  // given to the C caller of a run from C
 static CELL null_block;
 
 int bupool_used() {
@@ -43,6 +45,7 @@ void *_Pballoc(long n) {
   }
   bupool[slot] = block;
   bupool_bytes[slot] = n * long(sizeof(CELL));
+  bupool_stored[slot] = false;
   return block;
 }
 
@@ -108,6 +111,40 @@ void _Pbufree() {
   }
   if (fresh_held && _Pmghold > 0) _Pmgrelease();
   fresh_held = false;
+}
+
+// ---- blocks stored for the C caller of a run from C ----
+
+// The results that a function by which C calls Prolog stores for its caller (texts and
+// arrays) are taken after the run, from the first free slot then; they stay for the
+// caller until the release of the wrapper that runs it, the end of a run from C that
+// encloses it, or the caller's own release, _Pczrelease.
+static int stores_begin = -1;
+
+void _Pbupool_stores_begin() { stores_begin = bupool_used(); }
+
+void _Pczstored() {
+  if (stores_begin < 0) return;
+  for (int i = stores_begin; i < BUPOOL_SLOTS && bupool[i]; ++i) bupool_stored[i] = true;
+  stores_begin = -1;
+}
+
+// The stored blocks above the floor are freed; the others move down over them, in order.
+void _Pczrelease() {
+  int used = bupool_used(), kept = bupool_floor;
+  for (int i = bupool_floor; i < used; ++i) {
+    if (bupool_stored[i]) {
+      free(bupool[i]);
+    } else if (kept < i) {
+      bupool[kept] = bupool[i];
+      bupool_bytes[kept] = bupool_bytes[i];
+      bupool_stored[kept++] = false;
+    } else {
+      ++kept;
+      continue;
+    }
+    bupool[i] = nullptr;
+  }
 }
 
 // ---- taking arguments ----

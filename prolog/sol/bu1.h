@@ -19,6 +19,8 @@ void *_Pballoc(long n);
 void *_Pbualloc(CELL *term, long n);
 void _Pbufree(void);
 CELL *_Pczfresh(void);
+void _Pczstored(void);
+void _Pczrelease(void);
 
 int64_t _Pbuevali(CELL *term);
 double _Pbuevalf(CELL *term);
@@ -57,5 +59,9 @@ struct BupoolMark {
 };
 BupoolMark _Pbupool_open();
 void _Pbupool_close(BupoolMark mark);
+
+// The blocks taken from now on, until _Pczstored, are the stores of a function by which
+// C calls Prolog: they are kept for its caller.
+void _Pbupool_stores_begin();
 
 #endif

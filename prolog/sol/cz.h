@@ -28,6 +28,16 @@ int _Pczenter(const char *function);
    no predicate has that C name. */
 int _Pczcall(const char *cname, int arity, CELL *args);
 
+/* The texts and arrays that such a function stores for its caller come from the pool
+   of C blocks. They stay until the wrapper that runs the caller gives its blocks back,
+   or a run of Prolog from C that encloses the caller ends. A caller that runs outside
+   both (a C program's own code, or a C function whose wrapper takes no blocks) gives
+   them back with _Pczrelease() once it no longer uses them; while the pool is full, a
+   further store is refused with the argument error. _Pczstored() ends the stores of a
+   function (_cZexitToC calls it). */
+void _Pczstored(void);
+void _Pczrelease(void);
+
 /* The value a term argument's cell takes before a C function receives its address: the
    immediate its references end at, else a reference to the box, compound or unbound
    variable they end at. */
@@ -83,6 +93,7 @@ int _Pbuufd(CELL *term, const float *floats, long rows, long columns);
   if (!(_cZresult = _Pczcall(#F, (A), cf - (A)))) goto _cZexit
 #define _cZexitToC() \
   _cZexit:           \
+  _Pczstored();      \
   P.lstack = cf;     \
   return _cZresult
 

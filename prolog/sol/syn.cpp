@@ -469,15 +469,22 @@ int _Pczenter(const char *function) {
   return 0;
 }
 
+// The blocks that the run leaves in the pool were taken for C functions that have
+// returned: they are freed when it ends.
 int _Pczcall(const char *cname, int arity, CELL *args) {
   CELL atom = _Pbf_cname_atom(cname, unsigned(arity), true);
-  if (!atom) return 0;
+  if (!atom) {
+    _Pbupool_stores_begin();
+    return 0;
+  }
   CELL *goal = compound_cells(atom, arity);
   for (int i = 0; i < arity; ++i) fill_slot(goal + 2 + i, args + i, goal);
   CELL cell = ref_to(goal);
   BupoolMark mark = _Pbupool_open();
   int r = run_from_c(call_goal, &cell, true);
+  _Pbufree();
   _Pbupool_close(mark);
+  _Pbupool_stores_begin();
   return r;
 }
 

@@ -138,6 +138,19 @@ compile_external_module_interface(F, O) :-
 '$czDecl'((:- G)) :-
     !,
     call(G).
+'$czDecl'(D) :-
+    '$czInModule',
+    '$czCNameClash'(D, E, N),
+    !,
+    setval('$czst', 1),
+    setval('$czmodst', 1),
+    disp_error('C function '),
+    disp_error(N),
+    disp_error(' of '),
+    disp_error(D),
+    disp_error(' is already that of '),
+    disp_error(E),
+    disp_error('\n').
 '$czDecl'(-D) :-
     !,
     '$czInModule',
@@ -165,6 +178,32 @@ compile_external_module_interface(F, O) :-
     '$czProto'(D),
     '$czTell'('$pWcsrc'),
     '$czWrapper'(D).
+
+% '$czCNameClash'(Decl, Earlier, Name): a function of the declaration and one of an
+% earlier declaration of the module bear the C name Name, and one of them is a function
+% that C calls, defined in the module's source: the C files could not be compiled.
+'$czCNameClash'(D, E, N) :-
+    '$czCName'(D, N, K),
+    getval('$czdecls', Es),
+    '$czOrv'(member(E, Es)),
+    '$czCName'(E, N, L),
+    ( K == defined ; L == defined ),
+    !.
+
+'$czCName'(D, _, _) :-
+    var(D),
+    !,
+    fail.
+'$czCName'(-(D), N, defined) :-
+    !,
+    nonvar(D),
+    functor(D, N, _).
+'$czCName'(bool(D), N, called) :-
+    !,
+    nonvar(D),
+    functor(D, N, _).
+'$czCName'(D, N, called) :-
+    functor(D, N, _).
 
 % '$czInModule': a module is in progress; after a module name that was refused there is
 % none, and the declarations up to the next module directive are left out.

@@ -95,7 +95,7 @@
     !.
 '$cvalue'(I, int(N)) :-
     !,
-    '$czFetch'(I, '_Pbugiary', [size(N)]),
+    '$czFetch'(I, '_Pbugistruct', [size(N)]),
     '$czAllocated'.
 '$cvalue'(I, [int]) :-
     !,
@@ -122,7 +122,7 @@
     !.
 '$cvalue'(I, float(N)) :-
     !,
-    '$czFetch'(I, '_Pbugfary', [size(N)]),
+    '$czFetch'(I, '_Pbugfstruct', [size(N)]),
     '$czAllocated'.
 '$cvalue'(I, [float]) :-
     !,

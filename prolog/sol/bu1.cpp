@@ -1,7 +1,8 @@
 // bu1.cpp: the conversion runtime of wrappers that call C functions. An input is "taken"
 // first: dereferenced and, when it is an atom with a global value, replaced by the value.
-// Blocks handed to C come from the pool and live until _Pbufree. A bad argument raises
-// (200, 0); a returned value that does not match a bound output argument fails.
+// Blocks handed to C come from the pool and live until _Pbufree (those stored for the
+// caller of a run from C also until _Pczrelease). A bad argument raises (200, 0); a
+// returned value that does not match a bound output argument fails.
 #include "bu1.h"
 
 #include <cstdlib>
@@ -20,6 +21,8 @@
 // ---- the pool ----
 
 static void *bupool[BUPOOL_SLOTS];
+static long bupool_bytes[BUPOOL_SLOTS];  // what each block holds for the C function
+static bool bupool_stored[BUPOOL_SLOTS];  // given to the C caller of a run from C
 static CELL null_block;
 
 int bupool_used() {
@@ -41,7 +44,33 @@ void *_Pballoc(long n) {
     return nullptr;
   }
   bupool[slot] = block;
+  bupool_bytes[slot] = n * long(sizeof(CELL));
+  bupool_stored[slot] = false;
   return block;
+}
+
+// The slot of a block the pool records, or -1.
+static int pool_slot(const void *block) {
+  for (int i = 0; i < BUPOOL_SLOTS && bupool[i]; ++i)
+    if (bupool[i] == block) return i;
+  return -1;
+}
+
+// A typed fetch narrows its block to the elements it holds, so that a result reads no
+// more than the fetch gave the C function.
+static void narrow_block(const void *block, long bytes) {
+  int slot = pool_slot(block);
+  if (slot >= 0) bupool_bytes[slot] = bytes;
+}
+
+// Whether a result may read or write bytes bytes of block: a count the C function gave
+// back may be negative or larger than the block it was given. A block from elsewhere
+// (a builtin's own buffer) is taken as large enough.
+static bool block_holds(const void *block, long bytes) {
+  if (bytes < 0) return false;
+  if (block == &null_block) return bytes == 0;
+  int slot = pool_slot(block);
+  return slot < 0 || bytes <= bupool_bytes[slot];
 }
 
 // A run of Prolog that a C function starts from inside a wrapper may call wrappers in
@@ -82,6 +111,40 @@ void _Pbufree() {
   }
   if (fresh_held && _Pmghold > 0) _Pmgrelease();
   fresh_held = false;
+}
+
+// ---- blocks stored for the C caller of a run from C ----
+
+// The results that a function by which C calls Prolog stores for its caller (texts and
+// arrays) are taken after the run, from the first free slot then; they stay for the
+// caller until the release of the wrapper that runs it, the end of a run from C that
+// encloses it, or the caller's own release, _Pczrelease.
+static int stores_begin = -1;
+
+void _Pbupool_stores_begin() { stores_begin = bupool_used(); }
+
+void _Pczstored() {
+  if (stores_begin < 0) return;
+  for (int i = stores_begin; i < BUPOOL_SLOTS && bupool[i]; ++i) bupool_stored[i] = true;
+  stores_begin = -1;
+}
+
+// The stored blocks above the floor are freed; the others move down over them, in order.
+void _Pczrelease() {
+  int used = bupool_used(), kept = bupool_floor;
+  for (int i = bupool_floor; i < used; ++i) {
+    if (bupool_stored[i]) {
+      free(bupool[i]);
+    } else if (kept < i) {
+      bupool[kept] = bupool[i];
+      bupool_bytes[kept] = bupool_bytes[i];
+      bupool_stored[kept++] = false;
+    } else {
+      ++kept;
+      continue;
+    }
+    bupool[i] = nullptr;
+  }
 }
 
 // ---- taking arguments ----
@@ -238,11 +301,16 @@ static CELL *array_again(CELL *term) {
 template <typename T, T (*element)(CELL *)>
 static T *input_array(CELL *term, long n) {
   CELL *t = _Pbuarg(term);
-  if (*t == T_VAR) return static_cast<T *>(_Pballoc(n));
+  if (*t == T_VAR) {
+    T *block = static_cast<T *>(_Pballoc(n));
+    narrow_block(block, n * long(sizeof(T)));
+    return block;
+  }
   if (!is_array_term(t)) return _Pbuerrarg(), nullptr;
   unsigned count = count_of(t);
   T *block = static_cast<T *>(_Pballoc(count));
   if (!block) return nullptr;
+  narrow_block(block, long(count) * long(sizeof(T)));
   for (unsigned i = count; i-- > 0;) block[i] = element(array_again(term) + 2 + i);
   return block;
 }
@@ -250,6 +318,19 @@ static T *input_array(CELL *term, long n) {
 int32_t *_Pbugiary(CELL *term, long n) { return input_array<int32_t, int_element>(term, n); }
 
 float *_Pbugfary(CELL *term, long n) { return input_array<float, float_element>(term, n); }
+
+// A struct passed by value has n fields: its term must be a compound of at least n
+// arguments, since a shorter one would leave the C function reading past the block.
+template <typename T, T (*element)(CELL *)>
+static T *input_struct(CELL *term, long n) {
+  CELL *t = _Pbuarg(term);
+  if (long(count_of(t)) < n) return _Pbuerrarg(), nullptr;
+  return input_array<T, element>(term, n);
+}
+
+int32_t *_Pbugistruct(CELL *term, long n) { return input_struct<int32_t, int_element>(term, n); }
+
+float *_Pbugfstruct(CELL *term, long n) { return input_struct<float, float_element>(term, n); }
 
 char **_Pbugsary(CELL *term, int mode) {
   CELL *t = _Pbuarg(term);
@@ -280,11 +361,16 @@ static CELL *input_row(CELL *arg, long columns) {
 template <typename T, T (*element)(CELL *)>
 static T *input_matrix(CELL *term, long columns, long rows) {
   CELL *t = _Pbuarg(term);
-  if (*t == T_VAR) return static_cast<T *>(_Pballoc(rows * columns));
+  if (*t == T_VAR) {
+    T *block = static_cast<T *>(_Pballoc(rows * columns));
+    narrow_block(block, rows * columns * long(sizeof(T)));
+    return block;
+  }
   if (!is_array_term(t)) return _Pbuerrarg(), nullptr;
   rows = count_of(t);
   T *block = static_cast<T *>(_Pballoc(rows * columns));
   if (!block) return nullptr;
+  narrow_block(block, rows * columns * long(sizeof(T)));
   for (long r = rows; r-- > 0;) {
     if (!input_row(t + 2 + r, columns)) return nullptr;
     for (long c = columns; c-- > 0;)
@@ -390,7 +476,9 @@ int _Pbuucast(CELL *term, void *value) {
   return 1;
 }
 
+// A count that would put the zero byte outside the text's block is refused.
 int _Pbuustr(CELL *term, char *text, long count, long size) {
+  if (count && !block_holds(text, count * size + 1)) return _Pbuerrarg();
   if (count) text[count * size] = 0;
   return unify_codes(text, [term] { return _Pbuarg(term); });
 }
@@ -514,21 +602,37 @@ static long matrix_room(CELL *term, long rows, long columns, long element) {
   return output_limit(rows) + 2 + filled * (width + 2 + element * width);
 }
 
+// Whether the rows of columns elements of element bytes that a result reads from its C
+// block lie inside it: all rows for an unbound term, else at most the term's. A count
+// that the C function gave back may be negative or beyond the block.
+static bool result_in_block(CELL *term, const void *block, long rows, long columns,
+                            long element) {
+  if (rows < 0 || columns < 0) return false;
+  CELL *t = _Pbuarg(term);
+  long read = *t == T_VAR ? rows : long(count_of(t));
+  if (read > rows) read = rows;
+  return block_holds(block, read * columns * element);
+}
+
 int _Pbuuiary(CELL *term, const int32_t *ints, long n) {
+  if (!result_in_block(term, ints, n, 1, sizeof(int32_t))) return _Pbuerrarg();
   return with_output_room(output_limit(n) + 2, [&] { return fill_iary(term, ints, n); });
 }
 
 int _Pbuufary(CELL *term, const float *floats, long n) {
+  if (!result_in_block(term, floats, n, 1, sizeof(float))) return _Pbuerrarg();
   long room = output_limit(n) + 2 + 2 * output_rows(term, n);
   return with_output_room(room, [&] { return fill_fary(term, floats, n); });
 }
 
 int _Pbuuid(CELL *term, const int32_t *ints, long rows, long columns) {
+  if (!result_in_block(term, ints, rows, columns, sizeof(int32_t))) return _Pbuerrarg();
   long room = matrix_room(term, rows, columns, 0);
   return with_output_room(room, [&] { return fill_id(term, ints, rows, columns); });
 }
 
 int _Pbuufd(CELL *term, const float *floats, long rows, long columns) {
+  if (!result_in_block(term, floats, rows, columns, sizeof(float))) return _Pbuerrarg();
   long room = matrix_room(term, rows, columns, 2);
   return with_output_room(room, [&] { return fill_fd(term, floats, rows, columns); });
 }

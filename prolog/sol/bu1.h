@@ -19,6 +19,8 @@ void *_Pballoc(long n);
 void *_Pbualloc(CELL *term, long n);
 void _Pbufree(void);
 CELL *_Pczfresh(void);
+void _Pczstored(void);
+void _Pczrelease(void);
 
 int64_t _Pbuevali(CELL *term);
 double _Pbuevalf(CELL *term);
@@ -30,6 +32,8 @@ char *_Pbuevals(CELL *term, int mode);
 
 int32_t *_Pbugiary(CELL *term, long n);
 float *_Pbugfary(CELL *term, long n);
+int32_t *_Pbugistruct(CELL *term, long n);
+float *_Pbugfstruct(CELL *term, long n);
 char **_Pbugsary(CELL *term, int mode);
 int32_t *_Pbugid(CELL *term, long columns, long rows);
 float *_Pbugfd(CELL *term, long columns, long rows);
@@ -55,5 +59,9 @@ struct BupoolMark {
 };
 BupoolMark _Pbupool_open();
 void _Pbupool_close(BupoolMark mark);
+
+// The blocks taken from now on, until _Pczstored, are the stores of a function by which
+// C calls Prolog: they are kept for its caller.
+void _Pbupool_stores_begin();
 
 #endif

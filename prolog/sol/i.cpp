@@ -35,8 +35,6 @@ constexpr size_t NAME_BYTES = 4096;
 constexpr size_t RENAME_BYTES = 1024;
 constexpr size_t PIPE_LINE_BYTES = 512;
 
-constexpr unsigned char END_OF_FILE = 15;
-
 // Where the terminal's cursor is, as far as this program can tell: user output and user
 // error share the screen, so both move it; a line typed at a terminal ends its line there
 // too (the terminal echoes it), while a line from a pipe or file is not seen at all.

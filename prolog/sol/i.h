@@ -22,6 +22,9 @@ struct fcb {
                       // from; 0 for any other block
 };
 
+// The eof word of a block that has returned its end of file.
+constexpr uint8_t END_OF_FILE = 15;
+
 enum StreamKind : uint8_t { FCB_READ = 0, FCB_WRITE = 1, FCB_PIPE_READ = 2, FCB_PIPE_WRITE = 3 };
 
 // Stream numbers: writers 0-3 the block, 4-97 the current output, 98 and 99 the

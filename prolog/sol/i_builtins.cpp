@@ -318,10 +318,16 @@ int _2_ttypos(CELL *line, CELL *column) {
 // ---- terms ----
 
 // One clause from the stream; the variable table is unified first, then the term. After
-// a syntax error nothing is unified and the pending -9 decides.
+// a syntax error nothing is unified and the pending -9 decides. A syntax error whose
+// clause ran into the end of a file or pipe has used up the end that a read gives as
+// end_of_file: the end is made new again, so the next read gives end_of_file as after
+// the last clause of any input.
 static int read_from(int stream, CELL *term, CELL *vars) {
+  fcb *input = stream == STREAM_USER_IN ? &_Pifcb[STREAM_USER_IN] : _Pinfcb;
+  bool at_end = input->eof == END_OF_FILE;
   parse_pair *r = _Poparse(_Piget0, stream);
   if (!r->term) {
+    if (_Pierr == IOERR_SYNTAX && !at_end && input->eof == END_OF_FILE) input->eof = 0;
     if (_Pierr == 0) P.status = STATUS_FAIL;
     return _Pbf_ret();
   }

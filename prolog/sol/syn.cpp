@@ -460,15 +460,31 @@ void _Pczenv(CELL *cf, int n) {
 
 extern "C" {
 
+// The function builds on the local-stack top, which lies inside the local stack once
+// the engine has started, in a call from Prolog to C or between runs of a C program.
+int _Pczenter(const char *function) {
+  if (P.trailbase && P.lstack > P.llimit && P.lstack <= P.trailbase) return 1;
+  fprintf(stderr, "%s: the engine has not been started, so Prolog is not run\n", function);
+  fflush(stderr);
+  return 0;
+}
+
+// The blocks that the run leaves in the pool were taken for C functions that have
+// returned: they are freed when it ends.
 int _Pczcall(const char *cname, int arity, CELL *args) {
   CELL atom = _Pbf_cname_atom(cname, unsigned(arity), true);
-  if (!atom) return 0;
+  if (!atom) {
+    _Pbupool_stores_begin();
+    return 0;
+  }
   CELL *goal = compound_cells(atom, arity);
   for (int i = 0; i < arity; ++i) fill_slot(goal + 2 + i, args + i, goal);
   CELL cell = ref_to(goal);
   BupoolMark mark = _Pbupool_open();
   int r = run_from_c(call_goal, &cell, true);
+  _Pbufree();
   _Pbupool_close(mark);
+  _Pbupool_stores_begin();
   return r;
 }
 

@@ -180,6 +180,8 @@ static void calls_by_c_name(void) {
 int main(int argc, char **argv) {
   (void)argc;
   char *words[] = {argv[0], "-e", "true", 0};
+  long y = 0;
+  check(doubled(21, &y) == 0 && y == 0, "a call before the engine starts is refused");
   const char *goal = PinitP(3, words);
   check(strcmp(goal, "true") == 0, "the start goal");
   check(PexecP(goal) == 0, "PexecP");

@@ -93,6 +93,10 @@
     !,
     '$paVbodyVars'(A),
     '$paVbodyVars'(B).
+'$paVbodyVars'((A -> B)) :-
+    !,
+    '$paVbodyVars'(A),
+    '$paVbodyVars'(B).
 '$paVbodyVars'(G) :-
     functor(G, _, A),
     '$paVgoalVars'(1, A, G).

@@ -9,7 +9,17 @@
 
 % '$pMuArith'(Op, X, Y, L): the statement of the goal Op(X, Y), L the failure label;
 % fails for an Op that is no arithmetic goal. Called by '$p2goal'/1 after the global
-% stack's cache has been written back.
+% stack's cache has been written back. A Y of '$SinCalled'(Y0) marks a goal of an
+% if-then, whose report copies as a called goal's does.
+'$pMuArith'(Op, X, '$SinCalled'(Y), L) :-
+    !,
+    getval('$paVinCalled', C),
+    setval('$paVinCalled', yes),
+    (   '$pMuArith'(Op, X, Y, L)
+    ->  setval('$paVinCalled', C)
+    ;   setval('$paVinCalled', C),
+        fail
+    ).
 '$pMuArith'(is, X, Y, L) :-
     '$pMuShort'(Y, R, Z, N),
     '$pMuStableResult'(X),

@@ -622,8 +622,10 @@
     getval('$p2Pcommit', K),
     setval('$p2Pcommit', mark),
     '$p2normConj'(C, RC0),
-    '$p2condCuts'(RC0, RC),
-    '$p2normThen'(T, RT),
+    '$p2condCuts'(RC0, RC1),
+    '$p2markCalled'(RC1, RC),
+    '$p2normThen'(T, RT0),
+    '$p2markCalled'(RT0, RT),
     '$p2commit'(K, RC, RT, R).
 '$p2normConj'(B, R) :-
     nonvar(B),
@@ -648,6 +650,26 @@
     !,
     '$p2normGoal'(B, R),
     !.
+
+% '$p2markCalled'(Goals, Marked): the arithmetic goals of an if-then run, consulted, as
+% parts of the term that the control construct calls, so the report of an error there
+% copies the values of their variables as a called goal's: their second operand is
+% wrapped in '$SinCalled'/1, which the arithmetic statement takes off.
+'$p2markCalled'(G, G) :-
+    var(G),
+    !.
+'$p2markCalled'((A, B), (A2, B2)) :-
+    !,
+    '$p2markCalled'(A, A2),
+    '$p2markCalled'(B, B2).
+'$p2markCalled'(G, G2) :-
+    '$p2arithGoal'(G, F),
+    arg(2, G, Y),
+    \+ ( nonvar(Y), Y = '$SinCalled'(_) ),
+    !,
+    arg(1, G, X),
+    G2 =.. [F, X, '$SinCalled'(Y)].
+'$p2markCalled'(G, G).
 
 '$p2commit'(mark, RC, RT, (RC, RT)) :-
     '$p2inlineOnly'(RC),

@@ -66,7 +66,7 @@ compile_external_module_interface(F, O) :-
 '$czAtEnd'.
 
 % '$czSee'(DeclFile): the file's text through the preprocessor becomes the current input.
-% A specification that names no file fails at once; a file that cannot be read is
+% A name that fname/2 turns into no file fails at once; a file that cannot be read is
 % reported here, since the preprocessor's pipe would only deliver no terms.
 '$czSee'(F) :-
     fname(F, N),

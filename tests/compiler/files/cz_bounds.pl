@@ -1,13 +1,4 @@
 % cz_bounds.pl: calls of cz_bounds.cz whose sizes are inside and outside the blocks.
-check(G) :-
-    call(G),
-    !,
-    writeq(G),
-    nl.
-check(G) :-
-    write(failed(G)),
-    nl.
-
 run_bounds :-
     check(count(3, _)),
     check(count(5, _)),

@@ -6,15 +6,6 @@ digits(-1, "x") :-
 digits(N, S) :-
     number_codes(N, S).
 
-check(G) :-
-    call(G),
-    !,
-    writeq(G),
-    nl.
-check(G) :-
-    write(failed(G)),
-    nl.
-
 run_stores :-
     check(kept(40, _)),
     check(given_back(100, _)),

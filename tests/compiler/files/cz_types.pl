@@ -20,16 +20,6 @@ scale(X, Y) :-
     greet(scale, _),
     withfloat(X, Y).
 
-% check(Goal): shows the goal after its run, or that it failed.
-check(G) :-
-    call(G),
-    !,
-    writeq(G),
-    nl.
-check(G) :-
-    write(failed(G)),
-    nl.
-
 % run_types: every function of cz_types.cz called once.
 run_types :-
     check((add3(1, 2, _), cz_return_value(_))),

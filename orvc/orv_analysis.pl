@@ -101,6 +101,11 @@
     name(N, Cs),
     reg_match(Cs, "__OR[0-9][0-9]*").
 
+% '$pVnotName'(Name): the name of a predicate that pass 0 made of a negation.
+'$pVnotName'(N) :-
+    name(N, Cs),
+    reg_match(Cs, "__NOT[0-9][0-9]*").
+
 % '$pVtailStart'(Count, I, Head, State): the state at the start of clause I.
 '$pVtailStart'(C, C, _, yes) :-
     !.

@@ -147,8 +147,7 @@
 % there copies the values of their variables as it copies a called goal's.
 '$paVsetInCalled'(H) :-
     functor(H, N, _),
-    name(N, Cs),
-    ( reg_match(Cs, "__OR[0-9][0-9]*") ; reg_match(Cs, "__NOT[0-9][0-9]*") ),
+    ( '$pVorName'(N) ; '$pVnotName'(N) ),
     !,
     setval('$paVinCalled', yes).
 '$paVsetInCalled'(_) :-

@@ -343,14 +343,6 @@ CELL *_cUXparm(Q *p, CELL value, long i) {
 // collect-on-demand setting collects here as at every other check.
 void _cPXmargin(Q *, long n) { _Pmgcheck(n); }
 
-CELL *_cUXarg(CELL *cell, long i) { return deref(cell) + 1 + i; }
-
-int _cUXiscompound(CELL *cell, const CELL *name, long arity) {
-  CELL *t = deref(cell);
-  return is_functor(*t) && upayload(*t) == upayload(*name) &&
-         arity_of_word(t[1]) == unsigned(arity);
-}
-
 // The n arguments pushed at lstack become the goal's, which is then called as call/1
 // calls it, so a predicate of any module, compiled or interpreted, is found by name.
 PF _cPXextcall(Q *p, const char *cname, unsigned n) {

@@ -422,8 +422,6 @@ void _cPXcommit(Q *p, CELL *cf);           /* the if-then's commit, back to its 
 void _cPXcondcut(Q *p, CELL *cf);          /* a cut inside a condition, to its mark */
 void _Pczenv(CELL *cf, int n);             /* n unbound cells below cf; the local top */
 CELL *_cUXparm(Q *p, CELL value, long i);  /* argument slot i of the pushed arguments */
-CELL *_cUXarg(CELL *cell, long i);         /* argument i of the compound the cell holds */
-int _cUXiscompound(CELL *cell, const CELL *name, long arity); /* name: atom or header */
 PF _cPXexec(CELL *goal, long module);      /* the step that calls the goal term */
 PF _cPXextcall(Q *p, const char *cname, unsigned n); /* calls the pushed n arguments */
 void _Ppendexec(void);                     /* serves the pending signals and actions */
@@ -509,6 +507,24 @@ CELL *_cAXterm(const CELL *skeleton, CELL *cf);
 int _cAXaddn(CELL *x, CELL *y, long n, const CELL *goal, CELL *cf);
 int _cAXsubn(CELL *x, CELL *y, long n, const CELL *goal, CELL *cf);
 
+/* The term tests of generated code that need no engine state, also seen by the
+   engine's own tests. */
+/* The end of the reference chain from s, in line. */
+static inline CELL *_cUXd(CELL *s) {
+  while (!(*s & 1)) s = (CELL *)*s;
+  return s;
+}
+/* The term at t is a structure of the name at n (an atom or a header cell) and arity a. */
+static inline int _cUXisfunctor(const CELL *t, const CELL *n, long a) {
+  return *t == ((*n & ~(CELL)0xFF) | T_FUNCTOR) && (t[1] & 0xFFFF) == (CELL)a;
+}
+/* The cell holds a compound of the name at n and arity a. */
+static inline int _cUXiscompound(CELL *cell, const CELL *n, long a) {
+  return _cUXisfunctor(_cUXd(cell), n, a);
+}
+/* Argument i of the compound the cell holds. */
+static inline CELL *_cUXarg(CELL *cell, long i) { return _cUXd(cell) + 1 + i; }
+
 #ifndef __cplusplus
 /* The text of a generated module. Operands are addresses of cells: a frame slot
    (cf + 4 on for arguments, cf - 1 down for clause locals), a temporary p->t[n] or _1,
@@ -549,11 +565,6 @@ int _cAXsubn(CELL *x, CELL *y, long n, const CELL *goal, CELL *cf);
 
 /* ---- function starts and ends ---- */
 
-/* The end of the reference chain from s, in line. */
-static inline CELL *_cUXd(CELL *s) {
-  while (!(*s & 1)) s = (CELL *)*s;
-  return s;
-}
 /* The cell a slot holds for the term at t: an immediate copied, else a reference. */
 static inline CELL _cUXcell(CELL *t) { return *t & 2 && *t != T_VAR ? *t : (CELL)t; }
 
@@ -580,7 +591,7 @@ static inline void _cPXroom(Q *p, long n) {
 /* The term at s dereferenced when it is an atom, a small integer or a structure, the
    first arguments that select clauses; else 0 (unbound, or a box). */
 static inline CELL *_cPXkey(CELL *s) {
-  while (!(*s & 1)) s = (CELL *)*s;
+  s = _cUXd(s);
   CELL tag = *s & 0xFF;
   return tag == T_ATOM || tag == T_INT || tag == T_FUNCTOR ? s : 0;
 }
@@ -589,8 +600,7 @@ static inline CELL *_cPXkey(CELL *s) {
 /* The selecting term d is the atom or small integer at n; is a structure of the name
    at n (an atom or a header cell) and arity a. */
 #define _cPkeyc(d, n) (*(d) == *(const CELL *)(n))
-#define _cPkeyf(d, n, a) \
-  (*(d) == ((*(const CELL *)(n) & ~(CELL)0xFF) | T_FUNCTOR) && ((d)[1] & 0xFFFF) == (CELL)(a))
+#define _cPkeyf(d, n, a) _cUXisfunctor((d), (const CELL *)(n), (a))
 /* The mark of a choice point whose last selected clause is clause k (0: no mark); it
    sits in the choice point's alternative cell, which compiled code leaves unbound. */
 #define _cPmark(k) ((k) ? ((CELL)(k) << 8) | T_INT : (CELL)T_VAR)
@@ -731,7 +741,7 @@ static inline CELL *_cUXoutlive(Q *p, CELL *s) {
 /* A new unbound global cell. */
 #define _cU_push() (*--G = T_VAR, G)
 /* Argument i of the compound that the variable at s holds. */
-#define _cUarg(s, i) (_cUXd((CELL *)(s)) + 1 + (i))
+#define _cUarg(s, i) _cUXarg((CELL *)(s), (i))
 /* Dereferences the variable at s. Every routine dereferences its operands itself, and
    the slot is left as it is: an argument slot is read again by the retry of a later
    clause, after the bindings its reference chain passes through have been undone, so a
@@ -773,10 +783,8 @@ static inline int _cUXfresh(Q *p, CELL *a, CELL *b) {
 #define _cUneq(a, b, L) if (_cUXeq((CELL *)(a), (CELL *)(b))) return (PF)(L)
 /* The variable is the atom at n; is a compound of the name at n and arity a. */
 #define _cUisatom(x, n, L) if (_cUXderef(x).value != *(const CELL *)(n)) return (PF)(L)
-#define _cUiscompound(x, n, a, L)                                                 \
-  if (*_cUXd((CELL *)(x)) != ((*(const CELL *)(n) & ~(CELL)0xFF) | T_FUNCTOR) || \
-      (_cUXd((CELL *)(x))[1] & 0xFFFF) != (CELL)(a))                            \
-  return (PF)(L)
+#define _cUiscompound(x, n, a, L) \
+  if (!_cUXiscompound((CELL *)(x), (const CELL *)(n), (a))) return (PF)(L)
 /* The variable is the list [h|t], made when it is unbound. */
 #define _cUlist(x, h, t, L) \
   if (!_cUXlist((CELL *)(x), (CELL *)(h), (CELL *)(t))) return (PF)(L)

@@ -606,8 +606,11 @@ static PF arg_goal(Q *p, CELL *g) {
   intptr_t i = payload(*a[0]);
   if (i < 1 || i > intptr_t(arity_of_word(a[1][1]))) return in_place_result(p, false);
   CELL *x = deref(a[1] + 1 + i);
-  if (on_stack(a[2])) return in_place_result(p, _Ppunify(a[2], x));
-  return in_place_result(p, unify_constant(x, *a[2]));
+  // The third argument may be a clause variable bound to a compound outside the stacks
+  // (a compiled module's constant): only an atom or small integer is one cell.
+  if (tag_of(*a[2]) == T_ATOM || tag_of(*a[2]) == T_INT)
+    return in_place_result(p, unify_constant(x, *a[2]));
+  return in_place_result(p, _Ppunify(a[2], x));
 }
 
 // The type tests of BOP_TEST, by their numbers (TYPE_TESTS).

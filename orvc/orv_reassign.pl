@@ -36,7 +36,7 @@
     !.
 '$paVeqOrder'(L) :-
     '$pVselect'(L, P = Q, R),
-    '$pVnotIn'('$Var'(P), R),
+    \+ '$paVeqReads'(R, P),
     !,
     '$paVeqEmit'('$Var'(P) = Q),
     '$paVeqOrder'(R).
@@ -45,6 +45,35 @@
     '$paVeqEmit'(T = Q),
     '$paVeqOrder'(R),
     '$paVeqEmit'('$Lval'(P) = T).
+
+% '$paVeqReads'(Eqs, P): a value of Eqs reads slot P: it holds the slot's variable, or
+% a part of it is a term that the head found in slot P, which the value is then taken
+% from ('$paVuMark'/3).
+'$paVeqReads'(L, P) :-
+    member(_ = Q, L),
+    '$paVvalueReads'(Q, P),
+    !.
+
+'$paVvalueReads'(Q, P) :-
+    \+ Q \= '$Var'(P),
+    !.
+'$paVvalueReads'(Q, _) :-
+    atomic(Q),
+    !,
+    fail.
+'$paVvalueReads'(Q, _) :-
+    '$p2simpleOperand'(Q),
+    !,
+    fail.
+'$paVvalueReads'(Q, P) :-
+    '$paVuMark'(Q, _, '$Var'(M)),
+    M == P,
+    !.
+'$paVvalueReads'(Q, P) :-
+    Q =.. [_|As],
+    member(A, As),
+    '$paVvalueReads'(A, P),
+    !.
 
 '$paVeqEmit'(D = S) :-
     '$p2simpleOperand'(S),

@@ -1,10 +1,13 @@
 // compiler.cpp: the compiler modules of the program, _orv and the C-interface compiler
-// _orvcz, kept as Prolog sources built into the program. Each module is made with its
-// table of registered predicates before its clauses are read: the first call of
-// $version/2 makes _orv and reads the little that start-up runs (the protected-module
-// table), the end of start-up makes _orvcz; the rest of a module's sources are read the
-// first time a call reaches one of its registered predicates that has no clauses yet, so
-// a run that never compiles does not pay for reading the compilers.
+// _orvcz. Each module is made with its table of registered predicates: the first call of
+// $version/2 makes _orv and reads the little that start-up runs (orv_start.pl, the
+// protected-module table), the end of start-up makes _orvcz; the rest of a module comes
+// in the first time a call reaches one of its registered predicates that has no clauses
+// yet, so a run that never compiles does not pay for it. The build makes the program
+// twice: stage 0 has the rest as Prolog sources built into the program, which it reads;
+// it compiles them to C (tools/stage_module.cmake, whose public predicates are these
+// tables), and stage 1, the program that is installed, links that C in
+// (ORV_LINKED_COMPILERS) and runs the module's compiled initialiser instead.
 #include "compiler.h"
 
 #include <cstdio>
@@ -22,10 +25,15 @@
 
 extern const char *const orv_compiler_start_sources[];
 extern const char *const orv_compiler_start_names[];
+#ifdef ORV_LINKED_COMPILERS
+extern "C" void orv_linked_compiler(void);
+extern "C" void orv_linked_interface_compiler(void);
+#else
 extern const char *const orv_compiler_sources[];
 extern const char *const orv_compiler_names[];
 extern const char *const orv_interface_sources[];
 extern const char *const orv_interface_names[];
+#endif
 
 static bool session_toplevel = false;
 
@@ -92,24 +100,38 @@ static const Registered interface_registered[] = {
     {"$cpvalue", 2},
 };
 
-// A compiler module: its name, registered predicates and the sources read on first use;
-// index is its module number once made, and unread holds until those sources are read.
+// A compiler module: its name, registered predicates and the sources read at its making;
+// the rest either as the sources read on first use or, linked, as its compiled
+// initialiser. index is its module number once made, and unread holds until the rest
+// has come in.
 struct Embedded {
   const char *name;
   const Registered *registered;
   size_t registered_count;
+  const char *const *start_sources;
+  const char *const *start_names;
   const char *const *sources;
   const char *const *names;
+  void (*linked)(void);
   int index;
   bool unread;
 };
 
+#ifdef ORV_LINKED_COMPILERS
 static Embedded compilers[] = {
-    {"_orv", registered, std::size(registered), orv_compiler_sources, orv_compiler_names, -1,
-     true},
-    {"_orvcz", interface_registered, std::size(interface_registered), orv_interface_sources,
-     orv_interface_names, -1, true},
+    {"_orv", registered, std::size(registered), orv_compiler_start_sources,
+     orv_compiler_start_names, nullptr, nullptr, orv_linked_compiler, -1, true},
+    {"_orvcz", interface_registered, std::size(interface_registered), nullptr, nullptr,
+     nullptr, nullptr, orv_linked_interface_compiler, -1, true},
 };
+#else
+static Embedded compilers[] = {
+    {"_orv", registered, std::size(registered), orv_compiler_start_sources,
+     orv_compiler_start_names, orv_compiler_sources, orv_compiler_names, nullptr, -1, true},
+    {"_orvcz", interface_registered, std::size(interface_registered), nullptr, nullptr,
+     orv_interface_sources, orv_interface_names, nullptr, -1, true},
+};
+#endif
 static Embedded &orv = compilers[0];
 static Embedded &orvcz = compilers[1];
 
@@ -173,7 +195,13 @@ static bool read_rest(CELL atom, unsigned arity) {
     if (!waits_for(m, atom, arity)) continue;
     m.unread = false;
     if (!orv.unread && !orvcz.unread) _Ppautoload = nullptr;
-    read_sources(m.index, m.sources, m.names);
+    if (m.linked) {
+      int module = P.curmod;
+      m.linked();
+      P.curmod = module;
+    } else {
+      read_sources(m.index, m.sources, m.names);
+    }
     return true;
   }
   return false;
@@ -181,7 +209,8 @@ static bool read_rest(CELL atom, unsigned arity) {
 
 // ---- registration ----
 
-// Makes the module and its registered predicates; false when the module table is full.
+// Makes the module and its registered predicates, and reads its start-up sources; false
+// when the module table is full.
 static bool make_module(Embedded &m) {
   int module = P.curmod;
   m.index = _Pbmsetmod(_Pmfindas(m.name));
@@ -192,6 +221,7 @@ static bool make_module(Embedded &m) {
     set_prop_public(_Pmprocdef(_Pmfindas(m.registered[i].name), m.registered[i].arity), true);
   P.curmod = module;
   _Ppautoload = read_rest;
+  if (m.start_sources) read_sources(m.index, m.start_sources, m.start_names);
   return true;
 }
 
@@ -202,7 +232,6 @@ static void register_compiler() {
   CELL value = make_atom(_Pmfindas(session_toplevel ? "toplevel" : "goal"));
   _2setval(&name, &value);
   P.status = status;
-  read_sources(orv.index, orv_compiler_start_sources, orv_compiler_start_names);
 }
 
 void _Ppinterface_compiler() { make_module(orvcz); }

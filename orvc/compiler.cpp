@@ -190,32 +190,46 @@ static bool waits_for(const Embedded &m, CELL atom, unsigned arity) {
 // A call found no procedure of atom/arity: when a compiler module registers that name
 // but has not read its clauses yet, or is the current module, reads the rest of that
 // module, once.
+static void bring_in(Embedded &m) {
+  m.unread = false;
+  if (!orv.unread && !orvcz.unread) _Ppautoload = nullptr;
+  if (m.linked) {
+    int module = P.curmod;
+    m.linked();
+    P.curmod = module;
+  } else {
+    read_sources(m.index, m.sources, m.names);
+  }
+}
+
 static bool read_rest(CELL atom, unsigned arity) {
   for (Embedded &m : compilers) {
     if (!waits_for(m, atom, arity)) continue;
-    m.unread = false;
-    if (!orv.unread && !orvcz.unread) _Ppautoload = nullptr;
-    if (m.linked) {
-      int module = P.curmod;
-      m.linked();
-      P.curmod = module;
-    } else {
-      read_sources(m.index, m.sources, m.names);
-    }
+    bring_in(m);
     return true;
   }
   return false;
 }
 
+// Whether the module has its rest already: a memory image saved after it came in.
+static bool came_in(const Embedded &m) {
+  const Registered &first = m.registered[0];
+  proprec *r = _Pmprocof(_Pmfindas(first.name), first.arity, unsigned(m.index));
+  return r && prop_module(r) == unsigned(m.index) && prop_kind(r) != K_UNDEFINED;
+}
+
 // ---- registration ----
 
 // Makes the module and its registered predicates, and reads its start-up sources; false
-// when the module table is full.
+// when the module table is full. An image keeps a linked module's procedures but not
+// their code, which moves from process to process: when the image was saved after the
+// module came in, its initialiser gives the code back at once.
 static bool make_module(Embedded &m) {
   int module = P.curmod;
   m.index = _Pbmsetmod(_Pmfindas(m.name));
   P.curmod = module;
   if (m.index < 0) return false;
+  if (m.linked && came_in(m)) bring_in(m);
   P.curmod = m.index;
   for (size_t i = 0; i < m.registered_count; ++i)
     set_prop_public(_Pmprocdef(_Pmfindas(m.registered[i].name), m.registered[i].arity), true);

@@ -28,11 +28,13 @@ int javaGetField(CELL *target, char *name, CELL *value);
 // Registers the five predicates above as the module jni_interface.
 void jni_interface(void);
 
-// Loads the development environment's support predicates into the module orv_sup.
+// Makes the module orv_sup, the development environment's support predicates
+// (orv_sup.pl, compiled by the build).
 void orv_sup(void);
 
-// Loads the library's module commands (compile, load, link and delete compiled modules,
-// protected modules) into the module _orv.
+// Makes the library's module _orv: its module commands (compile, load, link and delete
+// compiled modules, protected modules; orv_library.pl and orvc/orv_modules.pl, compiled
+// by the build).
 void _orv(void);
 
 #ifdef __cplusplus

@@ -4,6 +4,16 @@
 % public, _orv and make. Every name that reaches a shell command is quoted for the
 % shell, so no file or module name can change what the command does.
 
+% The commands that every module calls, those of orvc/orv_modules.pl among them; the rest
+% is the module's own.
+:- public
+    compile_option/1, compile/1, compile/2, load_compiled_modules/1,
+    load_compiled_modules/2, load_compiled_modules/3, link_compiled_modules/2,
+    link_compiled_modules/3, link_standalone_loadmodule/2,
+    link_standalone_loadmodule/3, delete_compiled_modules/0, delete_compiled_modules/1,
+    '$init_protected_module'/0, protect_modules/1, unprotect_modules/1,
+    protected_module/1.
+
 % The program whose path in the library directory load_compiled_modules/2 passes on.
 '$pVcommandName'(orv).
 

@@ -4,6 +4,13 @@
 % output hooks the engine calls while system cell 27 holds '*'. Everything it shows goes
 % to static methods of tormel/orv/OrvIDE through javaMethod/3.
 
+% What the development environment calls; the rest is the module's own.
+:- public
+    taviFindAll/3, taviException/1, tavi_eval/2, tavi_eval_string/1,
+    tavi_eval_toplevel/1, tavi_evalp/2, tavi_nl/0, tavi_put/1, tavi_display/1,
+    tavi_putstr/1, tavi_dir/1, tavi_modules/1, tavi_module/1, tavi_preds/1,
+    tavi_pred/1, tavi_history/1, tavi_dynamic_button/2.
+
 % ---- all solutions to a Java object ----
 
 % taviFindAll(Obj, NameText, Args): success(Args) to Obj once per solution of the goal

@@ -110,6 +110,10 @@ struct ControlOp {
 };
 constexpr long CONTROL_OP_CELLS = long(sizeof(ControlOp) / sizeof(CELL));
 
+// What a BOP_CALLED runs in place, in its test word: arithmetic on small integers, or
+// the type test CALLED_TEST + its number (TYPE_TESTS); any other goal is called.
+enum CalledInPlace : uint16_t { CALLED_GOAL, CALLED_ARITH, CALLED_TEST };
+
 inline bool is_control(const BodyOp *op) { return op->code >= BOP_ITE; }
 
 // The operation of the goal at the entry at (not the end) of a stored clause's goal

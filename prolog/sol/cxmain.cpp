@@ -1217,6 +1217,22 @@ static PF else_branch(Q *p, CELL *) { return resume_second(p); }
 static PF second_branch(Q *p, CELL *) { return resume_second(p); }
 static PF negation_failed(Q *p, CELL *) { return resume_second(p); }
 
+// The goal g of a BOP_CALLED, arithmetic or a type test (in_place, CalledInPlace), run in
+// place while its name stands for its builtin: as its call would run it, with no argument
+// slots made, as nothing in a copy needs them. 0 when it is called as usual.
+static PF called_in_place(Q *p, CELL *g, unsigned in_place) {
+  unsigned m = frame_module(p->frame);
+  if (in_place == CALLED_ARITH) {
+    int r = arithmetic_in_place(g, nullptr, resolve(atom_of(*g), 2, m));
+    if (r < 0) return nullptr;
+    return r ? p->cp : p->bp;
+  }
+  unsigned test = in_place - CALLED_TEST;
+  if (!is_builtin(resolve(atom_of(*g), 1, m), reinterpret_cast<void *>(type_tests[test])))
+    return nullptr;
+  return type_tests[test](deref(g + 2)) ? p->cp : p->bp;
+}
+
 [[gnu::noinline]] static PF run_control(Q *p, BodyOp *body) {
   ControlOp *op = control_of(body);
   switch (body->code) {
@@ -1233,6 +1249,8 @@ static PF negation_failed(Q *p, CELL *) { return resume_second(p); }
       CELL *g = called_goal(p, op);
       if (*g == make_atom(_P_cut))
         if (PF step = cut_in_place(p)) return step;
+      if (op->op.test != CALLED_GOAL && is_functor(*g))
+        if (PF step = called_in_place(p, g, op->op.test)) return step;
       return call_by_procedure(p, g, nullptr);
     }
     case BOP_COMMIT:  // the condition's choice points and mark go

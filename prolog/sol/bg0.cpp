@@ -260,6 +260,173 @@ static long set_body_op(CELL *at, CELL *g, bool last) {
   return GOAL_RECORD_CELLS;
 }
 
+// ---- the code of control constructs ----
+
+// The construct that the stored goal t is, run as code of its clause (ControlOp), or
+// BOP_CALL. A disjunction whose first branch is a variable may turn out an if-then-else
+// when it runs, so it is called.
+static BodyOpCode construct_code(const CELL *t) {
+  static CELL negation = 0;
+  if (!negation) negation = _Pmfindas("\\+");
+  if (!is_functor(*t)) return BOP_CALL;
+  unsigned n = arity_of_word(t[1]);
+  if (*t == make_functor(negation) && n == 1) return BOP_NOT;
+  if (*t != make_functor(_P_semicolon) || n != 2) return BOP_CALL;
+  const CELL *a = deref(const_cast<CELL *>(t + 2));
+  if (*a == make_functor(_P_iff) && arity_of_word(a[1]) == 2) return BOP_ITE;
+  if (tag_of(*a) == T_FRAMEVAR || tag_of(*a) == T_SKELVAR || *a == T_VAR) return BOP_CALL;
+  return BOP_OR;
+}
+
+// Writes the code of a clause's constructs, from at on, with new clause cells numbered
+// from hidden; with no place to write (at 0) it only counts the cells and clause cells
+// the same code takes.
+class ControlWriter {
+ public:
+  ControlWriter(CELL *at, long hidden) : at_(at), hidden_(hidden) {}
+  long used() const { return used_; }
+  long hidden() const { return hidden_; }
+
+  // The construct g of the goal vector (code its construct_code), followed by the
+  // entry after unless it is the last goal; the cells of its operation and code.
+  long body_construct(CELL *g, BodyOpCode code, bool last, CELL *after) {
+    long start = used_;
+    CELL *at = take(CONTROL_OP_CELLS);
+    ControlOp op{};
+    op.op = BodyOp{ref_to(g), code, last, 0};
+    op.holder = new_cell();
+    op.holder2 = code == BOP_NOT ? 0 : new_cell();
+    Place first{{op.holder, deref(g + 2)}, nullptr};
+    Place second{{op.holder2, code == BOP_NOT ? nullptr : deref(g + 3)}, nullptr};
+    fill(op, g, first, second, Next{after, last});
+    op.cells = uint64_t(used_ - start);
+    if (at) *reinterpret_cast<ControlOp *>(at) = op;
+    return used_ - start;
+  }
+
+ private:
+  // A copied argument: the clause cell that keeps the copy, and the stored term copied.
+  struct Copy {
+    int32_t holder;
+    CELL *root;
+  };
+  // A stored term inside a copied argument: the cell that holds it, or the root itself.
+  struct Place {
+    Copy copy;
+    CELL *cell;
+    CELL *term() const { return cell ? deref(cell) : copy.root; }
+    Place argument(unsigned k) const { return Place{copy, term() + 2 + k}; }
+  };
+  // Where a sequence goes on: at an entry, or at the clause's end.
+  struct Next {
+    CELL *at;
+    bool end;
+  };
+  struct Item {
+    Place place;
+    BodyOpCode code;  // BOP_CALLED for a goal, else the control entry
+  };
+
+  CELL *take(long n) {
+    CELL *p = at_ ? at_ + used_ : nullptr;
+    used_ += n;
+    return p;
+  }
+  int32_t new_cell() { return int32_t(intptr_t(var_displacement(unsigned(hidden_++)))); }
+
+  // The conjuncts of the term at place, ','/2 flattened, appended to items.
+  static void conjuncts(Place place, std::vector<Item> &items) {
+    for (;;) {
+      CELL *t = place.term();
+      if (*t != make_functor(_P_comma) || arity_of_word(t[1]) != 2) break;
+      conjuncts(place.argument(0), items);
+      place = place.argument(1);
+    }
+    items.push_back({place, BOP_CALLED});
+  }
+
+  // The rest of op for the construct g whose arguments lie at first and second.
+  void fill(ControlOp &op, CELL *g, Place first, Place second, Next next) {
+    op.saved = new_cell();
+    std::vector<Item> items;
+    switch (op.op.code) {
+      case BOP_ITE:
+        conjuncts(first.argument(0), items);
+        items.push_back({first, BOP_COMMIT});
+        conjuncts(first.argument(1), items);
+        op.first = sequence(g, items, next);
+        items.clear();
+        conjuncts(second, items);
+        op.second = sequence(g, items, next);
+        break;
+      case BOP_OR:
+        conjuncts(first, items);
+        op.first = sequence(g, items, next);
+        items.clear();
+        conjuncts(second, items);
+        op.second = sequence(g, items, next);
+        break;
+      default:  // BOP_NOT
+        conjuncts(first, items);
+        items.push_back({first, BOP_NOT_END});
+        op.first = sequence(g, items, Next{nullptr, true});
+        op.second = next.end ? nullptr : next.at;
+    }
+  }
+
+  // A vector of entries for items, ending in 0 or in a jump to next; its start.
+  CELL *sequence(CELL *owner, const std::vector<Item> &items, Next next) {
+    long k = long(items.size());
+    CELL *vector = take(k + 1);
+    for (long j = 0; j < k; ++j) {
+      Next after = j + 1 < k ? Next{vector ? vector + j + 1 : nullptr, false} : next;
+      CELL *op = entry(owner, items[size_t(j)], after);
+      if (vector) vector[j] = ref_to(op);
+    }
+    if (next.end) {
+      if (vector) vector[k] = 0;
+    } else {
+      ControlOp jump{};
+      jump.op = BodyOp{ref_to(owner), BOP_JUMP, 0, 0};
+      jump.first = next.at;
+      CELL *at = take(CONTROL_OP_CELLS);
+      if (at) *reinterpret_cast<ControlOp *>(at) = jump;
+      if (vector) vector[k] = ref_to(at);
+    }
+    return vector;
+  }
+
+  // The operation of one item, followed by after.
+  CELL *entry(CELL *owner, const Item &item, Next after) {
+    CELL *at = take(CONTROL_OP_CELLS);
+    ControlOp op{};
+    if (item.code != BOP_CALLED) {
+      op.op = BodyOp{ref_to(owner), item.code, 0, 0};
+    } else {
+      CELL *t = item.place.term();
+      BodyOpCode code = construct_code(t);
+      op.op = BodyOp{ref_to(t), code == BOP_CALL ? BOP_CALLED : code, 0, 0};
+      if (code == BOP_CALL) {
+        uint16_t test = 0;
+        BodyOpCode in_place = body_op_code(t, &test);
+        if (in_place == BOP_ARITH) op.op.test = CALLED_ARITH;
+        if (in_place == BOP_TEST) op.op.test = uint16_t(CALLED_TEST + test);
+        op.holder = item.place.copy.holder;
+        op.offset = item.place.cell ? int32_t(item.place.cell - item.place.copy.root) : -1;
+      } else {
+        fill(op, t, item.place.argument(0), code == BOP_NOT ? item.place : item.place.argument(1),
+             after);
+      }
+    }
+    if (at) *reinterpret_cast<ControlOp *>(at) = op;
+    return at;
+  }
+
+  CELL *at_;
+  long used_ = 0;
+  long hidden_;
+};
+
 static void save_detail(const CELL *head) {
   char text[1100];
   snprintf(text, sizeof text, "%s/%u", _Pustrtoas(atom_name(atom_of(*head))), head_arity(head));
@@ -323,25 +490,54 @@ static proprec *store_clause(CELL *clause, CELL *names, int kind, long position)
     collect_goals(body_copy);
   }
 
-  long op_cells = 0;
+  // An interpreted clause runs its control constructs in its own frame, unless the
+  // clause cells they take would be too many.
+  std::vector<BodyOpCode> constructs(goal_cells.size(), BOP_CALL);
+  ControlWriter counter(nullptr, var_count);
+  if (kind == K_INTERPRETED) {
+    for (size_t i = 0; i < goal_cells.size(); ++i) {
+      constructs[i] = construct_code(goal_cells[i]);
+      if (constructs[i] != BOP_CALL)
+        counter.body_construct(goal_cells[i], constructs[i], i + 1 == goal_cells.size(),
+                               nullptr);
+    }
+    if (counter.hidden() > long(MAX_CLAUSE_VARS)) {
+      constructs.assign(goal_cells.size(), BOP_CALL);
+      counter = ControlWriter(nullptr, var_count);
+    }
+  }
+  long vars = counter.hidden();
+  long op_cells = counter.used();
   uint16_t test;
-  for (CELL *g : goal_cells)
-    op_cells += body_op_code(g, &test) == BOP_RECORD ? GOAL_RECORD_CELLS : BODY_OP_CELLS;
+  for (size_t i = 0; i < goal_cells.size(); ++i) {
+    if (constructs[i] != BOP_CALL) continue;
+    op_cells += body_op_code(goal_cells[i], &test) == BOP_RECORD ? GOAL_RECORD_CELLS : BODY_OP_CELLS;
+  }
   horn *h = _Pmhorn(proc, horn_cells(goals, op_cells), position);
   last_build_horn = h;
-  h->vars = int32_t(var_count);
+  h->vars = int32_t(vars);
   h->names = name_table;
   h->head = head_copy;
   h->body = body_copy;
-  h->hcode = _Pbghcode(head_copy, var_count);
+  h->hcode = _Pbghcode(head_copy, vars);
   uint32_t modes = proc->flags & MODE_BITS;
   if (kind == K_INTERPRETED && modes && is_functor(*head_copy))
     h->hash = _Pbgmhash(modes, arity, head_copy + 2);
   if (is_functor(*head_copy) && arity > 0) h->key = first_arg_key(deref(head_copy + 2));
   CELL *op = reinterpret_cast<CELL *>(&h->goals[goals + 1]);
+  long hidden = var_count;
   for (long i = 0; i < goals; ++i) {
     h->goals[i] = op;
-    op += set_body_op(op, goal_cells[size_t(i)], i + 1 == goals);
+    CELL *g = goal_cells[size_t(i)];
+    bool last = i + 1 == goals;
+    if (constructs[size_t(i)] != BOP_CALL) {
+      ControlWriter writer(op, hidden);
+      CELL *after = last ? nullptr : reinterpret_cast<CELL *>(&h->goals[i + 1]);
+      op += writer.body_construct(g, constructs[size_t(i)], last, after);
+      hidden = writer.hidden();
+    } else {
+      op += set_body_op(op, g, last);
+    }
   }
   h->goals[goals] = nullptr;
   // A last call of the only goal moves its unbound local cells to the global stack.

@@ -42,6 +42,13 @@ enum BodyOpCode : uint32_t {
   BOP_FUNCTOR,   // functor/3 of a bound term, in place
   BOP_ARG,       // arg/3, in place
   BOP_TEST,      // a type test, in place: test names which (TYPE_TESTS)
+  BOP_ITE,       // ( C -> T ; E ), run in the clause's frame (ControlOp)
+  BOP_OR,        // ( A ; B ) whose A is neither a variable nor an if-then
+  BOP_NOT,       // \+ G
+  BOP_CALLED,    // a goal inside a construct, called from the construct's copy
+  BOP_COMMIT,    // the end of an if-then-else's condition
+  BOP_NOT_END,   // the end of a negation's goal, which has succeeded
+  BOP_JUMP,      // the end of a branch: goes on after its construct
 };
 
 // The type tests of BOP_TEST by their names, in the order of their numbers.
@@ -80,14 +87,44 @@ struct GoalRecord {
 constexpr long BODY_OP_CELLS = long(sizeof(BodyOp) / sizeof(CELL));
 constexpr long GOAL_RECORD_CELLS = long(sizeof(GoalRecord) / sizeof(CELL));
 
+// The control constructs of an interpreted clause run in the clause's own frame: the
+// construct's arguments are copied to the global stack as a call of the construct would
+// copy them, into clause cells of their own (holder, holder2), and the goals inside are
+// called from the copy, so they see the terms and fresh variables a call would show. A
+// construct's goals are code of their own after its operation: vectors of entries like
+// the goal vector, each ending in 0 (the clause's end) or in a BOP_JUMP. A condition
+// and a negation's goal run above a mark, a choice point of the clause's frame whose
+// alternative refers to the construct's operation; a cut inside them cuts back to it. A
+// disjunction's first branch runs above a choice point of the same kind, which a cut
+// removes. saved keeps the local top at the mark, given back when the mark is retried.
+struct ControlOp {
+  BodyOp op;
+  int32_t holder;   // the cell of the first argument's copy; BOP_CALLED: of the goal's
+  int32_t holder2;  // the cell of the second argument's copy
+  int32_t offset;   // BOP_CALLED: the goal's cell in the copy; -1: the copy's term itself
+  int32_t saved;    // constructs: the cell that keeps the local top at the mark
+  uint64_t cells;   // a construct of the body: the cells of the operation and its code
+  CELL *first;      // ITE: condition and then-branch; OR: first branch; NOT: the goal;
+                    // JUMP: the entry to go on at
+  CELL *second;     // ITE: else-branch; OR: second branch; NOT: the entry after it
+};
+constexpr long CONTROL_OP_CELLS = long(sizeof(ControlOp) / sizeof(CELL));
+
+// What a BOP_CALLED runs in place, in its test word: arithmetic on small integers, or
+// the type test CALLED_TEST + its number (TYPE_TESTS); any other goal is called.
+enum CalledInPlace : uint16_t { CALLED_GOAL, CALLED_ARITH, CALLED_TEST };
+
+inline bool is_control(const BodyOp *op) { return op->code >= BOP_ITE; }
+
 // The operation of the goal at the entry at (not the end) of a stored clause's goal
 // vector.
 [[gnu::always_inline]] inline BodyOp *body_op(const CELL *at) {
   return reinterpret_cast<BodyOp *>(ref_target(*at));
 }
 
-// The cells of an operation.
+// The cells of an operation of the goal vector, a construct's with its code.
 inline long body_op_cells(const BodyOp *op) {
+  if (is_control(op)) return long(reinterpret_cast<const ControlOp *>(op)->cells);
   return op->code == BOP_RECORD ? GOAL_RECORD_CELLS : BODY_OP_CELLS;
 }
 

@@ -11,12 +11,6 @@
 
 // ---- the in-use test ----
 
-static long goal_count(const horn *h) {
-  long g = 0;
-  while (h->goals[g]) ++g;
-  return g;
-}
-
 // The cells of the clause's block: its goal vector and the goals' operations after it.
 static long block_cells(const horn *h) {
   long goals = 0, op_cells = 0;
@@ -25,10 +19,23 @@ static long block_cells(const horn *h) {
   return horn_cells(goals, op_cells);
 }
 
+// The last cell that a code pointer into the clause may hold: the end of its goal
+// vector, or with control constructs the end of their code, the block's end.
+static CELL code_end(const horn *h) {
+  long goals = 0;
+  bool constructs = false;
+  for (; h->goals[goals]; ++goals)
+    constructs |= is_control(body_op(reinterpret_cast<const CELL *>(&h->goals[goals])));
+  if (constructs) return CELL(reinterpret_cast<const CELL *>(h) + block_cells(h) - 1);
+  return CELL(&h->goals[goals]);
+}
+
 int rtpending(horn *clause, CELL *from) {
   CELL self = CELL(clause);
+  // The goal vector and the code of its constructs, which saved code pointers, the goal
+  // register and the marks of constructs refer to.
   CELL first = CELL(&clause->goals[0]);
-  CELL last = CELL(&clause->goals[goal_count(clause)]);
+  CELL last = code_end(clause);
   for (CELL *w = from; w < P.trailbase; ++w)
     if (*w == self || (*w >= first && *w <= last)) return 1;
   // A builtin called from the clause's body leaves no word on the local stack that
@@ -42,7 +49,7 @@ int rtpending(horn *clause, CELL *from) {
     if (*w == self) return 1;
   // A choice point resumes at its alternative, so that clause must outlive it.
   for (CELL *b = P.bf; b; b = choice_prev(b)) {
-    if (choice_alt(b) == self) return 1;
+    if (choice_alt(b) == self || (choice_alt(b) >= first && choice_alt(b) <= last)) return 1;
     if (choice_prev(b) == b) break;
   }
   return 0;

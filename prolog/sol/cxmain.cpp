@@ -40,7 +40,9 @@
 //   (call_interpreted, call_system; a plain goal from its call record, call_recorded),
 //   and try_clause goes on with the clause that selects, so a chain of such calls stays
 //   in one step; any other goal is entered by the next step with the procedure call_goal
-//   found.
+//   found. An interpreted clause's if-then-else, disjunction and negation run in its own
+//   frame (run_control): no frame is pushed for them, so a call that ends a branch of
+//   the clause's last goal is a last call.
 // - A retry (bp, _cPXredo): the trail is reset to the choice point's mark, gstack is the
 //   choice point, frame and lstack are its frame (try reserves the variables again).
 // - A cut to f (_Pcut): the choice points pushed since f was called go; gstack gets
@@ -345,6 +347,9 @@ void _cPXcommit(Q *p, CELL *cf) {
 // A cut inside a condition is the condition's own: back to its mark, which stays.
 void _cPXcondcut(Q *p, CELL *cf) { p->bf = drop_younger(p, cf); }
 
+static CELL *running_condition(CELL *b, CELL *f);
+static void cut_to_mark(Q *p, CELL *mark, bool through);
+
 // A cut passes cut-transparent frames on to their parents; one that reaches a frame
 // whose condition is running belongs to that condition and stops at its mark.
 void _Pcut0(Q *p, CELL *f) {
@@ -352,6 +357,10 @@ void _Pcut0(Q *p, CELL *f) {
     CELL *b = drop_younger(p, f);
     p->bf = b;
     if (choice_frame(b) == f && choice_retry(b) == as_step(condition_failed)) return;
+    if (CELL *mark = running_condition(b, f)) {
+      cut_to_mark(p, mark, false);
+      return;
+    }
     if (!(f[0] & FRAME_CUT_TRANSPARENT)) break;
     f = frame_parent(f);
   }
@@ -804,18 +813,23 @@ template <bool Roomy>
 // while the debugger runs or an action is pending, which entry shows or serves first.
 [[gnu::noinline]] static PF call_again(Q *p) { return prepare_goal(p, goal_at_codep(p)); }
 
+// Runs a control operation (ControlOp); 0 when a construct of the body is to be called.
+[[gnu::noinline]] static PF run_control(Q *p, BodyOp *op);
+[[gnu::noinline]] static PF call_noted(Q *p);
+
 // The step that calls the goal at codep by its body operation (bg0.h), the one place
 // where the debugger and pending words are tested before a call. Each operation that
 // finds at the call that its goal means something else this time (a procedure defined
 // anew, an expression not of small integers) calls the goal by its procedure. Only
 // try_one, cp and ret come here, and each with codep at an entry of a stored clause's
-// goal vector: the vectors of the step loop and of call/1 hold one goal and end there,
-// and a goal that the debugger calls again goes to call_again. Roomy: the clause's head
-// code made the room on the global stack that a last call of its only goal needs.
+// goal vector or of its constructs' code: the vectors of the step loop and of call/1
+// hold one goal and end there, and a goal that the debugger calls again goes to
+// call_again. Roomy: the clause's head code made the room on the global stack that a
+// last call of its only goal needs.
 template <bool Roomy>
 [[gnu::always_inline]] static inline PF call_goal(Q *p) {
   if ((p->debugon | p->pending) != 0) [[unlikely]]
-    return call_again(p);
+    return call_noted(p);
   BodyOp *op = body_op(p->codep);
   GoalRecord *record = nullptr;
   // A plain goal, the most common, is tested first: entered from the record while that
@@ -848,6 +862,15 @@ template <bool Roomy>
       g = deref(framevar_cell(p->frame, *g));
       if (*g == make_atom(_P_cut))
         if (PF step = cut_in_place(p)) return step;
+      break;
+    case BOP_ITE:  // the control constructs and the code inside them
+    case BOP_OR:
+    case BOP_NOT:
+    case BOP_CALLED:
+    case BOP_COMMIT:
+    case BOP_NOT_END:
+    case BOP_JUMP:
+      if (PF step = run_control(p, op)) return step;
       break;
     default:  // BOP_CALL, and a BOP_RECORD whose record holds no procedure for the call
       break;
@@ -1077,6 +1100,181 @@ template <bool Roomy>
   if (!Roomy && r->op.last && p->gstack - r->arity <= p->trail) return nullptr;
   return enter_stored<true>(p, ref_target(r->op.goal_ref), proc, r->arity, r->op.last, r->header,
                             r->inherit, r->disp);
+}
+
+// ---- control constructs in the clause's frame ----
+
+static PF else_branch(Q *p, CELL *);
+static PF negation_failed(Q *p, CELL *);
+static PF second_branch(Q *p, CELL *);
+
+// A mark of a condition or of a negation's goal, which a cut inside them cuts back to.
+static bool is_condition_mark(CELL *b) {
+  PF r = choice_retry(b);
+  return r == as_step(else_branch) || r == as_step(negation_failed);
+}
+
+// The mark of the condition or negation of frame f that runs now, from b on: the newest
+// one of f, which encloses the running goal (a mark goes once its condition is done),
+// or 0.
+static CELL *running_condition(CELL *b, CELL *f) {
+  for (; choice_frame(b) <= f && choice_prev(b) != b; b = choice_prev(b))
+    if (choice_frame(b) == f && is_condition_mark(b)) return b;
+  return nullptr;
+}
+
+// Drops the choice points younger than mark, and mark too when through; their cells
+// come back while they lie at the global stack's top, as _Pcut gives them back.
+static void cut_to_mark(Q *p, CELL *mark, bool through) {
+  CELL *b = p->bf;
+  while (b != mark) {
+    if (b == p->gstack) p->gstack += CHOICE_WORDS;
+    b = choice_prev(b);
+  }
+  if (through) {
+    if (b == p->gstack) p->gstack += CHOICE_WORDS;
+    b = choice_prev(b);
+  }
+  p->bf = b;
+}
+
+static ControlOp *control_of(BodyOp *op) { return reinterpret_cast<ControlOp *>(op); }
+
+// The step that goes on at the entry at, or returns at the clause's end (at 0).
+static PF go_to(Q *p, CELL *at) {
+  if (!at) return p->ret;
+  p->codep = at - 1;
+  return p->cp;
+}
+
+// The goal of a BOP_CALLED in the copy its clause cell keeps.
+static CELL *called_goal(Q *p, const ControlOp *op) {
+  CELL *copy = deref(head_var(p->frame, CELL(intptr_t(op->holder))));
+  return op->offset < 0 ? copy : deref(copy + op->offset);
+}
+
+// A procedure of a control construct as the boot file defines it.
+static bool system_construct(CELL atom, unsigned n, unsigned m) {
+  proprec *proc = resolve(atom, n, m);
+  return proc && prop_kind(proc) == K_SYSTEM && prop_module(proc) == 0;
+}
+
+// The constructs of the running clause mean what they meant when it was stored, and
+// its goals are resolved in the module that a construct's frame would pass on.
+static bool constructs_in_frame(Q *p) {
+  static CELL negation = 0;
+  if (!negation) negation = _Pmfindas("\\+");
+  unsigned m = frame_module(p->frame);
+  if (frame_inherited_module(p->frame) != m) return false;
+  return m == 0 || (system_construct(_P_semicolon, 2, m) && system_construct(_P_comma, 2, m) &&
+                    system_construct(negation, 1, m));
+}
+
+// Starts the construct op of the goal vector: its arguments are copied into its clause
+// cells, as the construct's call copies them, when the global stack has room for them
+// (else 0: it is called).
+static bool copy_construct(Q *p, ControlOp *op) {
+  CELL *g = ref_target(op->op.goal_ref);
+  if (!constructs_in_frame(p) || !enterable(p, g)) return false;
+  CELL *f = p->frame;
+  // Each copy is kept at once: the next one may collect.
+  bind(head_var(f, CELL(intptr_t(op->holder))), goal_argument<false>(p, g + 2, f, p->lstack));
+  if (op->op.code != BOP_NOT)
+    bind(head_var(f, CELL(intptr_t(op->holder2))), goal_argument<false>(p, g + 3, f, p->lstack));
+  return true;
+}
+
+// Pushes the mark of construct op, with the step that retries it, and goes on at its
+// first branch.
+static PF enter_construct(Q *p, ControlOp *op, PF retry) {
+  *head_var(p->frame, CELL(intptr_t(op->saved))) = make_int(intptr_t(p->trailbase - p->lstack));
+  ensure_global(CHOICE_WORDS);
+  push_choice(p, retry, ref_to(reinterpret_cast<CELL *>(op)));
+  return go_to(p, op->first);
+}
+
+// The retry of a construct's mark: the mark goes, as a last alternative goes, and the
+// construct goes on at its second entry with the local top of the mark's moment.
+static PF resume_second(Q *p) {
+  CELL *b = p->bf;
+  const ControlOp *op = reinterpret_cast<const ControlOp *>(ref_target(choice_alt(b)));
+  p->lstack = _Pchoice_local_top(b);
+  untrail_to(choice_trail(b));
+  p->bf = choice_prev(b);
+  p->gstack = b + CHOICE_WORDS;
+  p->frame = choice_frame(b);
+  return go_to(p, op->second);
+}
+
+static bool is_construct_mark(CELL *b) {
+  return is_condition_mark(b) || choice_retry(b) == as_step(second_branch);
+}
+
+CELL *_Pchoice_local_top(CELL *b) {
+  if (!is_construct_mark(b)) return choice_frame(b);
+  const ControlOp *op = reinterpret_cast<const ControlOp *>(ref_target(choice_alt(b)));
+  return P.trailbase - payload(*head_var(choice_frame(b), CELL(intptr_t(op->saved))));
+}
+
+static PF else_branch(Q *p, CELL *) { return resume_second(p); }
+static PF second_branch(Q *p, CELL *) { return resume_second(p); }
+static PF negation_failed(Q *p, CELL *) { return resume_second(p); }
+
+// The goal g of a BOP_CALLED, arithmetic or a type test (in_place, CalledInPlace), run in
+// place while its name stands for its builtin: as its call would run it, with no argument
+// slots made, as nothing in a copy needs them. 0 when it is called as usual.
+static PF called_in_place(Q *p, CELL *g, unsigned in_place) {
+  unsigned m = frame_module(p->frame);
+  if (in_place == CALLED_ARITH) {
+    int r = arithmetic_in_place(g, nullptr, resolve(atom_of(*g), 2, m));
+    if (r < 0) return nullptr;
+    return r ? p->cp : p->bp;
+  }
+  unsigned test = in_place - CALLED_TEST;
+  if (!is_builtin(resolve(atom_of(*g), 1, m), reinterpret_cast<void *>(type_tests[test])))
+    return nullptr;
+  return type_tests[test](deref(g + 2)) ? p->cp : p->bp;
+}
+
+[[gnu::noinline]] static PF run_control(Q *p, BodyOp *body) {
+  ControlOp *op = control_of(body);
+  switch (body->code) {
+    case BOP_ITE:  // marks its condition, whose failure goes to the else-branch
+      if (op->cells && !copy_construct(p, op)) return nullptr;
+      return enter_construct(p, op, as_step(else_branch));
+    case BOP_OR:  // the second branch is the alternative of the first
+      if (op->cells && !copy_construct(p, op)) return nullptr;
+      return enter_construct(p, op, as_step(second_branch));
+    case BOP_NOT:  // the goal's failure goes on after the negation
+      if (op->cells && !copy_construct(p, op)) return nullptr;
+      return enter_construct(p, op, as_step(negation_failed));
+    case BOP_CALLED: {  // called as the construct's call calls it; a cut cuts as there
+      CELL *g = called_goal(p, op);
+      if (*g == make_atom(_P_cut))
+        if (PF step = cut_in_place(p)) return step;
+      if (op->op.test != CALLED_GOAL && is_functor(*g))
+        if (PF step = called_in_place(p, g, op->op.test)) return step;
+      return call_by_procedure(p, g, nullptr);
+    }
+    case BOP_COMMIT:  // the condition's choice points and mark go
+      if (CELL *mark = running_condition(p->bf, p->frame)) cut_to_mark(p, mark, true);
+      return p->cp;
+    case BOP_NOT_END:  // the negated goal has succeeded: the negation fails
+      if (CELL *mark = running_condition(p->bf, p->frame)) cut_to_mark(p, mark, true);
+      return p->bp;
+    default:  // BOP_JUMP
+      return go_to(p, op->first);
+  }
+}
+
+// call_goal while the debugger runs or an action is pending: a goal inside a construct
+// is called from the copy, a construct's own entries run as ever, and any other goal is
+// called again as entry calls it.
+[[gnu::noinline]] static PF call_noted(Q *p) {
+  BodyOp *op = body_op(p->codep);
+  if (op->code == BOP_CALLED) return prepare_goal(p, called_goal(p, control_of(op)));
+  if (op->code >= BOP_COMMIT) return run_control(p, op);
+  return call_again(p);
 }
 
 // ---- the debugger's calls ----

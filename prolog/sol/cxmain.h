@@ -131,6 +131,9 @@ CELL *_cPXcall(Q *p, CELL *cf, unsigned n, unsigned module);
 CELL *_cPXenter(Q *p, long n, PF retry);
 CELL *_cPXredo(Q *p);
 CELL *_Pbframe(CELL *f);
+// The lowest local cell that backtracking to the choice point b keeps: its frame, or for
+// the mark of a control construct the local top of the mark's moment.
+CELL *_Pchoice_local_top(CELL *b);
 void _Pcut(Q *p, CELL *f);
 void _Pcut1(Q *p, CELL *f);
 void _cPXcond(Q *p, CELL *cf);

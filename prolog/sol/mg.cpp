@@ -25,7 +25,8 @@
 //   read as a cell;
 // - the trail above the trail mark of the first choice point at or above the floor: an
 //   entry of a dead part cell is removed, one of a live part cell is moved, one of a
-//   local cell younger than the newest choice point's frame is removed, any other is
+//   local cell that backtracking to the newest choice point gives back (younger than its
+//   frame, or than a control construct's mark's local top) is removed, any other is
 //   kept, and a kept entry of a cell outside both stacks (at or above the floor, or on
 //   the heap) makes that cell a root: a binding of an older cell to a younger term is
 //   found only through its entry, so such bindings must be trailed (bind records every
@@ -252,7 +253,7 @@ static long count_dead() {
 // Prunes the trail above from and sets the trail marks of the choice points below the
 // floor by the entries removed beneath them.
 static void prune_trail(CELL *from) {
-  CELL *newest_frame = choice_frame(P.bf);
+  CELL *newest_frame = _Pchoice_local_top(P.bf);
   CELL *out = from;
   size_t k = chain.size();
   for (CELL *in = from;; ++in) {
@@ -443,6 +444,7 @@ static uint64_t table_hash() {
   mix(uint64_t(sizeof(HeadCode)));
   mix(uint64_t(sizeof(BodyOp)));
   mix(uint64_t(sizeof(GoalRecord)));
+  mix(uint64_t(sizeof(ControlOp)));
   return h;
 }
 

@@ -193,6 +193,40 @@ TEST_F(HeapGcTest, AClauseWithCallRecordsGivesItsWholeBlockBack) {
   EXPECT_EQ(P.heapcells, heap_);
 }
 
+TEST_F(HeapGcTest, AClauseWithConstructsGivesItsWholeBlockBack) {
+  // p(X) :- ( X = 1 -> q(X) ; \+ r(X), ( s ; t ) ), u: the constructs' code lies in the
+  // block after their operations, and a code pointer into it keeps the clause. The
+  // first round makes the atoms; the second must give back all it takes.
+  long free_cells = 0;
+  for (int round = 0; round < 2; ++round) {
+    CELL x = ref_to(fresh());
+    CELL disjunction = ref_to(compound(";", {atom("s"), atom("t")}));
+    CELL negation = ref_to(compound("\\+", {ref_to(compound("r", {x}))}));
+    CELL condition = ref_to(compound("=", {x, make_int(1)}));
+    CELL ite = ref_to(compound(
+        ";", {ref_to(compound("->", {condition, ref_to(compound("q", {x}))})),
+              ref_to(compound(",", {negation, disjunction}))}));
+    ASSERT_EQ(_1assertz(clause(ref_to(compound("p", {x})), {ite, atom("u")})), 1);
+    horn *h = last_build_horn;
+    BodyOp *op = body_op(reinterpret_cast<CELL *>(&h->goals[0]));
+    ASSERT_EQ(op->code, BOP_ITE);
+    CELL *else_branch = reinterpret_cast<ControlOp *>(op)->second;
+    EXPECT_EQ(body_op(else_branch)->code, BOP_NOT);
+    EXPECT_EQ(body_op(else_branch + 1)->code, BOP_OR);
+    CELL *top = P.lstack;
+    push_local(CELL(else_branch + 1));
+    ASSERT_EQ(retract_first(), 1);
+    EXPECT_EQ(rtpending(h, P.lstack), 1);
+    P.lstack = top;
+    EXPECT_EQ(rtpending(h, P.lstack), 0);
+    EXPECT_EQ(_0gc(), 1);
+    if (round == 1) {
+      EXPECT_EQ(P.heapcells, free_cells);
+    }
+    free_cells = P.heapcells;
+  }
+}
+
 TEST_F(HeapGcTest, AClauseWithoutCallRecordsGivesItsBlockBackAfterItsBody) {
   // p(7) :- r(a): the goal is the body's first cell, and freeing the body reuses it. The
   // first round makes r/1's record; the second must give back all it takes.

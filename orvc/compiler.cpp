@@ -65,6 +65,8 @@ static const Registered registered[] = {
     {"delete_compiled_modules", 1},
     {"$p2pubname", 1},
     {"$p2localname", 1},
+    {"$pVFindIndex", 4},
+    {"$pMpgetIndex", 4},
     {"pWbegin", 2},
     {"pWend", 3},
     {"pWfent", 0},

@@ -67,6 +67,7 @@ static const Registered registered[] = {
     {"$p2localname", 1},
     {"$pVFindIndex", 4},
     {"$pMpgetIndex", 4},
+    {"$pMpFindIndex", 4},
     {"pWbegin", 2},
     {"pWend", 3},
     {"pWfent", 0},

@@ -626,6 +626,31 @@ static inline CELL *_cPXkey(CELL *s) {
 #define _cPonly(k) \
   if (p->bf[4] == _cPmark(k) && (CELL *)p->bf[1] == cf) _cPXonly(p)
 
+/* ---- switches ---- */
+
+/* The number, from 0, of the first clause whose key the term at t (argument k of it when
+   k > 0) can match, over the sorted table of n keys at K[s]: 0 when the term has no
+   key, n when no clause has its key. */
+static inline intptr_t _cPXswitch(CELL *t, int k, CELL *const *table, int n) {
+  return (intptr_t)_cUXswitch(t, k, (const CELL *)table, n) >> 8;
+}
+/* A switch at the entry of a predicate of n clauses: clause 1 goes on in the entry,
+   clause j > 1 runs from its retry step, named by the case of j, and the last from the
+   step of the clause before it, whose head the key fails at once; no clause fails. */
+#define _cPswitch(t, k, s, n)                               \
+  {                                                          \
+    intptr_t _cPix = _cPXswitch((t), (k), K + (s), (n));     \
+    PF (*_cPlastcase)() = 0;                                 \
+    if (_cPix >= (n)) _cPfail();                             \
+    if (_cPix > 0) {
+#define _cPcase(j, L)               \
+  if (_cPix < (j)) return L(p, cf); \
+  _cPlastcase = (L)
+#define _cPendsw(n)               \
+  return _cPlastcase(p, cf);      \
+  }                               \
+  }
+
 /* A retry step: back to the newest choice point, whose frame is the clause's. */
 #define _cPredo(p) (cf = _cPXredo(p))
 /* A retry step of a deterministic predicate: it has no choice point to go back to. */

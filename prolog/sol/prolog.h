@@ -601,6 +601,20 @@ static inline CELL *_cPXkey(CELL *s) {
    at n (an atom or a header cell) and arity a. */
 #define _cPkeyc(d, n) (*(d) == *(const CELL *)(n))
 #define _cPkeyf(d, n, a) _cUXisfunctor((d), (const CELL *)(n), (a))
+/* The number of the case of the atom or small integer at d in the sorted table of n
+   keys at t, each followed by its case's number; n when it is none of them. */
+static inline intptr_t _cPXkeyt(const CELL *d, CELL *const *t, intptr_t n) {
+  const CELL *keys = (const CELL *)t;
+  intptr_t key = (intptr_t)*d, low = 0, high = n - 1;
+  while (low <= high) {
+    intptr_t mid = low + (high - low) / 2, at = (intptr_t)keys[2 * mid];
+    if (key < at) high = mid - 1;
+    else if (key > at) low = mid + 1;
+    else return (intptr_t)keys[2 * mid + 1] >> 8;
+  }
+  return n;
+}
+#define _cPkeyt(d, t, n) _cPXkeyt((d), (t), (n))
 /* The mark of a choice point whose last selected clause is clause k (0: no mark); it
    sits in the choice point's alternative cell, which compiled code leaves unbound. */
 #define _cPmark(k) ((k) ? ((CELL)(k) << 8) | T_INT : (CELL)T_VAR)

@@ -7,6 +7,8 @@
 
 % ---- head ----
 
+% '$p2headGoals'(Head, Goals): an equation '$Var'(I) = Arg for each head argument, in
+% order; none after a table lookup, which has matched the arguments.
 '$p2headGoals'(_, true) :-
     getval('$pMpIndexingLevel', 2),
     !.
@@ -31,6 +33,8 @@
     '$p2outputLast'(G, G2),
     '$p2headPass2'(G2, head, _).
 
+% '$p2headPass1'(Goals, State0, State): the first pass: input arguments matched against
+% their constants and structures, temporaries built, nothing else compiled yet.
 '$p2headPass1'(G, S, S) :-
     G == true,
     !.
@@ -50,12 +54,16 @@
 '$p2headPass1'(G, S0, S) :-
     '$p2headState'(G, S0, S).
 
+% '$p2headState'(Goal, State0, State): an equation keeps the state; any other goal ends
+% the head.
 '$p2headState'(G, S, S) :-
     nonvar(G),
     G = (_ = _),
     !.
 '$p2headState'(_, _, body).
 
+% '$p2outputLast'(Goals, Goals2): the equation of each output argument (mode -) moved
+% behind the equations that follow it.
 '$p2outputLast'((E, B), G2) :-
     nonvar(E),
     E = ('$Var'(V) = _),
@@ -81,6 +89,8 @@
     !.
 '$p2behindEquations'(B, E, (E, B)).
 
+% '$p2headPass2'(Goals, State0, State): the second pass: what the first left of the
+% input arguments, then every other goal of the head part in line, in order.
 '$p2headPass2'(G, S, S) :-
     G == true,
     !.
@@ -123,6 +133,8 @@
     F \== '$Var',
     F \== '$Tmp'.
 
+% '$p2inputSub'(V, J, X): argument J of input argument V, a constant term X, is matched
+% in the first pass, unless its mode there is ? or -.
 '$p2inputSub'(V, J, _) :-
     '$paVargMode'(V, J, _, M),
     member(M, [?, -]),
@@ -131,6 +143,9 @@
 '$p2inputSub'(_, _, X) :-
     '$p2operandTerm'(X).
 
+% '$p2matchArg'(V, T): the first pass's match of input argument V with T: a constant, or
+% an argument whose modes say so, unified whole; a structure tested for its type and
+% functor, then its arguments that the first pass takes ('$p2matchInputs').
 '$p2matchArg'(V, T) :-
     atomic(T),
     !,
@@ -150,6 +165,8 @@
     '$pMuTypeTest'(V, T, N, L),
     '$p2matchInputs'(0, N, T, V).
 
+% '$p2matchRest'(V, T): the second pass's part of input argument V: the arguments of its
+% structure that the first pass left ('$p2matchOthers').
 '$p2matchRest'(_, T) :-
     atomic(T),
     !.
@@ -160,6 +177,8 @@
     functor(T, _, N),
     '$p2matchOthers'(0, N, T, V).
 
+% '$p2matchInputs'(I, N, T, V): arguments I+1 to N of structure T that the first pass
+% takes, unified with those of argument V.
 '$p2matchInputs'(N, N, _, _) :-
     !.
 '$p2matchInputs'(I, N, T, V) :-
@@ -174,6 +193,7 @@
     '$p2unifyArgs'(X, V, J).
 '$p2matchInput'(_, _, _).
 
+% '$p2matchOthers'(I, N, T, V): arguments I+1 to N of structure T that it leaves.
 '$p2matchOthers'(N, N, _, _) :-
     !.
 '$p2matchOthers'(I, N, T, V) :-
@@ -188,6 +208,7 @@
 '$p2matchOther'(X, V, J) :-
     '$p2unifyArgs'(X, V, J).
 
+% '$p2inline'(Goals): goals of the head part compiled in place, a statement line each.
 '$p2inline'(G) :-
     var(G),
     !,
@@ -203,6 +224,8 @@
     '$p2emit'(G),
     pWline.
 
+% '$p2emit'(Goal): the code of a goal; the bindings its compilation made are undone,
+% only what it wrote and the global values stay.
 '$p2emit'(G) :-
     '$p2goal'(G),
     fail.
@@ -210,6 +233,7 @@
 
 % ---- body ----
 
+% '$p2flatten'(Body, Goals): the conjunction nested to the right, true goals left out.
 '$p2flatten'((A, B), F) :-
     !,
     '$p2flatten'(A, FA),
@@ -287,12 +311,16 @@
     D1 is D - 1,
     '$p2afterCommit'(R, D1, Rest).
 
+% '$p2troAllowed'(Last): a self-recursive last call may reuse the frame: no alternative
+% of the clause is pending at it, or the predicate never leaves one.
 '$p2troAllowed'(yes) :-
     !.
 '$p2troAllowed'(_) :-
     getval('$pVhead', H),
     '$cbget'('$pVtail', 0, H, yes).
 
+% '$p2lcoAllowed'(Last): a last call of another predicate may: the predicate never
+% leaves an alternative, or, under the option small, none is pending at the call.
 '$p2lcoAllowed'(yes) :-
     '$pVoptOn'(small),
     !.
@@ -300,6 +328,9 @@
     getval('$pVhead', H),
     '$cbget'('$pVtail', 0, H, yes).
 
+% '$p2body'(Goals, Last, LC): the body goal by goal: control goals in line; a call that
+% only a final !, fail or both follow continues with an engine step that does them;
+% any other call ends the function, and its continuation pN goes on; then the last.
 '$p2body'((A, B), Last, LC) :-
     '$pVcontrolGoal'(A),
     !,
@@ -337,6 +368,9 @@
 '$p2body'(G, Last, LC) :-
     '$p2lastGoal'(G, Last, LC).
 
+% '$p2lastGoal'(Goal, Last, LC): the body's last goal and the clause's exit: an exit
+% after a goal in line, a meta-call, the jump of a self-recursive last call (tro), a
+% last call (lco), or a call that continues with the clause's caller.
 '$p2lastGoal'(G, _, _) :-
     G == true,
     !,
@@ -372,6 +406,8 @@
 
 % ---- goals ----
 
+% '$p2goal'(Goal): the statements of one goal: a meta-call, fail, a unification, cut,
+% arithmetic, term comparisons, negation, the marks and commits of if-thens, a call.
 '$p2goal'(G) :-
     '$p2isVarOperand'(G),
     '$pMpgsSync',
@@ -455,6 +491,7 @@
     setval('$p2Ptype', inbody),
     '$paVsetTmpCount'(S).
 
+% '$p2metaCall'(Goal): call/1, or a goal that is a variable.
 '$p2metaCall'(G) :-
     nonvar(G),
     G = call(_),
@@ -462,6 +499,7 @@
 '$p2metaCall'(G) :-
     '$p2isVarOperand'(G).
 
+% '$p2call'(Goal): a meta-call, or a call whose arguments are made operands first.
 '$p2call'(G) :-
     '$p2isVarOperand'(G),
     !,
@@ -478,6 +516,8 @@
     '$pMpcall'(G2, L, T),
     '$paVmarkTerm'(G).
 
+% '$p2exec'(Term): the meta-call of a term, built into a temporary first unless a
+% variable or a temporary holds it.
 '$p2exec'(G) :-
     nonvar(G),
     G = '$Var'(_),
@@ -499,6 +539,8 @@
     '$p2unify'(T, G),
     '$pMpexec'(T).
 
+% '$p2callArgs'(Goal, I, N, Goal2): Goal2 has an operand for each argument after the
+% I-th of Goal, a term built into a temporary where it needs one.
 '$p2callArgs'(_, N, N, _) :-
     !.
 '$p2callArgs'(G, I, N, G2) :-
@@ -516,6 +558,7 @@
     '$p2cutRef'(L),
     '$pMpreturn'(L).
 
+% '$p2notArgs'(Conj, Conj2): each test of a negation with operands for its arguments.
 '$p2notArgs'((A, B), (A2, B2)) :-
     !,
     '$p2notArgs'(A, A2),
@@ -525,6 +568,7 @@
     functor(X2, N, A),
     '$p2callArgs'(X, 0, A, X2).
 
+% '$p2notGoals'(Conj): the tests of a negation, joined by &&.
 '$p2notGoals'((A, B)) :-
     !,
     '$p2notGoals'(A),
@@ -533,6 +577,7 @@
 '$p2notGoals'(X) :-
     '$pMpbuiltinTest'(X).
 
+% '$p2Pcall1'(Goal): the C call of a builtin: its C name and its arguments' values.
 '$p2Pcall1'(G) :-
     functor(G, N, A),
     pWfuncName(N, A),
@@ -557,12 +602,16 @@
 
 % ---- body normalisation ----
 
+% '$p2normBody'(Body, HeadPart, Rest): the tests that begin Body are the head part;
+% both normalised.
 '$p2normBody'(B, G1, G2) :-
     nonvar(B),
     '$p2split'(_, B, Guard, Rest),
     '$p2normConj'(Rest, G2),
     '$p2normConj'(Guard, G1).
 
+% '$p2split'(Flag, Body, Guard, Rest): Guard holds the tests that begin Body, Rest the
+% goals from the first other goal on, which binds Flag.
 '$p2split'(F, B, true, B) :-
     nonvar(F),
     !.
@@ -577,6 +626,8 @@
     !.
 '$p2split'(no, B, true, B).
 
+% '$p2testGoal'(Goal): a goal of the head part: true, a type test, a unification, a
+% term comparison or an arithmetic comparison (not is/2).
 '$p2testGoal'(G) :-
     G == true,
     !.
@@ -597,12 +648,16 @@
     F \== is,
     member(F, [is, =:=, =\=, =/=, <, >, =<, >=]).
 
+% '$p2arithGoal'(Goal, F): is/2 or an arithmetic comparison, named F.
 '$p2arithGoal'(G, F) :-
     nonvar(G),
     functor(G, F, 2),
     member(F, [is, =:=, =\=, =/=, <, >, =<, >=]),
     !.
 
+% '$p2normConj'(Goals, Norm): each goal normalised: unifications into bindings,
+% arguments flattened into temporaries, if-thens given their marks and commits,
+% negations their tests.
 '$p2normConj'(B, (RP, RQ)) :-
     nonvar(B),
     B = (P, Q),
@@ -671,6 +726,9 @@
     G2 =.. [F, X, '$SinCalled'(Y)].
 '$p2markCalled'(G, G).
 
+% '$p2commit'(Kind, Cond, Then, Goals): an if-then as its condition between '$Scond'
+% and '$Scut' (a condition in line needs neither), or, when it commits with a cut, its
+% then-branch after '$ScutOr'.
 '$p2commit'(mark, RC, RT, (RC, RT)) :-
     '$p2inlineOnly'(RC),
     !.
@@ -736,6 +794,7 @@
 '$p2commitKind'(_) :-
     setval('$p2Pcommit', mark).
 
+% '$p2normThen'(Then, Norm): a then-branch normalised goal by goal.
 '$p2normThen'(T, (RP, RQ)) :-
     nonvar(T),
     T = (P, Q),
@@ -755,6 +814,7 @@
 '$p2normThen'(T, R) :-
     '$p2normGoal'(T, R).
 
+% '$p2negate'(Norm, Goals): the negation of a normalised goal, after what it builds.
 '$p2negate'((Y, X), (Y, \+ X)) :-
     !.
 '$p2negate'(N, \+ N).
@@ -771,10 +831,14 @@
     '$p2normGoal'(G, R),
     '$p2normPre'(R, Pre, N).
 
+% '$p2normPre'(Norm, Pre, Test): a normalised goal as what it builds and its test.
 '$p2normPre'((Pre, N), Pre, N) :-
     !.
 '$p2normPre'(N, true, N).
 
+% '$p2normGoal'(Goal, Norm): a unification into bindings; arithmetic as it is; a simple
+% builtin through call/1; a goal of simple arguments as it is; any other with its
+% arguments built into temporaries first.
 '$p2normGoal'(G, R) :-
     nonvar(G),
     G = (A = B),
@@ -806,6 +870,8 @@
     functor(G2, N, A),
     '$p2goalArgs'(A, A, G, G2, Pre).
 
+% '$p2flatArgs'(I, M, G, G2, Pre): arguments I down to 1 of a control goal: simple
+% operands kept, the others built into temporaries by Pre.
 '$p2flatArgs'(0, _, _, _, true) :-
     !.
 '$p2flatArgs'(I, M, G, G2, Pre) :-
@@ -824,6 +890,8 @@
     I1 is I - 1,
     '$p2flatArgs'(I1, M, G, G2, P2).
 
+% '$p2goalArgs'(I, M, G, G2, Pre): the same for a call, which also takes structures of
+% simple operands as they are.
 '$p2goalArgs'(0, _, _, _, true) :-
     !.
 '$p2goalArgs'(I, M, G, G2, Pre) :-
@@ -842,6 +910,7 @@
     I1 is I - 1,
     '$p2goalArgs'(I1, M, G, G2, P2).
 
+% '$p2simpleArgs'(T): an immediate constant, or a term of simple operands.
 '$p2simpleArgs'(G) :-
     '$p2immediate'(G),
     !.
@@ -858,6 +927,9 @@
     I1 is I - 1,
     '$p2simpleArgList'(I1, G).
 
+% '$p2normUnify'(A, B, Goals): A = B as bindings of variable operands: none for a fresh
+% variable or terms that unify now, a binding of a variable, the arguments of two
+% structures pair by pair; terms that never unify give fail, with a warning.
 '$p2normUnify'(A, _, true) :-
     var(A),
     !.
@@ -895,6 +967,8 @@
     I1 is I - 1,
     '$p2normArgs'(A, B, I1, R2).
 
+% '$p2bindVar'(V, T, Goals): the binding V = T, the arguments of a structure that is no
+% constant built into temporaries first.
 '$p2bindVar'(V, _, true) :-
     var(V),
     !.
@@ -912,6 +986,8 @@
 
 % ---- unification ----
 
+% '$p2unify'(X, Y): the code of X = Y for operands: two variables by the state matrix,
+% a variable and a term, or a temporary that takes a value.
 '$p2unify'(X, Y) :-
     X == Y,
     !.
@@ -952,6 +1028,8 @@
     !,
     '$p2assignTmp'(T, Y).
 
+% '$p2assignTmp'(T, Y): temporary T takes Y: the value of a simple operand, else the
+% structure built.
 '$p2assignTmp'(T, Y) :-
     \+ '$p2simpleOperand'(Y),
     '$paVuMark'(Y, _, Y2),
@@ -977,6 +1055,9 @@
     pWrvalue(Y),
     write(')').
 
+% '$p2unifyVar'(A, Y): variable A unified with term Y by A's state: a table constant as
+% a reference, a list cell in line, a bound variable matched, a fresh one bound to Y
+% built, one that may be either under a test of which it is.
 '$p2unifyVar'(A, Y) :-
     '$p2kConst'(Y),
     !,
@@ -1029,6 +1110,8 @@
     '$cbfree'(I, 0),
     '$cfree'(I).
 
+% '$p2unifyBound'(A, Y): the bound variable A matched with Y: its type and functor
+% tested, then its arguments one by one.
 '$p2unifyBound'(A, Y) :-
     '$p2kConst'(Y),
     !,
@@ -1050,6 +1133,8 @@
     I1 is I + 1,
     '$p2unifyBoundArgs'(I1, N, Y, A).
 
+% '$p2unifyArgs'(X, A, I): argument I of the structure in A unified with X: a variable
+% by the state matrix, else a constant.
 '$p2unifyArgs'(X, _, _) :-
     var(X),
     !.
@@ -1067,6 +1152,8 @@
     '$p2cutRef'(L),
     '$pMuUnifyArgConst'(X, A, I, L).
 
+% '$p2unifyTerm'(A, Y): variable A unified with Y built, or with a constant of the
+% table.
 '$p2unifyTerm'(A, Y) :-
     '$p2constState'(Y, S),
     !,
@@ -1089,12 +1176,16 @@
     '$pMuUnifyBuilt'(A, Y, R, L),
     '$paVput'(N1).
 
+% '$p2constState'(Y, S): the matrix state of a constant: a(_) immediate, d(_) a table
+% term.
 '$p2constState'(Y, a(_)) :-
     '$p2immediate'(Y),
     !.
 '$p2constState'(Y, d(_)) :-
     '$p2operandTerm'(Y).
 
+% '$p2unifyTmp'(T, Op): Op is an operand for T: T itself when simple, else a temporary
+% that holds it.
 '$p2unifyTmp'(T, T) :-
     '$p2simpleOperand'(T),
     !.
@@ -1122,6 +1213,7 @@
     X >= -36028797018963967,
     X =< 36028797018963967.
 
+% '$p2isVarOperand'(X): an unbound variable, or a variable or temporary operand.
 '$p2isVarOperand'(X) :-
     var(X),
     !.
@@ -1129,6 +1221,8 @@
     !.
 '$p2isVarOperand'('$Tmp'(_)).
 
+% '$p2simpleOperand'(X): an immediate, a variable or temporary operand, or a constant
+% term: what a statement names directly.
 '$p2simpleOperand'(X) :-
     '$p2immediate'(X),
     !.
@@ -1139,6 +1233,7 @@
 '$p2simpleOperand'(X) :-
     '$p2operandTerm'(X).
 
+% '$p2operandTerm'(X): a constant term: atomic, or a structure of constant terms.
 '$p2operandTerm'(X) :-
     atomic(X),
     !.
@@ -1162,6 +1257,8 @@
     I1 is I - 1,
     '$p2operandArgs'(I1, X).
 
+% '$p2kConst'(X): a term of the constant table: atomic, or a constant structure with a
+% structure among its arguments.
 '$p2kConst'(X) :-
     atomic(X),
     !.
@@ -1183,6 +1280,7 @@
 '$p2kConst'(X) :-
     '$p2operandTerm'(X).
 
+% '$p2kFlat'(N, X): no argument of X is a structure.
 '$p2kFlat'(0, _) :-
     !.
 '$p2kFlat'(I, X) :-
@@ -1201,6 +1299,7 @@
     !.
 '$p2flatArg'('$Tmp'(_)).
 
+% '$p2ground'(X): X holds no unbound variable.
 '$p2ground'(X) :-
     atomic(X),
     !.

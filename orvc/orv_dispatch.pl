@@ -5,7 +5,8 @@
 % without a choice point, or makes the choice point for the clauses selected only,
 % marked with the last of them, whose matched head drops it (_cPonly). An unbound first
 % argument, or one of no key, takes every clause as before. So a call that selects one
-% clause leaves no choice point, and its last call can reuse the frame.
+% clause leaves no choice point, and its last call can reuse the frame. Many keys that
+% are all constants are looked up in a sorted table in the header, not tested in turn.
 
 % '$pMdplan'(Head, Count, Modes): the plan of the predicate being compiled, kept in the
 % global value '$pMdplan': none, or plan(Cases, Count, Marks, Last). Each case is
@@ -171,10 +172,63 @@
     '$pMpintrpt',
     write('if (_cPkey(_1,cf+4)) {'),
     nl,
-    '$pMdcaseList'(Cs, '', F, C, S),
+    '$pMdcases'(Cs, F, C, S),
     write('} else '),
     '$pMdstmt'(from(1, 0), F, C, S),
     nl.
+
+% '$pMdcases'(Cases, F, Count, Size): the statements of the cases: a test of each key
+% in turn, or, for many keys that are all constants, a look-up of the key in a sorted
+% table of them in the header, which gives the number of its case.
+'$pMdcases'(Cs, F, C, S) :-
+    '$pMdtableWanted'(Cs, N),
+    !,
+    '$brstartindex',
+    '$pMdtableKeys'(Cs, 0),
+    '$brendindex'(T, _),
+    write('switch (_cPkeyt(_1,K+'),
+    write(T),
+    write(','),
+    write(N),
+    write(')) {'),
+    nl,
+    '$pMdtableCases'(Cs, 0, F, C, S),
+    write('}'),
+    nl.
+'$pMdcases'(Cs, F, C, S) :-
+    '$pMdcaseList'(Cs, '', F, C, S).
+
+% '$pMdtableWanted'(Cases, N): N keys, at least eight, and only atoms and small
+% integers among them.
+'$pMdtableWanted'(Cs, N) :-
+    \+ member(f(_, _) - _, Cs),
+    length(Cs, L),
+    N is L - 1,
+    N >= 8.
+
+'$pMdtableKeys'([other - _], _) :-
+    !.
+'$pMdtableKeys'([c(X) - _|Cs], I) :-
+    pWkindex(X),
+    pWkindex(I),
+    I1 is I + 1,
+    '$pMdtableKeys'(Cs, I1).
+
+'$pMdtableCases'([other - A], _, F, C, S) :-
+    !,
+    write('default: '),
+    '$pMdstmt'(A, F, C, S),
+    write(' break;'),
+    nl.
+'$pMdtableCases'([_ - A|Cs], I, F, C, S) :-
+    write('case '),
+    write(I),
+    write(': '),
+    '$pMdstmt'(A, F, C, S),
+    write(' break;'),
+    nl,
+    I1 is I + 1,
+    '$pMdtableCases'(Cs, I1, F, C, S).
 
 '$pMdcaseList'([other - A], _, F, C, S) :-
     !,

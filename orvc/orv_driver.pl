@@ -200,7 +200,3 @@ p0moduelNonEmpty :-
     '$pVtailMark2'(H, _),
     fail.
 '$pVpass'(_).
-
-% '$pVanalyse'(Head): clause analysis, which leaves determinism codes in '$pVneck' for
-% pass 2; until pass 2 exists it leaves none, which is always safe.
-'$pVanalyse'(_).

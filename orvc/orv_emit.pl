@@ -7,10 +7,13 @@
 
 % ---- writer ----
 
+% pWline: the end of a statement, ";" and a newline.
 pWline :-
     write(';'),
     nl.
 
+% pWcexpr(Statement): a statement term as C: an atom as it is, else its name and its
+% operands in parentheses, separated by commas.
 pWcexpr(E) :-
     atomic(E),
     !,
@@ -37,6 +40,9 @@ pWcsep(I, N) :-
 pWcsep(_, _) :-
     write(',').
 
+% pWopnd(Operand): the C of one operand: a variable's slot or a reference to it, a
+% temporary, a label (q N, or p->fail), a constant of the table, a function's C name,
+% an rvalue, a slot, a constant number or an expression, the cached global-stack top.
 pWopnd(X) :-
     nonvar(X),
     X = '$Var'(N),
@@ -153,6 +159,8 @@ pWopnd(X) :-
 pWopnd(X) :-
     pWopnd('$Ref'(X)).
 
+% pWslot(N, Slot): the frame slot of variable N: above cf for an argument, below it
+% for a local.
 pWslot(N, cf - M) :-
     N > '$paVarity',
     !,
@@ -160,6 +168,9 @@ pWslot(N, cf - M) :-
 pWslot(N, cf + M) :-
     M is N + 3.
 
+% pWrvalue(Operand): the value an operand passes: a fresh cell for an anonymous
+% variable; the slot, made unbound, of a variable met for the first time; during a
+% self-recursive jump a value taken outside the reused frame; else its reference.
 pWrvalue(X) :-
     var(X),
     !,
@@ -191,6 +202,8 @@ pWrvalue(X) :-
 pWrvalue(X) :-
     '$pEmessage'(3, 'rvalue error', X).
 
+% pWkterm(Term, Text): an immediate constant by its name, else the term K+I whose
+% cells the header's table gets from index I on.
 pWkterm(T, R) :-
     atomic(T),
     '$p2immediate'(T),
@@ -204,6 +217,7 @@ pWkterm(T, 'K' + I) :-
     getval('$pWcsrc', C),
     tell(C).
 
+% pWname(Atom, Text): a predefined cell's name, else K+I of the atom's cell.
 pWname(A, S) :-
     '$p2cellName'(A, S),
     !.
@@ -215,6 +229,7 @@ pWname(A, 'K' + I) :-
     getval('$pWcsrc', C),
     tell(C).
 
+% '$p2cellName'(Constant, Name): the predefined cells of [], '.', ',', 0 and 1.
 '$p2cellName'(C, '_A_nil') :-
     C == [],
     !.
@@ -232,6 +247,7 @@ pWname(A, 'K' + I) :-
 '$p2cellName'(C, '_A_one') :-
     C == 1.
 
+% pWkindex(Key): one cell of a switch's key table, written into the header.
 pWkindex(X) :-
     getval('$pWchead', H),
     tell(H),
@@ -239,6 +255,7 @@ pWkindex(X) :-
     getval('$pWcsrc', C),
     tell(C).
 
+% pWtabu(Entries): the table of a fact-only predicate's heads, ended by 0.
 pWtabu(L) :-
     write('_cUtabu() = {'),
     pWtabuList(L),
@@ -253,6 +270,7 @@ pWtabuList([H|T]) :-
     write(','),
     pWtabuList(T).
 
+% pWcallExpr(Name, Args): the C call of a predicate over its operands.
 pWcallExpr(N, As) :-
     length(As, A),
     pWfuncName(N, A),
@@ -269,6 +287,8 @@ pWargs([X|T]) :-
     pWcomma,
     pWargs(T).
 
+% pWcp(C): the continuation of the next call: the clause's caller's (-1), failure
+% (-2), the engine's cut (-3) or cut and failure (-4), or continuation step pC.
 pWcp(-4) :-
     !,
     write('_cPcp(p->cutfail);'),
@@ -292,6 +312,7 @@ pWcp(C) :-
     write(');'),
     nl.
 
+% The punctuation of statements.
 pWlpar :-
     write('(').
 pWrpar :-
@@ -314,6 +335,8 @@ pWendBody :-
 
 % ---- control statements ----
 
+% '$pMpenter'(Head, Arity, L): the entry of the predicate's function with the margin of
+% global cells its clauses build within.
 '$pMpenter'(H, Ar, L) :-
     functor(H, N, A),
     setval('$pMpfunc', N / A),
@@ -340,6 +363,8 @@ pWendBody :-
     pWcexpr('_cPmargin'('$Const'(S))),
     pWline.
 
+% '$pMpenterStmt'(Arity, S, L): the entry with the choice point whose retry step is L,
+% or, for a deterministic predicate, without one.
 '$pMpenterStmt'(A, S, _) :-
     '$pVheadDet',
     !,
@@ -349,6 +374,7 @@ pWendBody :-
     pWcexpr('_cPenter'('$Const'(A), '$Const'(S), '$Lab'(L))),
     pWline.
 
+% '$pMpintrpt': the interrupt check, under the option interrupt.
 '$pMpintrpt' :-
     '$pVoptOn'(interrupt),
     !,
@@ -363,6 +389,8 @@ pWendBody :-
     pWcexpr('*(CELL*)cf |= 0x00100000; ').
 '$pMporMark'.
 
+% '$pMpcut': a cut: none in the head of a deterministic predicate, which has no choice
+% point of its own; a cut to the clause's frame, or past it in a generated disjunction.
 '$pMpcut' :-
     '$paVsetCut',
     '$pVheadDet',
@@ -375,6 +403,8 @@ pWendBody :-
 '$pMpcut' :-
     pWcexpr('_cPcut0(p,cf)').
 
+% '$pMpcutIssue': the cut that drops the predicate's choice point before its last
+% clause runs; none in a deterministic predicate.
 '$pMpcutIssue' :-
     '$pVheadDet',
     !.
@@ -382,12 +412,14 @@ pWendBody :-
     setval('$paVCutissued', ture),
     pWcexpr('_cPcut(p,cf)').
 
+% '$pMpif', '$pMpand': the condition of a negation's tests.
 '$pMpif' :-
     write('if(').
 
 '$pMpand' :-
     write(' && ').
 
+% '$pMpbuiltinTest'(Goal): a C builtin called as one test of the condition.
 '$pMpbuiltinTest'(G) :-
     '$pMpgsSync',
     '$pMpcallB'(G).
@@ -398,6 +430,7 @@ pWendBody :-
     pWopnd('$Lab'(L)),
     pWline.
 
+% '$pMpexec'(Operand): the meta-call of the goal an operand holds.
 '$pMpexec'(X) :-
     '$pMpgsSync',
     pWcexpr('_cPexec'(X)),
@@ -426,6 +459,8 @@ pWendBody :-
     pWcexpr('_cPtrocall'('$Func'(G))),
     pWline.
 
+% '$pMpcall'(Goal, L, Kind): a call: a C builtin in line, failing to L; a predicate of
+% the module over its arguments pushed; another module's by its name.
 '$pMpcall'(G, L, system) :-
     !,
     '$pMpgsSync',
@@ -469,6 +504,7 @@ pWendBody :-
     pWcp(-1).
 '$pMpextLast'.
 
+% '$pMpparms'(Goal, I): the argument slots of a call, from the I-th down.
 '$pMpparms'(_, 0) :-
     !,
     nl.
@@ -479,6 +515,8 @@ pWendBody :-
     pWsemi,
     '$pMpparms'(G, I1).
 
+% '$pMpcallStmt'(Goal, Arity): the call of a predicate of the module, as the last call
+% where the body's last goal reuses the frame.
 '$pMpcallStmt'(G, A) :-
     getval('$p2Plastgoal', yes),
     !,
@@ -503,14 +541,18 @@ pWendBody :-
     getval('$pMpbuiltins', L),
     setval('$pMpbuiltins', [B|L]).
 
+% '$pMpcp'(C): the continuation of the next call (pWcp).
 '$pMpcp'(C) :-
     pWcp(C).
 
+% '$pMpcontFunc'(N): the start of continuation step pN, whose margin is made again.
 '$pMpcontFunc'(N) :-
     setval('$pMpfunc', cp(N)),
     '$pWpHead'(N),
     '$pMpmargin'.
 
+% '$pMpredoFunc'(N, L): the start of retry step qN of the next clause; a deterministic
+% predicate's restores nothing.
 '$pMpredoFunc'(N, _) :-
     setval('$pMpfunc', bp(N)),
     '$pVheadDet',
@@ -519,6 +561,7 @@ pWendBody :-
 '$pMpredoFunc'(N, X) :-
     pWqHead(N, X).
 
+% '$pMpenv'(N), '$pMppopenv'(N): the clause's N locals made, and given back.
 '$pMpenv'(0) :-
     !.
 '$pMpenv'(N) :-
@@ -533,6 +576,7 @@ pWendBody :-
     write('_cPpopenv();'),
     nl.
 
+% '$pMpexit': the clause's exit.
 '$pMpexit' :-
     ( '$pVheadDet' ; getval('$paVCutissued', ture) ),
     '$pVheadTailYes',
@@ -545,6 +589,8 @@ pWendBody :-
     pWcexpr('_cPexit'('$Const'(V))),
     pWline.
 
+% '$pMpgsCache'(Mode): the global-stack top cached in the function's local g while a
+% structure is built; Mode says whether it already was.
 '$pMpgsCache'(inact) :-
     getval('$pMpgsMode', act),
     !.
@@ -557,6 +603,7 @@ pWendBody :-
     write('#define G g'),
     nl.
 
+% '$pMpgsUncache'(Mode): the cached top written back, unless it was cached before.
 '$pMpgsUncache'(inact) :-
     !.
 '$pMpgsUncache'(act) :-
@@ -568,21 +615,25 @@ pWendBody :-
     write('G = g;'),
     nl.
 
+% '$pMpgsSync': the top written back before anything that reads or moves it.
 '$pMpgsSync' :-
     getval('$pMpgsMode', M),
     '$pMpgsUncache'(M).
 
+% '$pMpgsCached'(Mode): whether the top is cached now.
 '$pMpgsCached'(M) :-
     getval('$pMpgsMode', M).
 
 % ---- unification and construction ----
 
+% '$pMuDeref'(N): variable N dereferenced, where its state needs it.
 '$pMuDeref'(N) :-
     '$paVderefNeeded'(N),
     !,
     '$pMuDerefStmt'(N).
 '$pMuDeref'(_).
 
+% '$pMuDerefStmt'(N): the statement that dereferences it.
 '$pMuDerefStmt'(N) :-
     '$paVisVWX'(N),
     !,
@@ -592,6 +643,8 @@ pWendBody :-
     pWcexpr('_cUderefr'('$Lval'(N), '$Lval'(N))),
     pWline.
 
+% '$pMuPreUnify'(N, Routine): what a unification routine needs first: the top written
+% back for the routines that bind or build, else variable N dereferenced.
 '$pMuPreUnify'(_, R) :-
     R == '_cUpp',
     !,
@@ -608,11 +661,14 @@ pWendBody :-
     !,
     '$pMuDeref'(N).
 
+% '$pMuIfNotUndef'(N): the opening of the block that runs when variable N is bound.
 '$pMuIfNotUndef'(N) :-
     pWcexpr('_cUifnotundef'('$Var'(N))),
     write('{'),
     nl.
 
+% '$pMuTypeTest'(N, Name, Arity, L): variable N is the atom, or a structure of the name
+% and arity; else failure to L.
 '$pMuTypeTest'(N, T, 0, L) :-
     !,
     pWcexpr('_cUisatom'('$Var'(N), '$Name'(T), '$Lab'(L))),
@@ -621,11 +677,13 @@ pWendBody :-
     pWcexpr('_cUiscompound'('$Var'(N), '$Name'(T), '$Const'(A), '$Lab'(L))),
     pWline.
 
+% '$pMuUnifyRef'(N, T, Routine, L): variable N unified with the table constant T.
 '$pMuUnifyRef'(N, T, R, L) :-
     S =.. [R, '$Var'(N), '$Ref'(T), '$Lab'(L)],
     pWcexpr(S),
     pWline.
 
+% '$pMuUnifyNew'(N, T, L): variable N unified with T built on the global stack.
 '$pMuUnifyNew'(N, T, L) :-
     '$pMuUnifyBuilt'(N, T, '_cUpp', L).
 
@@ -635,11 +693,15 @@ pWendBody :-
     pWcexpr(S),
     pWline.
 
+% '$pMuUnifyArg'(N, Routine, V, I, L): variable N unified with argument I of variable
+% V's structure.
 '$pMuUnifyArg'(N, R, V, I, L) :-
     S =.. [R, '$Var'(N), '$Cexpr'('_cUarg'('$Lval'(V), '$Const'(I))), '$Lab'(L)],
     pWcexpr(S),
     pWline.
 
+% '$pMuUnifyArgConst'(T, V, I, L): argument I of variable V's structure unified with
+% the constant or temporary T.
 '$pMuUnifyArgConst'(T, V, I, L) :-
     E = '$Cexpr'('_cUarg'('$Lval'(V), '$Const'(I))),
     '$pMuArgConstStmt'(T, E, L, S),
@@ -661,11 +723,15 @@ pWendBody :-
     !.
 '$pMuConstRoutine'(_, '_cUpp'(_, _, _)).
 
+% '$pMuUnifyList'(N, H, T, L): variable N unified with the list cell [H|T] in line.
 '$pMuUnifyList'(N, H, T, L) :-
     '$pMpgsSync',
     pWcexpr('_cUlist'('$Rval'('$Var'(N)), '$Rval'(H), '$Rval'(T), '$Lab'(L))),
     pWline.
 
+% '$pMuListCost'(N, List): List, unified with variable N, takes the in-line list
+% routine: the costs of the option and of its elements (variables by their states)
+% reach 3.
 '$pMuListCost'(N, Y) :-
     nonvar(Y),
     Y = [H|T],
@@ -696,6 +762,8 @@ pWendBody :-
     !.
 '$pMuCostVar'(_, _, 0).
 
+% '$pMuCountVars'(I, T, C0, C): C0 plus the number of T's arguments up to the I-th
+% that are variables of state w, u or p.
 '$pMuCountVars'(0, _, C, C) :-
     !.
 '$pMuCountVars'(I, T, C0, C) :-
@@ -713,6 +781,8 @@ pWendBody :-
     !.
 '$pMuCountVar'(_, 0).
 
+% '$pMuBuild'(T, K): structure T built on the global stack into temporary K: through a
+% small routine for a short one under the option small, else cell by cell.
 '$pMuBuild'(T, K) :-
     '$pMuSmallBuild'(T),
     !,
@@ -732,6 +802,7 @@ pWendBody :-
     pWline,
     '$pMpgsUncache'(G).
 
+% '$pMuBuildTop'(T): T built on the global stack, at its top.
 '$pMuBuildTop'(T) :-
     '$pMuSmallBuild'(T),
     !,
@@ -747,6 +818,8 @@ pWendBody :-
     pWline,
     '$pMpgsUncache'(G).
 
+% '$pMuSmallBuild'(T): T is built by a routine call: the option small, the top not
+% cached, at most three arguments, two of them variables that '$pMuCountVars' counts.
 '$pMuSmallBuild'(T) :-
     '$pMpgsCached'(inact),
     '$pVoptOn'(small),
@@ -755,6 +828,7 @@ pWendBody :-
     '$pMuCountVars'(A, T, 0, C),
     C >= 2.
 
+% '$pMuFuncCall'(T): the routine call that builds T.
 '$pMuFuncCall'(T) :-
     functor(T, _, 3),
     !,
@@ -776,6 +850,7 @@ pWendBody :-
     pWcexpr('_cUfunc1'('$Name'(T), '$Rval'(A1))),
     pWline.
 
+% '$pMuBuildArgs'(I, A, T): the cells of T's arguments from the I-th down.
 '$pMuBuildArgs'(0, _, _) :-
     !.
 '$pMuBuildArgs'(I, A, T) :-
@@ -786,6 +861,8 @@ pWendBody :-
     I1 is I - 1,
     '$pMuBuildArgs'(I1, A, T).
 
+% '$pMuStoreArg'(E, Off): the argument cell at offset Off: a fresh variable, a
+% variable's value by its state, a temporary, an immediate or a table constant.
 '$pMuStoreArg'(E, Off) :-
     var(E),
     !,
@@ -809,6 +886,8 @@ pWendBody :-
 '$pMuStoreArg'(E, _) :-
     '$pEfatal'(pMu, E).
 
+% '$pMuStoreVar'(State, N, Off): variable N's cell by its state; after some states
+% the variable is from then on known by its cell in the structure (state q).
 '$pMuStoreVar'(v, N, Off) :-
     !,
     pWcexpr('_cUvassign'('$Var'(N), '$Const'(Off))),

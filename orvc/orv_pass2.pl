@@ -104,7 +104,7 @@
     ttynl.
 '$p2logDet'.
 
-% ---- the steps that come later: no reduction, no table, no index ----
+% ---- the steps that come later: no reduction, no table ----
 
 '$p2Rreduce'(_).
 
@@ -112,12 +112,6 @@
     setval('$pTplevel', 0).
 
 '$pTpcode'(_, _, _).
-
-'$pMpindex'(_, _) :-
-    setval('$pMpIndexingLevel', 0).
-
-'$pMpindexLevelIs'(L) :-
-    getval('$pMpIndexingLevel', L).
 
 % ---- file framing ----
 

@@ -601,6 +601,20 @@ static inline CELL *_cPXkey(CELL *s) {
    at n (an atom or a header cell) and arity a. */
 #define _cPkeyc(d, n) (*(d) == *(const CELL *)(n))
 #define _cPkeyf(d, n, a) _cUXisfunctor((d), (const CELL *)(n), (a))
+/* The number of the case of the atom or small integer at d in the sorted table of n
+   keys at t, each followed by its case's number; n when it is none of them. */
+static inline intptr_t _cPXkeyt(const CELL *d, CELL *const *t, intptr_t n) {
+  const CELL *keys = (const CELL *)t;
+  intptr_t key = (intptr_t)*d, low = 0, high = n - 1;
+  while (low <= high) {
+    intptr_t mid = low + (high - low) / 2, at = (intptr_t)keys[2 * mid];
+    if (key < at) high = mid - 1;
+    else if (key > at) low = mid + 1;
+    else return (intptr_t)keys[2 * mid + 1] >> 8;
+  }
+  return n;
+}
+#define _cPkeyt(d, t, n) _cPXkeyt((d), (t), (n))
 /* The mark of a choice point whose last selected clause is clause k (0: no mark); it
    sits in the choice point's alternative cell, which compiled code leaves unbound. */
 #define _cPmark(k) ((k) ? ((CELL)(k) << 8) | T_INT : (CELL)T_VAR)
@@ -625,6 +639,31 @@ static inline CELL *_cPXkey(CELL *s) {
    entry goes when it is still the newest. */
 #define _cPonly(k) \
   if (p->bf[4] == _cPmark(k) && (CELL *)p->bf[1] == cf) _cPXonly(p)
+
+/* ---- switches ---- */
+
+/* The number, from 0, of the first clause whose key the term at t (argument k of it when
+   k > 0) can match, over the sorted table of n keys at K[s]: 0 when the term has no
+   key, n when no clause has its key. */
+static inline intptr_t _cPXswitch(CELL *t, int k, CELL *const *table, int n) {
+  return (intptr_t)_cUXswitch(t, k, (const CELL *)table, n) >> 8;
+}
+/* A switch at the entry of a predicate of n clauses: clause 1 goes on in the entry,
+   clause j > 1 runs from its retry step, named by the case of j, and the last from the
+   step of the clause before it, whose head the key fails at once; no clause fails. */
+#define _cPswitch(t, k, s, n)                               \
+  {                                                          \
+    intptr_t _cPix = _cPXswitch((t), (k), K + (s), (n));     \
+    PF (*_cPlastcase)() = 0;                                 \
+    if (_cPix >= (n)) _cPfail();                             \
+    if (_cPix > 0) {
+#define _cPcase(j, L)               \
+  if (_cPix < (j)) return L(p, cf); \
+  _cPlastcase = (L)
+#define _cPendsw(n)               \
+  return _cPlastcase(p, cf);      \
+  }                               \
+  }
 
 /* A retry step: back to the newest choice point, whose frame is the clause's. */
 #define _cPredo(p) (cf = _cPXredo(p))

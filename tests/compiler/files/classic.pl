@@ -3,8 +3,12 @@
 % clauses of the program, read from $CASES/../../bench/classic/Name.pl, and classic/2,
 % which gives the answer of bench_once/1 and whether it is bench_expect/1's. Then same/2
 % of prog_same.pl (consulted first, with same_answers.pl) runs the query classic(Name, R)
-% consulted and compiled.
+% consulted and compiled. classic_module(Name) only writes Name.pl.
 classic(N) :-
+    classic_module(N),
+    same(N, [classic(N, _)]).
+
+classic_module(N) :-
     getenv('CASES', C),
     name(N, D),
     '$ca'(C, "/../../bench/classic/", P0),
@@ -22,8 +26,7 @@ classic(N) :-
     put_clause((:- public Ps)),
     put_clauses(Cs),
     put_clause((classic(N, R - Ok) :- bench_once(R), ( bench_expect(R) -> Ok = right ; Ok = wrong ))),
-    told,
-    same(N, [classic(N, _)]).
+    told.
 
 read_clauses(Cs) :-
     read(T),

@@ -34,7 +34,10 @@
     '$p2headPass2'(G2, head, _).
 
 % '$p2headPass1'(Goals, State0, State): the first pass: input arguments matched against
-% their constants and structures, temporaries built, nothing else compiled yet.
+% their constants and structures, the temporaries of the equations before the first test
+% built, nothing else compiled yet. A temporary after a test is built where it stands, in
+% the second pass: built first, it would be held across the test's builtin call, where a
+% collection can move its term.
 '$p2headPass1'(G, S, S) :-
     G == true,
     !.
@@ -47,7 +50,7 @@
     !,
     '$p2matchArg'(V, T),
     pWline.
-'$p2headPass1'('$Tmp'(N) = T, S, S) :-
+'$p2headPass1'('$Tmp'(N) = T, head, head) :-
     !,
     '$pMuBuild'(T, N),
     '$paVmarkTerm'(T).
@@ -104,7 +107,7 @@
     '$p2matchRest'(V, T),
     write(';'),
     nl.
-'$p2headPass2'('$Tmp'(_) = _, S, S) :-
+'$p2headPass2'('$Tmp'(_) = _, head, head) :-
     !.
 '$p2headPass2'(G, S0, S) :-
     '$p2headState'(G, S0, S),

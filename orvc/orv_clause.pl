@@ -470,13 +470,49 @@
     !,
     '$p2exec'(X).
 '$p2call'(G) :-
-    '$pEcallType'(G, T),
+    '$pEcallType'(G, T0),
+    '$p2callCulprit'(T0, G, T),
     functor(G, N, A),
     functor(G2, N, A),
     '$p2callArgs'(G, 0, A, G2),
     '$p2cutRef'(L),
     '$pMpcall'(G2, L, T),
     '$paVmarkTerm'(G).
+
+% '$p2callCulprit'(Type, Goal, Type2): a call of the clause's own body that no predicate
+% may answer carries its goal as the report of an undefined call shows it (the clause's
+% variables as slots), taken before its arguments are built. The report of a goal that
+% runs as part of a called term (in a generated disjunction or negation), or whose
+% arguments were built before (into temporaries), copies the goal called, as the
+% interpreter copies the term a control construct calls.
+'$p2callCulprit'(external, G, extern(K)) :-
+    getval('$paVinCalled', no),
+    \+ '$p2holdsTmp'(G),
+    !,
+    '$pMuGoal'(G, K).
+'$p2callCulprit'(external, _, extern) :-
+    !.
+'$p2callCulprit'(T, _, T).
+
+'$p2holdsTmp'(X) :-
+    var(X),
+    !,
+    fail.
+'$p2holdsTmp'('$Tmp'(_)) :-
+    !.
+'$p2holdsTmp'(X) :-
+    compound(X),
+    functor(X, _, N),
+    '$p2argHoldsTmp'(N, X).
+
+'$p2argHoldsTmp'(I, X) :-
+    I > 0,
+    arg(I, X, A),
+    (   '$p2holdsTmp'(A)
+    ->  true
+    ;   I1 is I - 1,
+        '$p2argHoldsTmp'(I1, X)
+    ).
 
 '$p2exec'(G) :-
     nonvar(G),

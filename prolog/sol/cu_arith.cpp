@@ -1,7 +1,8 @@
 // cu_arith.cpp: the arithmetic of compiled modules: is/2 and the comparisons as generated
 // code writes them, the evaluator calls nested in their expressions, the goal that the
-// report of an error raised there shows, and the compiler's evaluation of constant
-// expressions. A statement leaves the value stack as it found it, empty, on every path.
+// report of an error raised there shows (and the report of an undefined call that
+// compiled code makes), and the compiler's evaluation of constant expressions. A
+// statement leaves the value stack as it found it, empty, on every path.
 #include "cu_arith.h"
 
 #include <iterator>
@@ -186,6 +187,26 @@ CELL *_Pa_compiled_culprit() {
   return report_goal(skeleton, culprit_frame);
 }
 
+// ---- undefined calls ----
+
+// The undefined call that compiled code has just made, until its report takes it.
+static CELL *undefined_goal = nullptr;
+static const CELL *undefined_skeleton = nullptr;
+static CELL *undefined_frame = nullptr;
+
+void _Pa_undefined_call(CELL *goal, const CELL *skeleton, CELL *cf) {
+  undefined_goal = goal;
+  undefined_skeleton = skeleton;
+  undefined_frame = cf;
+}
+
+CELL *_Pa_undefined_culprit(CELL *goal) {
+  CELL *called = undefined_goal;
+  undefined_goal = nullptr;
+  if (!called || deref(goal) != called) return nullptr;
+  return report_goal(undefined_skeleton, undefined_frame);
+}
+
 // ---- evaluation on behalf of the compiler ----
 
 static int quiet(long, long, void *, CELL *, CELL *, CELL *) { return 0; }
@@ -215,6 +236,7 @@ void _Pa_compiled_reset() {
   // stack, which the collector would mark from until the next evaluation.
   ba_end();
   culprit_skeleton = nullptr;
+  undefined_goal = nullptr;
   raised = false;
   if (calculating) user_error_exit = calc_saved;
   calculating = false;

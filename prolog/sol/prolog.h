@@ -677,11 +677,12 @@ static inline void _cPXenv(Q *p, CELL *cf, long n) {
   _cPXcall(p, cf, (n), (unsigned)_cUmodno); \
   return (PF)(F)
 /* The clause's last call: the frame of the clause is given up for the callee's when no
-   choice point lives on it (and it is not transparent to cut); otherwise the callee
-   continues with the clause's own continuation. */
-#define _cPlastcall(F, n)                                          \
-  if (cf < (CELL *)p->bf[1] && !(*cf & 0x00100000)) p->lastcall = 1; \
-  else p->next = p->cont;                                           \
+   choice point lives on it; otherwise the callee continues with the clause's own
+   continuation. A generated disjunction's frame, transparent to cut, is given up too:
+   the callee takes its parent, where a cut that passed through it would go. */
+#define _cPlastcall(F, n)                            \
+  if (cf < (CELL *)p->bf[1]) p->lastcall = 1;        \
+  else p->next = p->cont;                            \
   _cPcall(F, n)
 /* A call of a predicate of another module, found by its C name when the call is made:
    no C symbol of another object is named. k, when not 0, is the goal's skeleton in the

@@ -487,31 +487,33 @@
 % interpreter copies the term a control construct calls.
 '$p2callCulprit'(external, G, extern(K)) :-
     getval('$paVinCalled', no),
-    \+ '$p2holdsTmp'(G),
+    \+ '$p2holdsOperand'(G, '$Tmp'(_)),
     !,
     '$pMuGoal'(G, K).
 '$p2callCulprit'(external, _, extern) :-
     !.
 '$p2callCulprit'(T, _, T).
 
-'$p2holdsTmp'(X) :-
+% '$p2holdsOperand'(T, Op): a subterm of T is an instance of the operand Op.
+'$p2holdsOperand'(X, _) :-
     var(X),
     !,
     fail.
-'$p2holdsTmp'('$Tmp'(_)) :-
+'$p2holdsOperand'(X, Op) :-
+    \+ X \= Op,
     !.
-'$p2holdsTmp'(X) :-
+'$p2holdsOperand'(X, Op) :-
     compound(X),
     functor(X, _, N),
-    '$p2argHoldsTmp'(N, X).
+    '$p2argHoldsOperand'(N, X, Op).
 
-'$p2argHoldsTmp'(I, X) :-
+'$p2argHoldsOperand'(I, X, Op) :-
     I > 0,
     arg(I, X, A),
-    (   '$p2holdsTmp'(A)
+    (   '$p2holdsOperand'(A, Op)
     ->  true
     ;   I1 is I - 1,
-        '$p2argHoldsTmp'(I1, X)
+        '$p2argHoldsOperand'(I1, X, Op)
     ).
 
 '$p2exec'(G) :-
@@ -1118,12 +1120,21 @@
     '$p2unifyVar'(A, Y).
 '$p2unifyTerm'(A, Y) :-
     !,
-    '$paVget'(A, SA),
+    '$paVget'(A, SA0),
+    '$p2builtState'(SA0, A, Y, SA),
     '$p2umatrix'(SA, q(_), R, N1, _),
     '$p2cutRef'(L),
     '$pMuPreUnify'(A, R),
     '$pMuUnifyBuilt'(A, Y, R, L),
     '$paVput'(N1).
+
+% '$p2builtState'(S0, A, Y, S): the state of variable A when it is unified with the term
+% Y built for it: a fresh A that Y holds is bound to a cell of Y as Y is built, so the
+% unification must follow that binding.
+'$p2builtState'(v(N), A, Y, q(N)) :-
+    '$p2holdsOperand'(Y, '$Var'(A)),
+    !.
+'$p2builtState'(S, _, _, S).
 
 '$p2constState'(Y, a(_)) :-
     '$p2immediate'(Y),

@@ -487,12 +487,41 @@
 % interpreter copies the term a control construct calls.
 '$p2callCulprit'(external, G, extern(K)) :-
     getval('$paVinCalled', no),
-    \+ '$p2holdsOperand'(G, '$Tmp'(_)),
+    '$p2sourceGoal'(G, S),
     !,
-    '$pMuGoal'(G, K).
+    '$pMuGoal'(S, K).
 '$p2callCulprit'(external, _, extern) :-
     !.
 '$p2callCulprit'(T, _, T).
+
+% '$p2sourceGoal'(G, S): the goal S as the clause wrote it: G itself, or for a goal whose
+% arguments were built into temporaries before it, the goal noted when they were
+% ('$p2noteSource'/2), taken once, in the order of the clause.
+'$p2sourceGoal'(G, G) :-
+    \+ '$p2holdsOperand'(G, '$Tmp'(_)),
+    !.
+'$p2sourceGoal'(G, S) :-
+    getval('$p2Psources', L),
+    '$p2takeSource'(L, G, S, L2),
+    !,
+    setval('$p2Psources', L2).
+
+'$p2takeSource'([K - S|L], G, S, L) :-
+    \+ K \= G,
+    !.
+'$p2takeSource'([E|L], G, S, [E|L2]) :-
+    '$p2takeSource'(L, G, S, L2).
+
+% '$p2noteSource'(G2, G): G2, whose arguments are built into temporaries before it, is
+% the goal G of the clause.
+'$p2noteSource'(G2, G) :-
+    getval('$p2Psources', L),
+    '$p2append'(L, [G2 - G], L2),
+    setval('$p2Psources', L2).
+
+'$p2append'([], L, L).
+'$p2append'([X|L1], L2, [X|L3]) :-
+    '$p2append'(L1, L2, L3).
 
 % '$p2holdsOperand'(T, Op): a subterm of T is an instance of the operand Op.
 '$p2holdsOperand'(X, _) :-
@@ -842,7 +871,8 @@
     A > 0,
     !,
     functor(G2, N, A),
-    '$p2goalArgs'(A, A, G, G2, Pre).
+    '$p2goalArgs'(A, A, G, G2, Pre),
+    '$p2noteSource'(G2, G).
 
 '$p2flatArgs'(0, _, _, _, true) :-
     !.

@@ -8,8 +8,9 @@
 
 undefined_culprits :-
     X = [a,[b,[c,[d,[e]]]]],
-    member(G, [in_body(X), in_body_last(X), own_term, shared_fresh, in_disjunction(X),
-               in_negation(X), in_then(X), in_condition(X), in_condition_after_cut(X)]),
+    member(G, [in_body(X), in_body_last(X), nested_arguments(X), own_term, shared_fresh,
+               in_disjunction(X), in_negation(X), in_then(X), in_condition(X),
+               in_condition_after_cut(X)]),
     ( G -> write(G) ; write(failed(G)) ),
     nl,
     fail.
@@ -20,6 +21,8 @@ in_body(X) :-
     true.
 in_body_last(X) :-
     missing(x, [X]).
+nested_arguments(X) :-
+    missing([[a,a|X]], f(g([X]))).
 own_term :-
     missing(f(g(h(i(j(k)))))).
 shared_fresh :-

@@ -128,7 +128,8 @@
 % '$pMuGoal'(Goal, K): K is the constant operand of Goal as the report of an error shows
 % it. In such a skeleton a variable in a slot becomes '$Var'(Offset) for the slot
 % cf + Offset, a variable still unbound '$Fresh'(N) (one fresh variable for each N), a
-% temporary '$Tmp'(N); the runtime builds the term from it. The skeleton of a goal of a
+% temporary '$Tmp'(N), a source compound of one of these forms '$Lit'(Compound); the
+% runtime builds the term from it. The skeleton of a goal of a
 % generated disjunction or negation is '$Called'(Skeleton): the report copies the values
 % of its variables, where it shares those of a clause's own goal.
 '$pMuGoal'(Op, X, Y, K) :-
@@ -160,7 +161,18 @@
 '$pMuSkeleton'(X, S) :-
     X =.. [F|As],
     '$pMuSkeletonList'(As, Ss),
-    S =.. [F|Ss].
+    S0 =.. [F|Ss],
+    '$pMuLiteral'(S0, S).
+
+% '$pMuLiteral'(S0, S): a compound of the source that has the form of a marker of the
+% skeleton is wrapped in '$Lit'/1, which the runtime takes off (the names of the
+% compiler's operands in source terms are renamed while pass 2 reads them).
+'$pMuLiteral'(S, '$Lit'(S)) :-
+    functor(S, F, 1),
+    '$p2unquoteAtom'(F, N),
+    member(N, ['$Var', '$Tmp', '$Fresh', '$Called', '$Lit']),
+    !.
+'$pMuLiteral'(S, S).
 
 '$pMuSkeletonList'([], []).
 '$pMuSkeletonList'([A|As], [S|Ss]) :-

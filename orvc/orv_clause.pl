@@ -511,13 +511,80 @@
     !,
     '$p2exec'(X).
 '$p2call'(G) :-
-    '$pEcallType'(G, T),
+    '$pEcallType'(G, T0),
+    '$p2callCulprit'(T0, G, T),
     functor(G, N, A),
     functor(G2, N, A),
     '$p2callArgs'(G, 0, A, G2),
     '$p2cutRef'(L),
     '$pMpcall'(G2, L, T),
     '$paVmarkTerm'(G).
+
+% '$p2callCulprit'(Type, Goal, Type2): a call of the clause's own body that no predicate
+% may answer carries its goal as the report of an undefined call shows it (the clause's
+% variables as slots), taken before its arguments are built. The report of a goal that
+% runs as part of a called term (in a generated disjunction or negation), or whose
+% arguments were built before (into temporaries), copies the goal called, as the
+% interpreter copies the term a control construct calls.
+'$p2callCulprit'(external, G, extern(K)) :-
+    getval('$paVinCalled', no),
+    '$p2sourceGoal'(G, S),
+    !,
+    '$pMuGoal'(S, K).
+'$p2callCulprit'(external, _, extern) :-
+    !.
+'$p2callCulprit'(T, _, T).
+
+% '$p2sourceGoal'(G, S): the goal S as the clause wrote it: G itself, or for a goal whose
+% arguments were built into temporaries before it, the goal noted when they were
+% ('$p2noteSource'/2), taken once, in the order of the clause.
+'$p2sourceGoal'(G, G) :-
+    \+ '$p2holdsOperand'(G, '$Tmp'(_)),
+    !.
+'$p2sourceGoal'(G, S) :-
+    getval('$p2Psources', L),
+    '$p2takeSource'(L, G, S, L2),
+    !,
+    setval('$p2Psources', L2).
+
+'$p2takeSource'([K - S|L], G, S, L) :-
+    \+ K \= G,
+    !.
+'$p2takeSource'([E|L], G, S, [E|L2]) :-
+    '$p2takeSource'(L, G, S, L2).
+
+% '$p2noteSource'(G2, G): G2, whose arguments are built into temporaries before it, is
+% the goal G of the clause.
+'$p2noteSource'(G2, G) :-
+    getval('$p2Psources', L),
+    '$p2append'(L, [G2 - G], L2),
+    setval('$p2Psources', L2).
+
+'$p2append'([], L, L).
+'$p2append'([X|L1], L2, [X|L3]) :-
+    '$p2append'(L1, L2, L3).
+
+% '$p2holdsOperand'(T, Op): a subterm of T is an instance of the operand Op.
+'$p2holdsOperand'(X, _) :-
+    var(X),
+    !,
+    fail.
+'$p2holdsOperand'(X, Op) :-
+    \+ X \= Op,
+    !.
+'$p2holdsOperand'(X, Op) :-
+    compound(X),
+    functor(X, _, N),
+    '$p2argHoldsOperand'(N, X, Op).
+
+'$p2argHoldsOperand'(I, X, Op) :-
+    I > 0,
+    arg(I, X, A),
+    (   '$p2holdsOperand'(A, Op)
+    ->  true
+    ;   I1 is I - 1,
+        '$p2argHoldsOperand'(I1, X, Op)
+    ).
 
 % '$p2exec'(Term): the meta-call of a term, built into a temporary first unless a
 % variable or a temporary holds it.
@@ -871,7 +938,8 @@
     A > 0,
     !,
     functor(G2, N, A),
-    '$p2goalArgs'(A, A, G, G2, Pre).
+    '$p2goalArgs'(A, A, G, G2, Pre),
+    '$p2noteSource'(G2, G).
 
 % '$p2flatArgs'(I, M, G, G2, Pre): arguments I down to 1 of a control goal: simple
 % operands kept, the others built into temporaries by Pre.
@@ -1172,12 +1240,21 @@
     '$p2unifyVar'(A, Y).
 '$p2unifyTerm'(A, Y) :-
     !,
-    '$paVget'(A, SA),
+    '$paVget'(A, SA0),
+    '$p2builtState'(SA0, A, Y, SA),
     '$p2umatrix'(SA, q(_), R, N1, _),
     '$p2cutRef'(L),
     '$pMuPreUnify'(A, R),
     '$pMuUnifyBuilt'(A, Y, R, L),
     '$paVput'(N1).
+
+% '$p2builtState'(S0, A, Y, S): the state of variable A when it is unified with the term
+% Y built for it: a fresh A that Y holds is bound to a cell of Y as Y is built, so the
+% unification must follow that binding.
+'$p2builtState'(v(N), A, Y, q(N)) :-
+    '$p2holdsOperand'(Y, '$Var'(A)),
+    !.
+'$p2builtState'(S, _, _, S).
 
 % '$p2constState'(Y, S): the matrix state of a constant: a(_) immediate, d(_) a table
 % term.

@@ -476,7 +476,10 @@ pWendBody :-
     '$pMpparms'(G, A),
     '$pMpcallStmt'(G, A),
     pWline.
-'$pMpcall'(G, _, extern) :-
+'$pMpcall'(G, L, extern) :-
+    !,
+    '$pMpcall'(G, L, extern('$Const'(0))).
+'$pMpcall'(G, _, extern(K)) :-
     '$pMpgsSync',
     '$pMpextName'(G),
     '$pMpextLast',
@@ -484,7 +487,7 @@ pWendBody :-
     pWopnd('$Lstack'(A)),
     pWline,
     '$pMpparms'(G, A),
-    pWcexpr('_cPextcall'('$Func'(G), '$Const'(A))),
+    pWcexpr('_cPextcall'('$Func'(G), '$Const'(A), K)),
     pWline.
 
 % '$pMpextName'(Goal): the name of another module's predicate is put into the module's

@@ -98,8 +98,9 @@
     ( F == '$Var' ; F == '$Tmp' ),
     !.
 
-% '$pEcallType'(Goal, Type): system, extern or local; a call of a predicate that is
-% neither a builtin nor defined in the module is noted as an external reference.
+% '$pEcallType'(Goal, Type): system, extern, external or local; a call of a predicate
+% that is neither a builtin nor defined in the module is noted as an external reference,
+% of type external: no predicate may answer it when it runs.
 '$pEcallType'(G, system) :-
     '$pVcontrolGoal'(G),
     !.
@@ -121,6 +122,6 @@
 '$pEcallType'(G, extern) :-
     G == repeat,
     !.
-'$pEcallType'(G, extern) :-
+'$pEcallType'(G, external) :-
     functor(G, N, A),
     '$pEmessage'(0, 'external reference:', N / A).

@@ -510,6 +510,7 @@ pWclose :-
     setval('$p2Pcount', 0),
     setval('$p2Plastclause', no),
     setval('$p2Plastgoal', no),
+    setval('$p2Psources', []),
     setval('$p2Ptro', no).
 
 % '$p2cutRef'(L): the failure label here: the next clause's retry step while the head
@@ -579,6 +580,7 @@ pWclose :-
     '$c0'(H0, B0, P, Ns),
     '$p2quoteClause'(H0, B0, H, B),
     setval('$p2Plastgoal', no),
+    setval('$p2Psources', []),
     functor(H, _, A),
     '$p2incr'('$p2Pcount', C),
     setval('$pMdneckDone', no),

@@ -17,6 +17,7 @@
 #include "bf_cname.h"
 #include "bg0.h"
 #include "bm.h"
+#include "cu_arith.h"
 #include "cxmain.h"
 #include "m0.h"
 #include "m1.h"
@@ -345,7 +346,7 @@ void _cPXmargin(Q *, long n) { _Pmgcheck(n); }
 
 // The n arguments pushed at lstack become the goal's, which is then called as call/1
 // calls it, so a predicate of any module, compiled or interpreted, is found by name.
-PF _cPXextcall(Q *p, const char *cname, unsigned n) {
+PF _cPXextcall(Q *p, const char *cname, unsigned n, const CELL *skeleton, CELL *cf) {
   CELL atom = _Pbf_cname_atom(cname, n, false);
   if (!atom) return p->fail;  // no atom has that name: no predicate can have it either
   CELL *goal;
@@ -357,6 +358,7 @@ PF _cPXextcall(Q *p, const char *cname, unsigned n) {
     for (unsigned i = 0; i < n; ++i) fill_arg(goal + 2 + i, p->lstack + i, goal);
   }
   p->lstack += n;
+  if (skeleton && _Pundefined_reported(atom, n)) _Pa_undefined_call(goal, skeleton, cf);
   return _cPXexec(goal, 0);
 }
 

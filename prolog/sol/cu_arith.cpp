@@ -1,7 +1,8 @@
 // cu_arith.cpp: the arithmetic of compiled modules: is/2 and the comparisons as generated
 // code writes them, the evaluator calls nested in their expressions, the goal that the
-// report of an error raised there shows, and the compiler's evaluation of constant
-// expressions. A statement leaves the value stack as it found it, empty, on every path.
+// report of an error raised there shows (and the report of an undefined call that
+// compiled code makes), and the compiler's evaluation of constant expressions. A
+// statement leaves the value stack as it found it, empty, on every path.
 #include "cu_arith.h"
 
 #include <iterator>
@@ -22,7 +23,9 @@ static int raised_result = 0;
 // The goal of the statement, for an error report: its skeleton in the module's constant
 // table, where '$Var'(Offset) names the clause's slot cf + Offset, '$Tmp'(N) temporary N
 // and '$Fresh'(N) a variable that is unbound when the statement starts. A goal of a
-// generated disjunction or negation comes as '$Called'(Skeleton).
+// generated disjunction or negation comes as '$Called'(Skeleton). A compound of the
+// source that has the form of one of these (or of '$Lit'/1) comes as '$Lit'(Compound),
+// which stands for the compound itself.
 static const CELL *culprit_skeleton = nullptr;
 static CELL *culprit_frame = nullptr;
 
@@ -60,7 +63,7 @@ constexpr long TERM_LEVELS = 10000;
 constexpr long REPORT_COPY_CELLS = 1024;
 
 struct Build {
-  CELL var, tmp, fresh;  // atom numbers of the markers
+  CELL var, tmp, fresh, literal;  // atom numbers of the markers
   CELL *cf;
   bool report;
   intptr_t names[FRESH_NAMES];
@@ -73,6 +76,7 @@ static Build builder(CELL *cf, bool report) {
   b.var = _Pmfindas("$Var");
   b.tmp = _Pmfindas("$Tmp");
   b.fresh = _Pmfindas("$Fresh");
+  b.literal = _Pmfindas("$Lit");
   b.cf = cf;
   b.report = report;
   return b;
@@ -98,6 +102,11 @@ static bool is_marker(const Build &b, CELL *t) {
          (atom_of(*t) == b.var || atom_of(*t) == b.tmp || atom_of(*t) == b.fresh);
 }
 
+static bool is_literal(const Build &b, CELL *t) {
+  return is_functor(*t) && arity_of_word(t[1]) == 1 && atom_of(*t) == b.literal &&
+         is_functor(*deref(t + 2));
+}
+
 // The cell that the marker at t stands for. A report refers to the clause's cell itself,
 // as the report of an interpreted goal refers to the frame's.
 static CELL marker_cell(Build &b, CELL *t) {
@@ -114,7 +123,7 @@ static CELL marker_cell(Build &b, CELL *t) {
 static bool holds_marker(const Build &b, CELL *t) {
   t = deref(t);
   if (!is_functor(*t)) return false;
-  if (is_marker(b, t)) return true;
+  if (is_marker(b, t) || is_literal(b, t)) return true;
   for (unsigned i = 0; i < arity_of_word(t[1]); ++i)
     if (holds_marker(b, t + 2 + i)) return true;
   return false;
@@ -124,10 +133,12 @@ static bool holds_marker(const Build &b, CELL *t) {
 // left. A report's constant part is copied as the report copies a goal.
 static CELL build(Build &b, CELL *t, long levels) {
   t = deref(t);
-  CELL c = *t;
-  if (!is_functor(c)) return cell_for(t);
+  if (!is_functor(*t)) return cell_for(t);
   if (is_marker(b, t)) return marker_cell(b, t);
-  if (b.report && !holds_marker(b, t)) return cell_for(_Ppcopyn(t, b.cf, levels));
+  bool literal = is_literal(b, t);
+  if (literal) t = deref(t + 2);
+  CELL c = *t;
+  if (b.report && !literal && !holds_marker(b, t)) return cell_for(_Ppcopyn(t, b.cf, levels));
   if (!b.report && levels == 0) return ref_to(t);
   unsigned n = arity_of_word(t[1]);
   CELL *f = _Pmgfalloc(2 + long(n));
@@ -186,6 +197,26 @@ CELL *_Pa_compiled_culprit() {
   return report_goal(skeleton, culprit_frame);
 }
 
+// ---- undefined calls ----
+
+// The undefined call that compiled code has just made, until its report takes it.
+static CELL *undefined_goal = nullptr;
+static const CELL *undefined_skeleton = nullptr;
+static CELL *undefined_frame = nullptr;
+
+void _Pa_undefined_call(CELL *goal, const CELL *skeleton, CELL *cf) {
+  undefined_goal = goal;
+  undefined_skeleton = skeleton;
+  undefined_frame = cf;
+}
+
+CELL *_Pa_undefined_culprit(CELL *goal) {
+  CELL *called = undefined_goal;
+  undefined_goal = nullptr;
+  if (!called || deref(goal) != called) return nullptr;
+  return report_goal(undefined_skeleton, undefined_frame);
+}
+
 // ---- evaluation on behalf of the compiler ----
 
 static int quiet(long, long, void *, CELL *, CELL *, CELL *) { return 0; }
@@ -215,6 +246,7 @@ void _Pa_compiled_reset() {
   // stack, which the collector would mark from until the next evaluation.
   ba_end();
   culprit_skeleton = nullptr;
+  undefined_goal = nullptr;
   raised = false;
   if (calculating) user_error_exit = calc_saved;
   calculating = false;

@@ -447,6 +447,17 @@ static void pundef(UndefinedCode code) {
   if (is_atom(policy) && policy != make_atom(_P_fail)) _Pbureterr(ERR_UNDEFINED, code);
 }
 
+// Whether a call of atom/arity made now from the current frame would be reported
+// undefined, as entry() decides it (the autoloader asked first).
+bool _Pundefined_reported(CELL atom, unsigned arity) {
+  CELL policy = _Pmem[MEM_UNKNOWN];
+  if (!is_atom(policy) || policy == make_atom(_P_fail)) return false;
+  unsigned m = inherited_module(P.frame);
+  proprec *proc = resolve(atom, arity, m);
+  if (!proc && _Ppautoload && _Ppautoload(atom, arity)) proc = resolve(atom, arity, m);
+  return !proc || !proc->value;
+}
+
 // ---- goals run in place ----
 
 // 1 when proc is the one clause X = X, with no body: a call of it unifies its two
@@ -2247,8 +2258,11 @@ int _Pbureterr(long cls, long code) {
   report[3] = make_int(P.errcode);
   report[4] = T_VAR;
   CELL *resolve;
+  CELL *undefined_call = cls == ERR_UNDEFINED ? _Pa_undefined_culprit(P.goal) : nullptr;
   if (CELL *goal = _Pa_compiled_culprit()) {
     report[4] = cell_for(goal);  // an arithmetic statement of compiled code
+  } else if (undefined_call) {
+    report[4] = cell_for(undefined_call);  // a call of compiled code
   } else if (CELL *culprit = find_culprit(cls, code, calling, &resolve)) {
     CELL *c = deref(culprit);
     if (is_callable_tag(*c) || is_int(*c) || tag_of(*c) == T_LONG || tag_of(*c) == T_REAL)

@@ -177,6 +177,9 @@ PF _cPXexec(CELL *goal, long module);
 int _1call(CELL *goal);
 int _2_call(CELL *goal, CELL *module);
 int _Ppredtype(CELL *goal);
+// Whether a call of atom/arity made now from the current frame is reported undefined:
+// no procedure with clauses or code is visible and the policy of cell 21 reports.
+bool _Pundefined_reported(CELL atom, unsigned arity);
 
 // Asked when a call finds no procedure of atom/arity: true when it has just read one
 // in (the program reads parts of its own modules on first use), so the call looks

@@ -65,8 +65,14 @@ template <bool Stored>
     return Match::done;
   }
   if (ca == T_VAR) {
-    if (is_immediate(cb) || !Stored || on_stack(b)) bind(a, cell_for(b));
-    else bind(a, ref_to(_Pcopy(b, frame)));
+    if (is_immediate(cb) || !Stored || on_stack(b)) {
+      bind(a, cell_for(b));
+    } else {
+      // A stored term that holds a itself (through a frame variable) binds a to a cell
+      // of the copy while it is copied: that cell, the end of a's chain, takes the copy.
+      CELL *copy = _Pcopy(b, frame);
+      bind(deref(a), ref_to(copy));
+    }
     return Match::done;
   }
   if (ca != cb) return Match::fail;

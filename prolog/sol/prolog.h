@@ -423,7 +423,8 @@ void _cPXcondcut(Q *p, CELL *cf);          /* a cut inside a condition, to its m
 void _Pczenv(CELL *cf, int n);             /* n unbound cells below cf; the local top */
 CELL *_cUXparm(Q *p, CELL value, long i);  /* argument slot i of the pushed arguments */
 PF _cPXexec(CELL *goal, long module);      /* the step that calls the goal term */
-PF _cPXextcall(Q *p, const char *cname, unsigned n); /* calls the pushed n arguments */
+PF _cPXextcall(Q *p, const char *cname, unsigned n, const CELL *goal, CELL *cf);
+                                           /* calls the pushed n arguments */
 void _Ppendexec(void);                     /* serves the pending signals and actions */
 CELL *_cPXtroframe(Q *p, CELL *cf, long nv); /* the frame a self-recursive call reuses */
 /* Calls the C builtin f named cname over the n argument cells at lstack, then gives the
@@ -715,15 +716,18 @@ static inline void _cPXenv(Q *p, CELL *cf, long n) {
   _cPXcall(p, cf, (n), (unsigned)_cUmodno); \
   return (PF)(F)
 /* The clause's last call: the frame of the clause is given up for the callee's when no
-   choice point lives on it (and it is not transparent to cut); otherwise the callee
-   continues with the clause's own continuation. */
-#define _cPlastcall(F, n)                                          \
-  if (cf < (CELL *)p->bf[1] && !(*cf & 0x00100000)) p->lastcall = 1; \
-  else p->next = p->cont;                                           \
+   choice point lives on it; otherwise the callee continues with the clause's own
+   continuation. A generated disjunction's frame, transparent to cut, is given up too:
+   the callee takes its parent, where a cut that passed through it would go. */
+#define _cPlastcall(F, n)                            \
+  if (cf < (CELL *)p->bf[1]) p->lastcall = 1;        \
+  else p->next = p->cont;                            \
   _cPcall(F, n)
 /* A call of a predicate of another module, found by its C name when the call is made:
-   no C symbol of another object is named. */
-#define _cPextcall(F, n) return _cPXextcall(p, #F, (n))
+   no C symbol of another object is named. k, when not 0, is the goal's skeleton in the
+   constant table (as an arithmetic statement's), which the report shows when no
+   predicate answers the call. */
+#define _cPextcall(F, n, k) return _cPXextcall(p, #F, (n), (const CELL *)(k), cf)
 /* A meta-call of the goal term at x. */
 #define _cPexec(x) return _cPXexec((CELL *)(x), 0)
 

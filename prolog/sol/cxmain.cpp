@@ -1491,7 +1491,10 @@ static bool match_nested(Q *p, const HeadOp *op, CELL *t, CELL *f);
                                                        CELL *f) {
   CELL *t = deref(a);
   if (*t == T_VAR) {
-    bind(t, ref_to(build_nested(p, op, f)));
+    // Building the copy may bind t to a cell of it (a head variable that the call's
+    // variable stands for occurs in it): the copy goes where t now ends.
+    CELL *copy = build_nested(p, op, f);
+    bind(deref(t), ref_to(copy));
     return true;
   }
   if (*t != op->value || arity_of_word(t[1]) != arity_of_word(op->word)) return false;
@@ -1559,7 +1562,7 @@ static bool match_nested(Q *p, const HeadOp *op, CELL *t, CELL *f);
         copy[1] = op->word;
         build_argument(p, op + 1, copy + 2, f);
         build_argument(p, op + 2, copy + 3, f);
-        bind(t, ref_to(copy));
+        bind(deref(t), ref_to(copy));  // as in match_struct
       } else if (*t != op->value || arity_of_word(t[1]) != 2 ||
                  !match_argument(p, op + 1, t + 2, f) || !match_argument(p, op + 2, t + 3, f)) {
         return false;

@@ -183,11 +183,15 @@ static void read_sources(int into, const char *const *texts, const char *const *
 
 // ---- reading the rest on demand ----
 
+// The kind of the module's own procedure atom/arity, or -1 when it has none.
+static int own_kind(const Embedded &m, CELL atom, unsigned arity) {
+  proprec *r = _Pmprocof(atom, arity, unsigned(m.index));
+  return r && prop_module(r) == unsigned(m.index) ? int(prop_kind(r)) : -1;
+}
+
 static bool waits_for(const Embedded &m, CELL atom, unsigned arity) {
   if (!m.unread || m.index < 0) return false;
-  proprec *r = _Pmprocof(atom, arity, unsigned(m.index));
-  bool registered = r && prop_module(r) == unsigned(m.index) && prop_kind(r) == K_UNDEFINED;
-  return registered || P.curmod == m.index;
+  return own_kind(m, atom, arity) == K_UNDEFINED || P.curmod == m.index;
 }
 
 // A call found no procedure of atom/arity: when a compiler module registers that name
@@ -216,9 +220,8 @@ static bool read_rest(CELL atom, unsigned arity) {
 
 // Whether the module has its rest already: a memory image saved after it came in.
 static bool came_in(const Embedded &m) {
-  const Registered &first = m.registered[0];
-  proprec *r = _Pmprocof(_Pmfindas(first.name), first.arity, unsigned(m.index));
-  return r && prop_module(r) == unsigned(m.index) && prop_kind(r) != K_UNDEFINED;
+  int kind = own_kind(m, _Pmfindas(m.registered[0].name), m.registered[0].arity);
+  return kind >= 0 && kind != K_UNDEFINED;
 }
 
 // ---- registration ----

@@ -134,6 +134,9 @@
     !.
 '$pVtailGoal'(!, _, yes) :-
     !.
+'$pVtailGoal'('$SinCalled'(G), In, Out) :-
+    !,
+    '$pVtailGoal'(G, In, Out).
 '$pVtailGoal'(_ = _, In, In) :-
     !.
 '$pVtailGoal'(G, _, no) :-

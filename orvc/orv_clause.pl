@@ -461,6 +461,12 @@
     !,
     '$pMpgsSync',
     '$p2not'(X).
+'$p2goal'('$SinCalled'(G)) :-
+    !,
+    getval('$paVinCalled', C),
+    setval('$paVinCalled', yes),
+    '$p2goal'(G),
+    setval('$paVinCalled', C).
 '$p2goal'('$Scond') :-
     !,
     '$pMpgsSync',
@@ -523,16 +529,18 @@
 % '$p2callCulprit'(Type, Goal, Type2): a call of the clause's own body that no predicate
 % may answer carries its goal as the report of an undefined call shows it (the clause's
 % variables as slots), taken before its arguments are built. The report of a goal that
-% runs as part of a called term (in a generated disjunction or negation), or whose
-% arguments were built before (into temporaries), copies the goal called, as the
-% interpreter copies the term a control construct calls.
+% runs as part of a called term (in an if-then, a generated disjunction or a negation),
+% or whose arguments were built before (into temporaries), copies the goal called, as
+% the interpreter copies the term a control construct calls; its noted source is taken
+% all the same, so that a later goal of the same form finds its own.
 '$p2callCulprit'(external, G, extern(K)) :-
     getval('$paVinCalled', no),
     '$p2sourceGoal'(G, S),
     !,
     '$pMuGoal'(S, K).
-'$p2callCulprit'(external, _, extern) :-
-    !.
+'$p2callCulprit'(external, G, extern) :-
+    !,
+    ( '$p2sourceGoal'(G, _) -> true ; true ).
 '$p2callCulprit'(T, _, T).
 
 % '$p2sourceGoal'(G, S): the goal S as the clause wrote it: G itself, or for a goal whose
@@ -776,10 +784,11 @@
     '$p2normGoal'(B, R),
     !.
 
-% '$p2markCalled'(Goals, Marked): the arithmetic goals of an if-then run, consulted, as
-% parts of the term that the control construct calls, so the report of an error there
-% copies the values of their variables as a called goal's: their second operand is
-% wrapped in '$SinCalled'/1, which the arithmetic statement takes off.
+% '$p2markCalled'(Goals, Marked): the goals of an if-then run, consulted, as parts of
+% the term that the control construct calls, so the report of an error there copies the
+% values of their variables as a called goal's. The second operand of an arithmetic
+% goal is wrapped in '$SinCalled'/1, which the arithmetic statement takes off; a call
+% that no predicate may answer is wrapped whole, and compiled as a called goal.
 '$p2markCalled'(G, G) :-
     var(G),
     !.
@@ -794,6 +803,11 @@
     !,
     arg(1, G, X),
     G2 =.. [F, X, '$SinCalled'(Y)].
+'$p2markCalled'(G, '$SinCalled'(G)) :-
+    G \= '$SinCalled'(_),
+    '$pEcallKind'(G, K),
+    K == external,
+    !.
 '$p2markCalled'(G, G).
 
 % '$p2commit'(Kind, Cond, Then, Goals): an if-then as its condition between '$Scond'

@@ -101,27 +101,37 @@
 % '$pEcallType'(Goal, Type): system, extern, external or local; a call of a predicate
 % that is neither a builtin nor defined in the module is noted as an external reference,
 % of type external: no predicate may answer it when it runs.
-'$pEcallType'(G, system) :-
-    '$pVcontrolGoal'(G),
-    !.
-'$pEcallType'(G, extern) :-
-    '$pred'(G, _, builtin, _, _, _),
-    !.
-'$pEcallType'(G, local) :-
-    var(G),
-    !.
-'$pEcallType'(G, local) :-
-    '$pEoperand'(G),
-    !.
-'$pEcallType'(G, extern) :-
-    '$pVdynamic'(G),
-    !.
-'$pEcallType'(G, local) :-
-    '$h0'(G, _),
-    !.
-'$pEcallType'(G, extern) :-
-    G == repeat,
-    !.
-'$pEcallType'(G, external) :-
+'$pEcallType'(G, T) :-
+    '$pEcallKind'(G, T),
+    '$pEnoteExternal'(T, G).
+
+'$pEnoteExternal'(external, G) :-
+    !,
     functor(G, N, A),
     '$pEmessage'(0, 'external reference:', N / A).
+'$pEnoteExternal'(_, _).
+
+% '$pEcallKind'(Goal, Type): the type of a call, as '$pEcallType'/2 gives it, noting
+% nothing.
+'$pEcallKind'(G, system) :-
+    '$pVcontrolGoal'(G),
+    !.
+'$pEcallKind'(G, extern) :-
+    '$pred'(G, _, builtin, _, _, _),
+    !.
+'$pEcallKind'(G, local) :-
+    var(G),
+    !.
+'$pEcallKind'(G, local) :-
+    '$pEoperand'(G),
+    !.
+'$pEcallKind'(G, extern) :-
+    '$pVdynamic'(G),
+    !.
+'$pEcallKind'(G, local) :-
+    '$h0'(G, _),
+    !.
+'$pEcallKind'(G, extern) :-
+    G == repeat,
+    !.
+'$pEcallKind'(_, external).

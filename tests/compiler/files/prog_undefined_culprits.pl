@@ -10,7 +10,8 @@ undefined_culprits :-
     X = [a,[b,[c,[d,[e]]]]],
     member(G, [in_body(X), in_body_last(X), nested_arguments(X), own_term, shared_fresh,
                in_disjunction(X), in_negation(X), in_then(X), in_condition(X),
-               in_condition_after_cut(X)]),
+               in_condition_after_cut(X), in_if_then_condition(X),
+               in_if_then_then(X)]),
     ( G -> write(G) ; write(failed(G)) ),
     nl,
     fail.
@@ -37,6 +38,10 @@ in_condition(X) :-
     ( missing([X]) -> true ; true ).
 in_condition_after_cut(X) :-
     ( !, missing([X]), true -> true ; true ).
+in_if_then_condition(X) :-
+    ( missing([X]) -> true ).
+in_if_then_then(X) :-
+    ( true -> missing([X]) ).
 
 member(X, [X|_]).
 member(X, [_|T]) :-

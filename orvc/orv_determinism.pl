@@ -10,7 +10,7 @@
 % alternatives; the predicate commits to one clause otherwise.
 '$pVanalyse'(H) :-
     '$pred'(H, _, _, 1, _, _),
-    clause(H, B, 1),
+    '$pVclause'(H, B, 1),
     '$pVnoVarGoal'(B),
     !,
     functor(H, N, A),
@@ -27,7 +27,7 @@
     C > 1,
     C1 is C - 1,
     for(I, 1, C1),
-    clause(H, B, I),
+    '$pVclause'(H, B, I),
     '$pVcutScan'(B, yes, R),
     '$pVmayRetry'(R),
     !.
@@ -110,7 +110,7 @@
     for(J, 1, I1),
     '$paVargMode'(J, 0, _, M),
     '$pVinputMode'(M),
-    clause(T, _),
+    '$pVclause'(T, _),
     arg(J, T, X),
     nonvar(X),
     functor(X, _, A),

@@ -58,7 +58,7 @@
 '$pMdkeys'(I, C, H, [K|Ks]) :-
     functor(H, N, A),
     functor(T, N, A),
-    clause(T, _, I),
+    '$pVclause'(T, _, I),
     arg(1, T, X),
     '$pMdkey'(X, K),
     I1 is I + 1,

@@ -69,6 +69,7 @@
 #include "ba_inplace.h"
 #include "bc_control.h"
 #include "bf1.h"
+#include "bm.h"
 #include "bg0.h"
 #include "bc.h"
 #include "bg_head.h"
@@ -391,16 +392,19 @@ PF _0repeat(Q *p, CELL *) {
 
 bool (*_Ppautoload)(CELL atom, unsigned arity) = nullptr;
 
-// The procedure a call of atom/arity reaches from a frame of module m.
+// The procedure a call of atom/arity reaches from a frame of module m: m's own, else the
+// current module's, else the first public one; from a sealed module (bm.h) a public
+// system procedure before the current module's.
 static proprec *select_procedure(atomrec *rec, unsigned arity, unsigned m) {
-  proprec *candidate = nullptr;
+  proprec *candidate = nullptr, *system = nullptr;
   for (proprec *r = rec->props; r; r = r->next) {
     if (r->arity != arity || prop_kind(r) < K_INTERPRETED || prop_kind(r) > K_EXTERN) continue;
     if (m != 0 && prop_module(r) == m) return r;
+    if (!system && prop_kind(r) == K_SYSTEM && (r->flags & PF_PUBLIC)) system = r;
     if (prop_module(r) == unsigned(P.curmod)) candidate = r;
     else if (!candidate && (r->flags & PF_PUBLIC)) candidate = r;
   }
-  return candidate;
+  return system && m != 0 && module_sealed(m) ? system : candidate;
 }
 
 // The lookups of select_procedure, cached by name, arity, frame module and current

@@ -141,7 +141,6 @@ static const char *start_program(int argc, char **argv) {
     if (!_Pmrestore(o.image, true)) exit(1);
     _cUinit();
     _Pbuinit();
-    _Pbuiltin_code();
   } else {
     _Pbminit();
     _Piinit();  // before the boot file, so that the reader can report its syntax errors

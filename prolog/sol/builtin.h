@@ -11,9 +11,9 @@ extern "C" {
 // it) read from the sources built in, as system clauses of public.
 void _Pbuiltin(void);
 
-// Gives the compiled library's predicates their code back after a memory image is
-// restored: an image keeps no code addresses of it (nothing for the library read from
-// sources).
+// Gives the compiled library's predicates their code back when a memory image is
+// restored (_Pmrestore): an image keeps no code addresses of it (nothing for the
+// library read from sources).
 void _Pbuiltin_code(void);
 
 }  // extern "C"

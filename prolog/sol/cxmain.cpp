@@ -392,19 +392,27 @@ PF _0repeat(Q *p, CELL *) {
 
 bool (*_Ppautoload)(CELL atom, unsigned arity) = nullptr;
 
+// Whether r is a predicate of the library or the boot file: system clauses, or compiled
+// and registered in public.
+static bool library_procedure(const proprec *r) {
+  unsigned k = prop_kind(r);
+  return (r->flags & PF_PUBLIC) &&
+         (k == K_SYSTEM || k == K_PUBLIC_COMPILED5 || k == K_PUBLIC_COMPILED6);
+}
+
 // The procedure a call of atom/arity reaches from a frame of module m: m's own, else the
-// current module's, else the first public one; from a sealed module (bm.h) a public
-// system procedure before the current module's.
+// current module's, else the first public one; from a sealed module (bm.h) one of the
+// library before the current module's.
 static proprec *select_procedure(atomrec *rec, unsigned arity, unsigned m) {
-  proprec *candidate = nullptr, *system = nullptr;
+  proprec *candidate = nullptr, *library = nullptr;
   for (proprec *r = rec->props; r; r = r->next) {
     if (r->arity != arity || prop_kind(r) < K_INTERPRETED || prop_kind(r) > K_EXTERN) continue;
     if (m != 0 && prop_module(r) == m) return r;
-    if (!system && prop_kind(r) == K_SYSTEM && (r->flags & PF_PUBLIC)) system = r;
+    if (!library && library_procedure(r)) library = r;
     if (prop_module(r) == unsigned(P.curmod)) candidate = r;
     else if (!candidate && (r->flags & PF_PUBLIC)) candidate = r;
   }
-  return system && m != 0 && module_sealed(m) ? system : candidate;
+  return library && m != 0 && module_sealed(m) ? library : candidate;
 }
 
 // The lookups of select_procedure, cached by name, arity, frame module and current

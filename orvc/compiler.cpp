@@ -226,15 +226,18 @@ static bool came_in(const Embedded &m) {
 
 // ---- registration ----
 
-// Makes the module and its registered predicates, and reads its start-up sources; false
-// when the module table is full. An image keeps a linked module's procedures but not
-// their code, which moves from process to process: when the image was saved after the
-// module came in, its initialiser gives the code back at once.
+// Makes the module, sealed (bm.h): the module it compiles is current meanwhile, and a
+// predicate there named like a library one must not stand in for the library's. Then
+// its registered predicates, and reads its start-up sources; false when the module
+// table is full. An image keeps a linked module's procedures but not their code, which
+// moves from process to process: when the image was saved after the module came in,
+// its initialiser gives the code back at once.
 static bool make_module(Embedded &m) {
   int module = P.curmod;
   m.index = _Pbmsetmod(_Pmfindas(m.name));
   P.curmod = module;
   if (m.index < 0) return false;
+  seal_module(m.index);
   if (m.linked && came_in(m)) bring_in(m);
   P.curmod = m.index;
   for (size_t i = 0; i < m.registered_count; ++i)

@@ -150,7 +150,12 @@
     '$p0reader'((H :- B), '$uv').
 
 % '$p0override'(Head): warns when the clause redefines a builtin or system predicate
-% as seen from module public; the clause is stored all the same.
+% as seen from module public; the clause is stored all the same. The module builtin is
+% the library that defines them.
+'$p0override'(_) :-
+    module(M),
+    M == builtin,
+    !.
 '$p0override'(H) :-
     module(M),
     module(public),

@@ -27,6 +27,15 @@ int module_number(CELL atom) {
 
 CELL module_name(long m) { return m >= 0 && m < MODTBL_SIZE ? P.modtbl[m] : 0; }
 
+// Start-up seals the compiler's modules anew in every process, an image's too.
+static bool sealed[MODTBL_SIZE];
+
+void seal_module(int m) {
+  if (m >= 0 && m < MODTBL_SIZE) sealed[m] = true;
+}
+
+bool module_sealed(unsigned m) { return m < unsigned(MODTBL_SIZE) && sealed[m]; }
+
 int _Pbmsetmod(CELL atom) {
   int i = 0;
   while (i < MODTBL_SIZE && P.modtbl[i] && P.modtbl[i] != atom) ++i;

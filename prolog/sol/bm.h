@@ -29,4 +29,10 @@ int module_number(CELL atom);
 // The atom number of module m's name; 0 for a free slot or a number out of range.
 CELL module_name(long m);
 
+// A module whose calls reach a predicate of the library or the boot file before one of
+// the current module, so that a predicate of the current module named like one of them
+// never stands in for it.
+void seal_module(int m);
+bool module_sealed(unsigned m);
+
 #endif

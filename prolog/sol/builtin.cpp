@@ -1,7 +1,8 @@
 // builtin.cpp: the library of builtins. catch/2 and throw/1 are steps written by hand in
 // the form of a compiled module, because a throw needs the catch frame that a compiled
 // call of '$catch'/3 leaves on the local stack; the rest of the library is Prolog text
-// built into the program and stored as system clauses of module public.
+// built into the program and stored as system clauses of module public, or (built with
+// ORV_LINKED_LIBRARY) that text compiled by stage 0 as the module builtin, linked in.
 #include "builtin.h"
 
 #include "bc_control.h"
@@ -79,13 +80,31 @@ const PF builtin_steps[] = {as_step(catch_entry), as_step(throw_entry), nullptr}
 
 // ---- registration ----
 
+#ifdef ORV_LINKED_LIBRARY
+extern "C" void orv_linked_library(void);
+
+static void register_library() { orv_linked_library(); }
+
+void _Pbuiltin_code() {
+  int module = P.curmod;
+  register_library();
+  P.curmod = module;
+}
+#else
+static void register_library() {
+  _Pmhspill(true);
+  for (int i = 0; orv_library_sources[i]; ++i)
+    _Ppload_text(orv_library_sources[i], K_SYSTEM, orv_library_names[i]);
+  _Pmhspill(false);
+}
+
+void _Pbuiltin_code() {}
+#endif
+
 void _Pbuiltin() {
   _Pbuinit();
   _cUmodule(no_constants, catch_rows, "public");
   CELL end = make_atom(_P_endmark);
   set_catch_value(&end);
-  _Pmhspill(true);
-  for (int i = 0; orv_library_sources[i]; ++i)
-    _Ppload_text(orv_library_sources[i], K_SYSTEM, orv_library_names[i]);
-  _Pmhspill(false);
+  register_library();
 }

@@ -7,8 +7,14 @@
 extern "C" {
 
 // Registers the library: catch/2 and throw/1 as compiled steps, then the Prolog-written
-// predicates, read from the sources built into the program, as system clauses of public.
+// predicates: the library compiled into the program, or (in the program that compiles
+// it) read from the sources built in, as system clauses of public.
 void _Pbuiltin(void);
+
+// Gives the compiled library's predicates their code back when a memory image is
+// restored (_Pmrestore): an image keeps no code addresses of it (nothing for the
+// library read from sources).
+void _Pbuiltin_code(void);
 
 }  // extern "C"
 

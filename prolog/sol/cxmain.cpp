@@ -69,6 +69,7 @@
 #include "ba_inplace.h"
 #include "bc_control.h"
 #include "bf1.h"
+#include "bm.h"
 #include "bg0.h"
 #include "bc.h"
 #include "bg_head.h"
@@ -391,16 +392,27 @@ PF _0repeat(Q *p, CELL *) {
 
 bool (*_Ppautoload)(CELL atom, unsigned arity) = nullptr;
 
-// The procedure a call of atom/arity reaches from a frame of module m.
+// Whether r is a predicate of the library or the boot file: system clauses, or compiled
+// and registered in public.
+static bool library_procedure(const proprec *r) {
+  unsigned k = prop_kind(r);
+  return (r->flags & PF_PUBLIC) &&
+         (k == K_SYSTEM || k == K_PUBLIC_COMPILED5 || k == K_PUBLIC_COMPILED6);
+}
+
+// The procedure a call of atom/arity reaches from a frame of module m: m's own, else the
+// current module's, else the first public one; from a sealed module (bm.h) one of the
+// library before the current module's.
 static proprec *select_procedure(atomrec *rec, unsigned arity, unsigned m) {
-  proprec *candidate = nullptr;
+  proprec *candidate = nullptr, *library = nullptr;
   for (proprec *r = rec->props; r; r = r->next) {
     if (r->arity != arity || prop_kind(r) < K_INTERPRETED || prop_kind(r) > K_EXTERN) continue;
     if (m != 0 && prop_module(r) == m) return r;
+    if (!library && library_procedure(r)) library = r;
     if (prop_module(r) == unsigned(P.curmod)) candidate = r;
     else if (!candidate && (r->flags & PF_PUBLIC)) candidate = r;
   }
-  return candidate;
+  return library && m != 0 && module_sealed(m) ? library : candidate;
 }
 
 // The lookups of select_procedure, cached by name, arity, frame module and current

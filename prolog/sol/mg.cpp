@@ -749,6 +749,7 @@ int _Pmrestore(const char *name, bool) {
   if (memcmp(layout, h.layout, sizeof layout) != 0) restore_failed("Restore: install crash\n");
   if (!check_sections(im, h)) restore_failed("Restore: file error.\n");
   install(im, h);
+  _Pbuiltin_code();
   // What the calls resolved to lay in the heap that is gone; the call sites' caches in
   // the restored heap were made in generations up to the saved one.
   if (proc_generation < h.generation) proc_generation = h.generation;

@@ -42,7 +42,7 @@
     '$pred'(H, _, _, C, _, _),
     for(I, 1, C),
     '$pVtailStart'(C, I, H, S),
-    '$pVclause'(H, B, I),
+    clause(H, B, I),
     '$pVtailClause'(H, B, S, M),
     M == no.
 
@@ -66,7 +66,7 @@
     functor(G, N, A),
     '$pVorName'(N),
     functor(H, N, A),
-    '$pVclause'(H, B),
+    clause(H, B),
     '$pVorCut'(B),
     !.
 
@@ -343,7 +343,7 @@
 '$pmVclauses'(H, I, T, A) :-
     functor(H, N, A),
     functor(C, N, A),
-    '$pVclause'(C, B),
+    clause(C, B),
     '$pmVheadArgs'(A, C, T),
     '$pmVbody'(C, B),
     '$pmVclauseExit'(I, C),
@@ -735,7 +735,7 @@ pmVuPred(^).
 '$pmVmetaReached'(H) :-
     functor(H, N, A),
     '$pVpredicate'(P),
-    '$pVclause'(P, B),
+    clause(P, B),
     '$pmVmentionedIn'(P, B, N, A),
     !.
 

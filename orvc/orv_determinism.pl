@@ -10,7 +10,7 @@
 % alternatives; the predicate commits to one clause otherwise.
 '$pVanalyse'(H) :-
     '$pred'(H, _, _, 1, _, _),
-    '$pVclause'(H, B, 1),
+    clause(H, B, 1),
     '$pVnoVarGoal'(B),
     !,
     functor(H, N, A),
@@ -27,7 +27,7 @@
     C > 1,
     C1 is C - 1,
     for(I, 1, C1),
-    '$pVclause'(H, B, I),
+    clause(H, B, I),
     '$pVcutScan'(B, yes, R),
     '$pVmayRetry'(R),
     !.
@@ -110,7 +110,7 @@
     for(J, 1, I1),
     '$paVargMode'(J, 0, _, M),
     '$pVinputMode'(M),
-    '$pVclause'(T, _),
+    clause(T, _),
     arg(J, T, X),
     nonvar(X),
     functor(X, _, A),

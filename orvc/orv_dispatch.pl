@@ -58,7 +58,7 @@
 '$pMdkeys'(I, C, H, [K|Ks]) :-
     functor(H, N, A),
     functor(T, N, A),
-    '$pVclause'(T, _, I),
+    clause(T, _, I),
     arg(1, T, X),
     '$pMdkey'(X, K),
     I1 is I + 1,

@@ -20,7 +20,7 @@
 % '$pMpgetIndex'(Head, I, L, Key): the key of each clause at (I, L), a variable where
 % the head has none. Called through bagof/3, by name.
 '$pMpgetIndex'(T, I, L, K) :-
-    '$pVclause'(T, _),
+    clause(T, _),
     '$p2indexKey'(T, I, L, K).
 
 '$pMpkeyNames'([], []).
@@ -166,7 +166,7 @@
     for(J, 1, N, '$pMpkeyEntry'(T, J, I, L)).
 
 '$pMpkeyEntry'(T, J, I, L) :-
-    '$pVclause'(T, _, J),
+    clause(T, _, J),
     '$p2indexArgs'(T, I, L, K),
     pWkindex(K),
     J1 is J - 1,

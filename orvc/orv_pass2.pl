@@ -325,7 +325,7 @@ pWend(Ls, NP, NQ) :-
     '$pVdynamic'(H),
     '$pWdynamicFlag'(H, F),
     '$brdynamic'(H, F),
-    '$pVclause'(H, B),
+    clause(H, B),
     '$pWclauseRow'((H :- B)),
     fail.
 '$pWdynamics'.
@@ -577,7 +577,7 @@ pWclose :-
     '$hk'(P0, P),
     functor(H, N, A0),
     functor(H0, N, A0),
-    '$pVclauseAt'(H0, B0, P, Ns),
+    '$c0'(H0, B0, P, Ns),
     '$p2quoteClause'(H0, B0, H, B),
     setval('$p2Plastgoal', no),
     setval('$p2Psources', []),

@@ -41,34 +41,3 @@
 '$pVselfCall'(G) :-
     getval('$pVhead', N / A),
     functor(G, N, A).
-
-% ---- the module's clauses, read back ----
-
-% The module being compiled is current while the passes run, so a call of clause/2 or of
-% the library's walker would reach the module's own predicates of those names when it
-% defines them. The passes read the stored clauses through these instead, which only
-% the chain builtins serve.
-
-% '$pVclause'(Head, Body): every stored clause of Head's predicate, in chain order.
-'$pVclause'(H, B) :-
-    '$h0'(H, A),
-    '$hk'(A, K),
-    '$pVclauseAt'(H, B, K, _).
-
-% '$pVclause'(Head, Body, N): the N-th stored clause, when it unifies.
-'$pVclause'(H, B, N) :-
-    functor(H, Name, Arity),
-    '$hi'(Name, Arity, N, L),
-    '$hn'(L, C),
-    '$cl'(H, B, C, _).
-
-% '$pVclauseAt'(Head, Body, Cursor, Names): the clauses the walk's cursor comes to, each
-% a fresh copy with its variable-name table.
-'$pVclauseAt'(H, B, K, V) :-
-    repeat,
-    '$hw'(K, H, C, _),
-    (   C == [],
-        !,
-        fail
-    ;   '$cl'(H, B, C, V)
-    ).

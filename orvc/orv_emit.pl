@@ -270,6 +270,28 @@ pWtabuList([H|T]) :-
     write(','),
     pWtabuList(T).
 
+% pWreturnBf(C): a fact table's continuation step pC becomes the retry step of the
+% entry's choice point and runs at once, told so by the frame 1.
+pWreturnBf(N) :-
+    V is N,
+    write('_cPtabbp(p'),
+    write(V),
+    write(');'),
+    nl,
+    write('return(p'),
+    write(V),
+    write('(p,(CELL*)1));'),
+    nl.
+
+% pWtabRedo(Last): the start of that step: at once, the frame from the local top and
+% its row cell reserved below it; on a retry, the frame from the choice point and the
+% row after the last match, failing after row Last.
+pWtabRedo(X) :-
+    write('if(cf!=(CELL*)1){cf = _cPXredo(p);_cUfor(--(p->lstack),0,'),
+    write(X),
+    write(')} else cf = p->lstack--;'),
+    nl.
+
 % pWcallExpr(Name, Args): the C call of a predicate over its operands.
 pWcallExpr(N, As) :-
     length(As, A),

@@ -89,12 +89,20 @@
     sort(Cs, S),
     '$pVreverse'(S, P),
     '$pMpindexCost'(P, N, R),
-    R \== [],
+    '$pMpworth'(R),
     functor(T, F, A),
     '$paVinit'(T, true, '$uv'),
-    '$pMpindexGen'(N, R),
+    '$pMpindexGen'(H, N, R),
     !.
 '$pMpindex'(_, _).
+
+% '$pMpworth'(Chosen): some position is chosen, or the predicate is a fact table, which
+% may be looked up without one.
+'$pMpworth'(R) :-
+    R \== [],
+    !.
+'$pMpworth'(_) :-
+    '$pTlevel'(2).
 
 '$pMpindexLevelIs'(L) :-
     getval('$pMpIndexingLevel', L).
@@ -139,12 +147,21 @@
     !.
 '$pMpchosen'(_, _, []).
 
-% '$pMpindexGen'(Count, Chosen): a switch for each chosen position, then "L1:;".
-'$pMpindexGen'(N, R) :-
+% '$pMpindexGen'(Head, Count, Chosen): a fact table's lookup (orv_tabulate.pl), or a
+% switch for each chosen position; then "L1:;" unless the entry ended with the lookup.
+'$pMpindexGen'(H, N, []) :-
+    !,
+    '$pTdetLookup'(H, N).
+'$pMpindexGen'(H, N, R) :-
+    '$pTlevel'(2),
+    '$pTselects'(H, N, R),
+    !.
+'$pMpindexGen'(_, N, R) :-
+    '$pTlevel'(0),
     member(X, R),
     '$pMpswitch'(N, X),
     fail.
-'$pMpindexGen'(_, _) :-
+'$pMpindexGen'(_, _, _) :-
     write('L1:;'),
     nl.
 

@@ -104,14 +104,9 @@
     ttynl.
 '$p2logDet'.
 
-% ---- the steps that come later: no reduction, no table ----
+% ---- the steps that come later: no reduction ----
 
 '$p2Rreduce'(_).
-
-'$pTtabulate'(_) :-
-    setval('$pTplevel', 0).
-
-'$pTpcode'(_, _, _).
 
 % ---- file framing ----
 

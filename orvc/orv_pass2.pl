@@ -104,10 +104,6 @@
     ttynl.
 '$p2logDet'.
 
-% ---- the steps that come later: no reduction ----
-
-'$p2Rreduce'(_).
-
 % ---- file framing ----
 
 % pWbegin(M, Publics): the files are opened as ./M.h and ./M.c, so that no module name

@@ -1,12 +1,13 @@
 % orv_reduce.pl: goal reduction before a predicate's code is made. A call of a
 % determinate predicate of the program that one clause answers is replaced by that
 % clause's body, and in such a body a unification, an arithmetic goal or comparison on
-% numbers and a type test of a constant are carried out at compile time. Only what the
+% integers and a type test of a constant are carried out at compile time. Only what the
 % call could not have told apart at run time is done then: a binding reaches no
-% variable that the clause's head or a goal before it has seen, a goal that would raise
-% an error, write or read stays a goal, and a cut goes only where nothing before it in
-% the body can leave an alternative. When a call was replaced, the predicate's stored
-% clauses are exchanged for the reduced ones.
+% variable that the clause's head or a goal before it has seen, output stays a goal, a
+% body whose arithmetic would stay (and might raise an error, whose report shows the
+% goal) is not unfolded, and a cut goes only where nothing before it in the body can
+% leave an alternative. When a call was replaced, the predicate's stored clauses are
+% exchanged for the reduced ones.
 
 % '$p2Rreduce'(Head): reduces the clauses of the predicate whose most general head is
 % Head.
@@ -25,6 +26,8 @@
     '$pred'(G, _, _, C, _, _),
     findall((H :- B), '$p2RclauseOf'(G, C, H, B), Cls).
 
+% '$p2RclauseOf'(Goal, Count, Head, Body): on backtracking, each stored clause whose
+% head unifies with a copy of the goal.
 '$p2RclauseOf'(G, C, H, B) :-
     for(I, 1, C),
     '$p2Rcopy'(G, H),
@@ -35,6 +38,8 @@
     setval(p2Rc, X),
     getval(p2Rc, Y).
 
+% '$p2RclauseList'(Clauses, Reduced): each clause with its body reduced, its head and
+% place kept.
 '$p2RclauseList'([], []).
 '$p2RclauseList'([(H :- B)|R], [(H :- B2)|R2]) :-
     '$p2Rgoals'(B, [H], H, _, 0 - yes, _, B2),
@@ -79,6 +84,7 @@
     D =< 32,
     '$p2RinProgram'(G).
 
+% '$p2Rancestor'(Goal, Ancestors): the goal unifies with one of them (a recursive call).
 '$p2Rancestor'(G, As) :-
     member(A, As),
     \+ \+ G = A.
@@ -143,6 +149,7 @@
 '$p2Rtest'(G, R) :-
     '$p2Rcompare'(G, R).
 
+% '$p2Routcome'(Goal, Result): true when the goal succeeds, else fail.
 '$p2Routcome'(G, true) :-
     call(G),
     !.
@@ -177,6 +184,7 @@
     '$p2Rstep'(N, VX, VY, V),
     integer(V).
 
+% '$p2Rstep'(Op, X, Y, V): one step of integer arithmetic; no division by zero.
 '$p2Rstep'(+, X, Y, V) :-
     V is X + Y.
 '$p2Rstep'(-, X, Y, V) :-
@@ -190,12 +198,14 @@
     Y =\= 0,
     V is X mod Y.
 
+% '$p2RtypeTest'(Goal): a type test of a constant.
 '$p2RtypeTest'(G) :-
     functor(G, N, 1),
     '$p2RtypeOp'(N),
     arg(1, G, X),
     atomic(X).
 
+% '$p2RtypeOp'(Name): the type tests that compile time decides for a constant.
 '$p2RtypeOp'(atom).
 '$p2RtypeOp'(atomic).
 '$p2RtypeOp'(integer).
@@ -203,26 +213,27 @@
 '$p2RtypeOp'(float).
 '$p2RtypeOp'(nonvar).
 
+% '$p2RarithOp'(Name): the operators of expressions that compile time evaluates.
 '$p2RarithOp'(+).
 '$p2RarithOp'(-).
 '$p2RarithOp'(*).
 '$p2RarithOp'(/).
 '$p2RarithOp'(mod).
 
+% '$p2RcmpOp'(Name): the comparisons that compile time decides.
 '$p2RcmpOp'(>=).
 '$p2RcmpOp'(>).
 '$p2RcmpOp'(=<).
 '$p2RcmpOp'(<).
 '$p2RcmpOp'(=:=).
 
+% '$p2RioOp1'(Name): the output goals of one argument, which raise no error, that may
+% move into another clause as goals.
 '$p2RioOp1'(display).
 '$p2RioOp1'(write).
 '$p2RioOp1'(writeq).
-'$p2RioOp1'(ttyput).
-'$p2RioOp1'(ttytab).
-'$p2RioOp1'(put).
-'$p2RioOp1'(tab).
 
+% '$p2RioOp0'(Name): the output goals without arguments that may move so.
 '$p2RioOp0'(nl).
 '$p2RioOp0'(ttynl).
 
@@ -245,11 +256,13 @@
 '$p2Rscan'(B, _) :-
     '$p2RinLine'(B).
 
+% '$p2RscanNext'(Goal, Pure0, Pure): Pure stays yes past a builtin of the list, else no.
 '$p2RscanNext'(A, P, P) :-
     '$p2Rbuiltin'(A),
     !.
 '$p2RscanNext'(_, _, no).
 
+% '$p2RinLine'(Goal): a builtin of the list, or a call that may be unfolded.
 '$p2RinLine'(B) :-
     '$p2Rbuiltin'(B),
     !.
@@ -266,6 +279,8 @@
     \+ '$pVorName'(N),
     \+ '$pVnotName'(N).
 
+% '$p2Rbuiltin'(Goal): true, a unification, is/2, a type test, a comparison or an output
+% goal: builtins that leave no alternative and call nothing of the program.
 '$p2Rbuiltin'(true) :-
     !.
 '$p2Rbuiltin'(_ = _) :-
@@ -321,6 +336,7 @@
     functor(Y, N, A),
     '$p2RunifyArgs'(A, X, Y).
 
+% '$p2RunifyArgs'(N, X, Y): the arguments from N down to 1 unified so.
 '$p2RunifyArgs'(0, _, _) :-
     !.
 '$p2RunifyArgs'(N, X, Y) :-
@@ -335,6 +351,7 @@
     '$p2RcollectVars'(T, [], L),
     '$p2RinSeen'(L, S, Vs).
 
+% '$p2RinSeen'(Vars, Seen, SeenVars): those of Vars that occur in Seen.
 '$p2RinSeen'([], _, []).
 '$p2RinSeen'([V|L], S, [V|Vs]) :-
     '$p2Roccurs'(V, S),
@@ -343,6 +360,7 @@
 '$p2RinSeen'([_|L], S, Vs) :-
     '$p2RinSeen'(L, S, Vs).
 
+% '$p2Roccurs'(Var, Term): the variable occurs in the term.
 '$p2Roccurs'(V, T) :-
     var(T),
     !,
@@ -352,6 +370,7 @@
     N > 0,
     '$p2RoccursArg'(N, V, T).
 
+% '$p2RoccursArg'(N, Var, Term): it occurs in one of the arguments N down to 1.
 '$p2RoccursArg'(N, V, T) :-
     arg(N, T, A),
     '$p2Roccurs'(V, A),
@@ -361,12 +380,14 @@
     N1 is N - 1,
     '$p2RoccursArg'(N1, V, T).
 
+% '$p2RdistinctVars'(Vars, Met): each is unbound and none is another.
 '$p2RdistinctVars'([], _).
 '$p2RdistinctVars'([V|Vs], Ds) :-
     var(V),
     \+ '$p2Rmember'(V, Ds),
     '$p2RdistinctVars'(Vs, [V|Ds]).
 
+% '$p2Rmember'(Var, Vars): the variable is one of them (==).
 '$p2Rmember'(V, [D|Ds]) :-
     V == D,
     !.
@@ -389,6 +410,8 @@
     functor(T, _, N),
     '$p2RcollectArgs'(N, T, In, Out).
 
+% '$p2RcollectArgs'(N, Term, Vars0, Vars): the variables of arguments N down to 1
+% collected so.
 '$p2RcollectArgs'(0, _, In, In) :-
     !.
 '$p2RcollectArgs'(N, T, In, Out) :-
@@ -399,7 +422,8 @@
 
 % '$p2Rrebuild'(Body, Seen, In, Out): the body's goals after In, each test whose
 % outcome compile time knows replaced by it (true goes, false is fail), a unification
-% or an is/2 of numbers carried out when it binds nothing seen, a cut dropped.
+% or an is/2 of integers carried out when it binds nothing seen, a cut dropped; fails at
+% arithmetic that stays.
 '$p2Rrebuild'((A1, A2), S, In, Out) :-
     !,
     '$p2Rrebuild'(A1, S, In, M),
@@ -410,8 +434,21 @@
     '$p2Reval'(G, S, R),
     !,
     '$p2Rjoin'(In, R, Out).
+'$p2Rrebuild'(G, _, _, _) :-
+    '$p2RmayRaise'(G),
+    !,
+    fail.
 '$p2Rrebuild'(G, _, In, Out) :-
     '$p2Rjoin'(In, G, Out).
+
+% '$p2RmayRaise'(Goal): arithmetic that compile time could not decide: it may raise an
+% error, whose report shows the goal as the clause that holds it reads, so the call is
+% not unfolded.
+'$p2RmayRaise'(_ is _) :-
+    !.
+'$p2RmayRaise'(G) :-
+    functor(G, N, 2),
+    '$p2RcmpOp'(N).
 
 % '$p2Reval'(Goal, Seen, Result): what the goal comes to at compile time.
 '$p2Reval'(G, _, true) :-
@@ -432,6 +469,7 @@
 '$p2Reval'(G, _, R) :-
     '$p2Rcompare'(G, R).
 
+% '$p2Rjoin'(A, B, Conjunction): A and B joined, a true left out.
 '$p2Rjoin'(A, B, B) :-
     A == true,
     !.
@@ -453,6 +491,7 @@
     abolish(N, A),
     '$p2Rreadd'(Cls).
 
+% '$p2Rreadd'(Clauses): each stored as an interpreted clause with its variable table.
 '$p2Rreadd'(Cls) :-
     member(C, Cls),
     '$p2RvarTable'(C, V),
@@ -466,6 +505,7 @@
     '$p2RnameAll'(L, Ns),
     U =.. ['$uv'|Ns].
 
+% '$p2RnameAll'(Vars, Table): each variable followed by the name 'A'.
 '$p2RnameAll'([], []).
 '$p2RnameAll'([V|Vs], [V, 'A'|Ns]) :-
     '$p2RnameAll'(Vs, Ns).

@@ -14,6 +14,8 @@
     !.
 '$pTtabulate'(_).
 
+% '$pTcheck'(Head): succeeds, with the announcement, for enough clauses that are all
+% ground facts; fails otherwise.
 '$pTcheck'(H) :-
     setval('$pTplevel', 0),
     '$pred'(H, _, _, C, _, _),
@@ -58,6 +60,8 @@
     fail.
 '$pTnotFact'(_, _, _, _).
 
+% '$pTcutFree'(I, Count): a cut in clause I drops no clause that could answer: I is the
+% last, or the predicate commits to one clause.
 '$pTcutFree'(C, C) :-
     !.
 '$pTcutFree'(_, _) :-
@@ -141,11 +145,14 @@
 '$pMpselTest'(I, 0) :-
     '$paVargMode'(I, 0, _, +).
 
+% '$pTkeyTable'(Count, I, L, S): the key table of position (I, L) in the header, from
+% index S.
 '$pTkeyTable'(N, I, L, S) :-
     '$brstartindex',
     '$pMpkeyTable'(N, I, L),
     '$brendindex'(S, _).
 
+% '$pMpselectStmt'(S, I, L, Count): the select over the key table at S.
 '$pMpselectStmt'(S, I, L, N) :-
     pWcexpr('_cPselect'('$Lval'(I), '$Const'(L), '$Const'(S), '$Const'(N))),
     nl.
@@ -179,6 +186,8 @@
     setval('$pMpfunc', cp(C)),
     '$pWpHead'(C).
 
+% '$pMptabindexRedo'(Head, Arity, Count): the body of the continuation step: the table,
+% the frame and row, the lookup from the row cell.
 '$pMptabindexRedo'(H, A, N) :-
     '$pTindexKeys'(H),
     M is N - 1,
@@ -188,6 +197,8 @@
     write(')'),
     pWline.
 
+% '$pMpXtabindex'(Arity, Row): the lookup call over the table T, the row cell and the
+% arguments.
 '$pMpXtabindex'(X, Y) :-
     write('_cUXtabindex(T,'),
     write(Y),
@@ -197,6 +208,7 @@
     pWopnd('$Ival'(1)),
     write(')').
 
+% '$pMpsaveKey': the selected row into the frame's first local cell.
 '$pMpsaveKey' :-
     write('*(cf-1) = (CELL)_1;'),
     nl.

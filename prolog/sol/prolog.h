@@ -685,7 +685,15 @@ static inline intptr_t _cPXswitch(CELL *t, int k, CELL *const *table, int n) {
 /* The row lookup of the call's n arguments at a, from the row held in the cell r; its
    step: the continuation, or cut and failure when no row matches. */
 #define _cUXtabindex(t, r, n, a) (_cUXtabindex)((CELL *)(t), (CELL *)(r), (n), (CELL *)(a))
-#define _cUtabindex(x) return (PF)(x)
+/* The step after a lookup. A match in the last row of the table T leaves nothing to
+   retry: the choice point of the frame cf, whose row cell is cf - 1, goes when it is the
+   newest. */
+static inline PF _cUXtablast(Q *p, CELL *cf, CELL **const *t, PFV step) {
+  if ((PF)step == p->cont && (CELL *)p->bf[1] == cf && !t[((intptr_t)cf[-1] >> 8) + 1])
+    _cPXonly(p);
+  return (PF)step;
+}
+#define _cUtabindex(x) return _cUXtablast(p, cf, T, (x))
 /* The retry step of the entry's choice point becomes L, when the entry still has one. */
 #define _cPtabbp(L) \
   if ((CELL *)p->bf[1] == cf) _cPbp(L)

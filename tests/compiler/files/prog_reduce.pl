@@ -1,10 +1,11 @@
 % Goal reduction: calls of determinate predicates that one clause answers replaced by
 % its body, with what compile time can decide done there; and the calls that stay: a
 % binding of a variable the head has seen, a clause that a test of an unbound argument
-% selects, output, an error, a recursive call and the goals after a call.
+% selects, output, arithmetic that may raise an error (whose report shows the goal), a
+% recursive call and the goals after a call.
 :- module(prog_reduce).
 :- public one/1, six/1, first/2, seen/1, shown/1, zero/1, count/2, deep/1, after/1,
-          alias/2, neg/1.
+          alias/2, neg/1, raise/1.
 one(X) :-
     unit(X).
 unit(Y) :-
@@ -66,3 +67,7 @@ neg(X) :-
 small(X, Y) :-
     integer(X),
     Y is X - 10.
+raise(X) :-
+    calc([X, c, 'A b'|X]).
+calc(Y) :-
+    W is Y / W.

@@ -76,6 +76,7 @@ static const Registered registered[] = {
     {"$pVFindIndex", 4},
     {"$pMpgetIndex", 4},
     {"$pMpFindIndex", 4},
+    {"$pTpGetInd", 2},
     {"pWbegin", 2},
     {"pWend", 3},
     {"pWfent", 0},

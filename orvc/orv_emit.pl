@@ -25,6 +25,8 @@ pWcexpr(E) :-
     pWcargs(0, N, E),
     write(')').
 
+% pWcargs(I, N, Statement): the operands of the statement's arguments after I,
+% comma-separated.
 pWcargs(N, N, _) :-
     !.
 pWcargs(I, N, E) :-
@@ -34,6 +36,7 @@ pWcargs(I, N, E) :-
     pWcsep(I1, N),
     pWcargs(I1, N, E).
 
+% pWcsep(I, N): a comma after every argument but the last.
 pWcsep(I, N) :-
     I =:= N,
     !.
@@ -263,12 +266,35 @@ pWtabu(L) :-
     write(';'),
     nl.
 
+% pWtabuList(Entries): the entries, each followed by a comma, then the closing 0.
 pWtabuList([]) :-
     write('0').
 pWtabuList([H|T]) :-
     write(H),
     write(','),
     pWtabuList(T).
+
+% pWreturnBf(C): a fact table's continuation step pC becomes the retry step of the
+% entry's choice point and runs at once, told so by the frame 1.
+pWreturnBf(N) :-
+    V is N,
+    write('_cPtabbp(p'),
+    write(V),
+    write(');'),
+    nl,
+    write('return(p'),
+    write(V),
+    write('(p,(CELL*)1));'),
+    nl.
+
+% pWtabRedo(Last): the start of that step: at once, the frame from the local top and
+% its row cell reserved below it; on a retry, the frame from the choice point and the
+% row after the last match, failing after row Last.
+pWtabRedo(X) :-
+    write('if(cf!=(CELL*)1){cf = _cPXredo(p);_cUfor(--(p->lstack),0,'),
+    write(X),
+    write(')} else cf = p->lstack--;'),
+    nl.
 
 % pWcallExpr(Name, Args): the C call of a predicate over its operands.
 pWcallExpr(N, As) :-
@@ -278,6 +304,7 @@ pWcallExpr(N, As) :-
     pWargs(As),
     pWrpar.
 
+% pWargs(Operands): the operands, comma-separated; at least one.
 pWargs([X]) :-
     !,
     pWopnd(X).
@@ -416,6 +443,7 @@ pWendBody :-
 '$pMpif' :-
     write('if(').
 
+% '$pMpand': the conjunction between two tests of a condition.
 '$pMpand' :-
     write(' && ').
 
@@ -573,6 +601,7 @@ pWendBody :-
     write(');'),
     nl.
 
+% '$pMppopenv'(N): the N locals given back, none when there are none.
 '$pMppopenv'(0) :-
     !.
 '$pMppopenv'(_) :-
@@ -690,6 +719,8 @@ pWendBody :-
 '$pMuUnifyNew'(N, T, L) :-
     '$pMuUnifyBuilt'(N, T, '_cUpp', L).
 
+% '$pMuUnifyBuilt'(N, Term, Routine, L): the term built on the global stack and unified
+% with variable N by the routine.
 '$pMuUnifyBuilt'(N, T, R, L) :-
     '$pMuBuildTop'(T),
     S =.. [R, '$Var'(N), '$Gstack'(0), '$Lab'(L)],
@@ -711,6 +742,8 @@ pWendBody :-
     pWcexpr(S),
     pWline.
 
+% '$pMuArgConstStmt'(Term, Arg, L, Statement): the unification of an argument with a
+% constant or a built temporary.
 '$pMuArgConstStmt'(T, E, L, '_cUpp'(E, T, '$Lab'(L))) :-
     nonvar(T),
     T = '$Tmp'(_),
@@ -721,6 +754,7 @@ pWendBody :-
     arg(2, S, '$Ref'(T)),
     arg(3, S, '$Lab'(L)).
 
+% '$pMuConstRoutine'(Constant, Statement): _cUpx for an immediate constant, else _cUpp.
 '$pMuConstRoutine'(T, '_cUpx'(_, _, _)) :-
     '$p2immediate'(T),
     !.
@@ -743,11 +777,14 @@ pWendBody :-
     '$pMuCostElem'(N, H, C3),
     C1 + C2 + C3 >= 3.
 
+% '$pMuCostSmall'(C): the extra cost of building in line under the option small.
 '$pMuCostSmall'(2) :-
     '$pVoptOn'(small),
     !.
 '$pMuCostSmall'(0).
 
+% '$pMuCostElem'(N, Element, C): the cost of one element of the list cell: that of a
+% variable, else nothing.
 '$pMuCostElem'(N, E, C) :-
     nonvar(E),
     E = '$Var'(M),
@@ -755,6 +792,8 @@ pWendBody :-
     '$pMuCostVar'(N, M, C).
 '$pMuCostElem'(_, _, 0).
 
+% '$pMuCostVar'(N, M, C): 1 for a variable M that must be dereferenced or bound first,
+% else 0.
 '$pMuCostVar'(N, M, 0) :-
     '$paVstate'(N, t),
     '$paVstate'(M, u),
@@ -776,6 +815,7 @@ pWendBody :-
     I1 is I - 1,
     '$pMuCountVars'(I1, T, C1, C).
 
+% '$pMuCountVar'(Argument, C): 1 for a variable argument in state w, u or p, else 0.
 '$pMuCountVar'(X, 1) :-
     nonvar(X),
     X = '$Var'(M),

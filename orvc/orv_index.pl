@@ -23,11 +23,14 @@
     clause(T, _),
     '$p2indexKey'(T, I, L, K).
 
+% '$pMpkeyNames'(Keys, Names): the key name of each key; fails at a key that has none.
 '$pMpkeyNames'([], []).
 '$pMpkeyNames'([K|Ks], [N|Ns]) :-
     '$pMpkeyName'(K, N),
     '$pMpkeyNames'(Ks, Ns).
 
+% '$pMpkeyName'(Key, Name): an atom or a small integer itself, a structure's name; none
+% for a variable or another constant.
 '$pMpkeyName'(K, _) :-
     '$p2isVarOperand'(K),
     !,
@@ -89,13 +92,22 @@
     sort(Cs, S),
     '$pVreverse'(S, P),
     '$pMpindexCost'(P, N, R),
-    R \== [],
+    '$pMpworth'(R),
     functor(T, F, A),
     '$paVinit'(T, true, '$uv'),
-    '$pMpindexGen'(N, R),
+    '$pMpindexGen'(H, N, R),
     !.
 '$pMpindex'(_, _).
 
+% '$pMpworth'(Chosen): some position is chosen, or the predicate is a fact table, which
+% may be looked up without one.
+'$pMpworth'(R) :-
+    R \== [],
+    !.
+'$pMpworth'(_) :-
+    '$pTlevel'(2).
+
+% '$pMpindexLevelIs'(Level): the indexing level of the predicate being compiled.
 '$pMpindexLevelIs'(L) :-
     getval('$pMpIndexingLevel', L).
 
@@ -108,6 +120,8 @@
     I1 > 0,
     '$pMpFindIndex'(I1, H, X, N).
 
+% '$pMpfindLevel'(Head, I, L, Candidate, Count): the candidates of argument I at levels
+% L to 3.
 '$pMpfindLevel'(H, I, L, X, N) :-
     '$pMpindexable'(I, L),
     '$pMpindexKeys'(H, I, L, X, N).
@@ -128,6 +142,8 @@
     B is log(N) ** 2,
     '$pMpchosen'(P, B, R).
 
+% '$pMpchosen'(Candidates, Bound, Chosen): the first three, two or one while the last of
+% them has more keys than the bound.
 '$pMpchosen'([X1, X2, [K|T]|_], B, [X1, X2, [K|T]]) :-
     K > B,
     !.
@@ -139,12 +155,21 @@
     !.
 '$pMpchosen'(_, _, []).
 
-% '$pMpindexGen'(Count, Chosen): a switch for each chosen position, then "L1:;".
-'$pMpindexGen'(N, R) :-
+% '$pMpindexGen'(Head, Count, Chosen): a fact table's lookup (orv_tabulate.pl), or a
+% switch for each chosen position; then "L1:;" unless the entry ended with the lookup.
+'$pMpindexGen'(H, N, []) :-
+    !,
+    '$pTdetLookup'(H, N).
+'$pMpindexGen'(H, N, R) :-
+    '$pTlevel'(2),
+    '$pTselects'(H, N, R),
+    !.
+'$pMpindexGen'(_, N, R) :-
+    '$pTlevel'(0),
     member(X, R),
     '$pMpswitch'(N, X),
     fail.
-'$pMpindexGen'(_, _) :-
+'$pMpindexGen'(_, _, _) :-
     write('L1:;'),
     nl.
 
@@ -160,11 +185,14 @@
     '$pMpcases'(2, N, V),
     !.
 
+% '$pMpkeyTable'(Count, I, L): the key cell and the clause number of each clause at (I,
+% L), in the header.
 '$pMpkeyTable'(N, I, L) :-
     '$pVisHead'(F, A),
     functor(T, F, A),
     for(J, 1, N, '$pMpkeyEntry'(T, J, I, L)).
 
+% '$pMpkeyEntry'(Head, J, I, L): those of clause J.
 '$pMpkeyEntry'(T, J, I, L) :-
     clause(T, _, J),
     '$p2indexArgs'(T, I, L, K),
@@ -173,6 +201,8 @@
     pWkindex(J1),
     !.
 
+% '$pMpswitchStmt'(I, L, S, Count): the switch over the key table at S, the position
+% shown on the terminal.
 '$pMpswitchStmt'(I, L, S, N) :-
     ttyput(9),
     display('Switch on arg '),
@@ -181,6 +211,8 @@
     pWcexpr('_cPswitch'('$Lval'(I), '$Const'(L), '$Const'(S), '$Const'(N))),
     nl.
 
+% '$pMpcases'(J, Count, L): a case for each clause from J on, naming its retry step from
+% L on, and the end of the switch.
 '$pMpcases'(N, N, _) :-
     !,
     pWcexpr('_cPendsw'('$Const'(N))),

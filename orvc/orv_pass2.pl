@@ -6,6 +6,9 @@
 
 % ---- module driver ----
 
+% '$p2pass'(Module): M.h and M.c of the module: the declarations, each predicate's log
+% line, reduction and code, then the closing retry step, the symbol table and the step
+% declarations.
 '$p2pass'(M) :-
     close,
     '$p2initModule',
@@ -33,6 +36,7 @@
     pWend(Ls, NP, NQ),
     module(public).
 
+% '$p2publics'(Heads): the predicates that get public C names; none is reported.
 '$p2publics'(L) :-
     bagof(H, '$p2pubname'(H), L),
     !.
@@ -40,11 +44,15 @@
     module(C),
     '$pEmessage'(2, 'No public name in module ', C).
 
+% '$p2locals'(Heads): the predicates that get local C names.
 '$p2locals'(L) :-
     bagof(H, '$p2localname'(H), L),
     !.
 '$p2locals'([]).
 
+% '$p2pubname'(Head): a predicate with a public C name: under allpublic every one
+% whose name does not begin with "_", else the public ones. Called through bagof/3, by
+% name.
 '$p2pubname'(H) :-
     '$pVoptOn'(allpublic),
     !,
@@ -58,6 +66,8 @@
     \+ '$pVdynamic'(H),
     '$pred'(H, _, public, _, _, _).
 
+% '$p2localname'(Head): a predicate with a local C name, the others. Called through
+% bagof/3, by name.
 '$p2localname'(H) :-
     '$pVoptOn'(allpublic),
     !,
@@ -69,6 +79,8 @@
     \+ '$pVdynamic'(H),
     '$pred'(H, _, local, _, _, _).
 
+% '$p2visibility'(Kind, Visibility): public for a public or builtin predicate, else
+% its kind.
 '$p2visibility'(K, (public)) :-
     K == (public),
     !.
@@ -77,6 +89,8 @@
     !.
 '$p2visibility'(K, K).
 
+% '$p2logPred'(Modes, Visibility): the predicate's log line: the code option, public
+% or blanks, and the mode term; then "Deterministic code." where it applies.
 '$p2logPred'(Mo, V) :-
     getval('$pVopt', O),
     display('  ('),
@@ -89,6 +103,7 @@
     ttynl,
     '$p2logDet'.
 
+% '$p2logVis'(Visibility): "public", or as many blanks.
 '$p2logVis'(V) :-
     V == (public),
     !,
@@ -96,6 +111,7 @@
 '$p2logVis'(_) :-
     display('      ').
 
+% '$p2logDet': the line "Deterministic code." for a deterministic predicate.
 '$p2logDet' :-
     '$pVheadDet',
     !,
@@ -103,15 +119,6 @@
     display('Deterministic code.'),
     ttynl.
 '$p2logDet'.
-
-% ---- the steps that come later: no reduction, no table ----
-
-'$p2Rreduce'(_).
-
-'$pTtabulate'(_) :-
-    setval('$pTplevel', 0).
-
-'$pTpcode'(_, _, _).
 
 % ---- file framing ----
 
@@ -138,6 +145,8 @@ pWbegin(M, Ps) :-
     nl,
     '$pWentry'(M).
 
+% '$pWfiles'(Module, Source, Header): the names ./M.c and ./M.h; a module name that
+% makes none ends the run.
 '$pWfiles'(M, C, H) :-
     '$pVfileName'(M, ".c", C),
     '$pVfileName'(M, ".h", H),
@@ -152,6 +161,8 @@ pWbegin(M, Ps) :-
 '$pWtell'(F) :-
     '$pWopenError'(F).
 
+% '$pWopenError'(File): the report of a file that cannot be opened, and the end of the
+% run with status 2.
 '$pWopenError'(F) :-
     disp_error(F),
     disp_error(': output file open error'),
@@ -169,6 +180,7 @@ pWbegin(M, Ps) :-
     '$pWremove'(C).
 '$pWremoveOutput'.
 
+% '$pWremove'(File): the file emptied and removed, when it can be.
 '$pWremove'(F) :-
     tell(F),
     told,
@@ -176,6 +188,8 @@ pWbegin(M, Ps) :-
     !.
 '$pWremove'(_).
 
+% '$pWpubDecls'(Publics): "PF name();" for each public predicate, whose row in the
+% symbol table gets its tail flag.
 '$pWpubDecls'([]).
 '$pWpubDecls'([P|Ps]) :-
     '$pWtailFlag'(P, F),
@@ -186,11 +200,14 @@ pWbegin(M, Ps) :-
     nl,
     '$pWpubDecls'(Ps).
 
+% '$pWtailFlag'(Head, Flag): 1 for a predicate marked determinate by the last-call
+% marking, else 0.
 '$pWtailFlag'(P, 1) :-
     '$pVtailYes'(P),
     !.
 '$pWtailFlag'(_, 0).
 
+% '$pWwriteList'(Items): each item written in turn.
 '$pWwriteList'([]).
 '$pWwriteList'([X|Xs]) :-
     write(X),
@@ -230,6 +247,8 @@ pWbegin(M, Ps) :-
     '$pWcChar'(C),
     '$pWcString'(Cs).
 
+% '$pWcChar'(Code): one code of a C string: escaped, printable, or its UTF-8 bytes as
+% octal escapes.
 '$pWcChar'(C) :-
     ( C =:= 34 ; C =:= 92 ; C =:= 63 ),
     !,
@@ -260,6 +279,7 @@ pWbegin(M, Ps) :-
     '$pWoctal'(M),
     '$pWoctal'(L).
 
+% '$pWoctal'(Byte): the escape \NNN of the byte.
 '$pWoctal'(C) :-
     A is C >> 6,
     B is (C >> 3) /\ 7,
@@ -308,6 +328,7 @@ pWend(Ls, NP, NQ) :-
     getval('$pWcsrc', C),
     tell(C).
 
+% '$pWextDecls'(Locals): "static PF name();" for each.
 '$pWextDecls'([]).
 '$pWextDecls'([E|Es]) :-
     write('static PF '),
@@ -330,11 +351,14 @@ pWend(Ls, NP, NQ) :-
     fail.
 '$pWdynamics'.
 
+% '$pWdynamicFlag'(Head, Flag): 1 for a public dynamic predicate, else 0.
 '$pWdynamicFlag'(H, 1) :-
     '$pred'(H, _, public, _, _, _),
     !.
 '$pWdynamicFlag'(_, 0).
 
+% '$pWclauseRow'(Clause): the clause's term in the header's constant table and its row
+% in the symbol table.
 '$pWclauseRow'(C) :-
     getval('$pWchead', H),
     tell(H),
@@ -377,26 +401,33 @@ pWend(Ls, NP, NQ) :-
     nl,
     '$pWbuiltinDecls'(Bs).
 
+% '$pWbuiltinTypes'(Arity): the parameter types of a C builtin's declaration: void, or
+% a CELL * for each argument.
 '$pWbuiltinTypes'(0) :-
     !,
     write(void).
 '$pWbuiltinTypes'(A) :-
     for(I, 1, A, '$pWbuiltinType'(I, A)).
 
+% '$pWbuiltinType'(I, Arity): the type of parameter I and its separator.
 '$pWbuiltinType'(I, A) :-
     write('CELL *'),
     '$pWbuiltinSep'(I, A).
 
+% '$pWbuiltinName'(I, Arity): the macro parameter aI and its separator.
 '$pWbuiltinName'(I, A) :-
     write(a),
     write(I),
     '$pWbuiltinSep'(I, A).
 
+% '$pWbuiltinSep'(I, Arity): a comma after every parameter but the last.
 '$pWbuiltinSep'(A, A) :-
     !.
 '$pWbuiltinSep'(_, _) :-
     write(',').
 
+% '$pWbuiltinArgs'(Arity): the argument count and the argument stores of a builtin's
+% call form.
 '$pWbuiltinArgs'(0) :-
     !.
 '$pWbuiltinArgs'(A) :-
@@ -405,6 +436,7 @@ pWend(Ls, NP, NQ) :-
     write('),'),
     for(I, 1, A, '$pWbuiltinArg'(I)).
 
+% '$pWbuiltinArg'(I): the store of argument I, "_cPbarg(I-1,aI),".
 '$pWbuiltinArg'(I) :-
     J is I - 1,
     write('_cPbarg('),
@@ -413,6 +445,8 @@ pWend(Ls, NP, NQ) :-
     write(I),
     write('),').
 
+% '$pWfuncList'(N, Letter): the declaration of the steps Letter1 to LetterN, none for
+% N = 0.
 '$pWfuncList'(N, _) :-
     N =< 0,
     !.
@@ -420,6 +454,7 @@ pWend(Ls, NP, NQ) :-
     write('static PF '),
     '$pWfuncItems'(1, N, X).
 
+% '$pWfuncItems'(I, N, Letter): the names from LetterI to LetterN, comma-separated.
 '$pWfuncItems'(I, N, X) :-
     I =:= N,
     !,
@@ -434,6 +469,8 @@ pWend(Ls, NP, NQ) :-
     I1 is I + 1,
     '$pWfuncItems'(I1, N, X).
 
+% pWpredHead(Head, Visibility): the head of the predicate's entry function, static
+% unless public.
 pWpredHead(H, V) :-
     functor(H, N, A),
     '$pWstatic'(V),
@@ -441,17 +478,21 @@ pWpredHead(H, V) :-
     pWfuncName(N, A),
     pWfent.
 
+% '$pWstatic'(Visibility): "static " for a predicate that is not public.
 '$pWstatic'(V) :-
     V == (public),
     !.
 '$pWstatic'(_) :-
     write('static ').
 
+% '$pWpHead'(N): the head of continuation step pN.
 '$pWpHead'(N) :-
     write('static PF p'),
     write(N),
     pWfent.
 
+% pWqHead(N, L): the head of retry step qN, which goes back to the newest choice point
+% and makes L its next retry step (none for -1).
 pWqHead(N, L) :-
     setval('$p2Pqcount', N),
     write('static PF q'),
@@ -461,6 +502,7 @@ pWqHead(N, L) :-
     nl,
     '$pWqTail'(L).
 
+% '$pWqTail'(L): the line that makes L the choice point's retry step, none for -1.
 '$pWqTail'(L) :-
     L == -1,
     !.
@@ -469,6 +511,8 @@ pWqHead(N, L) :-
     write(';'),
     nl.
 
+% '$pWqdHead'(N): the head of retry step qN of a deterministic predicate, which has no
+% choice point to go back to.
 '$pWqdHead'(N) :-
     setval('$p2Pqcount', N),
     write('static PF q'),
@@ -486,6 +530,7 @@ pWfent :-
     write('{CELL *_1,*g;'),
     nl.
 
+% pWfuncName(Head), pWfuncName(Name, Arity): the C name of the predicate.
 pWfuncName(T) :-
     '$putcname'(T).
 
@@ -493,12 +538,15 @@ pWfuncName(N, A) :-
     functor(T, N, A),
     '$putcname'(T).
 
+% pWclose: the brace that ends a function.
 pWclose :-
     write('}'),
     nl.
 
 % ---- pass-2 state ----
 
+% '$p2initModule': the values of the pass set for a new module: the indexing level and
+% the counts of retry and continuation steps.
 '$p2initModule' :-
     setval('$pMpIndexingLevel', 0),
     setval('$p2Pfcount', 0),
@@ -506,6 +554,7 @@ pWclose :-
     setval('$p2Pccount', 0),
     setval('$pMddirects', []).
 
+% '$p2initClause': the values of the pass set for a new predicate's clauses.
 '$p2initClause' :-
     setval('$p2Pcount', 0),
     setval('$p2Plastclause', no),
@@ -531,10 +580,13 @@ pWclose :-
 '$p2cutRef'(L) :-
     L is '$p2Pfcount'.
 
+% '$p2incr'(Name, V): V is the global value Name plus one, stored back.
 '$p2incr'(N, V) :-
     V is N + 1,
     setval(N, V).
 
+% '$p2endBlock'(N): the running function ended, the global-stack top written back, and
+% continuation step pN begun.
 '$p2endBlock'(N) :-
     '$pMpgsSync',
     write('}'),
@@ -543,6 +595,9 @@ pWclose :-
 
 % ---- predicates and clauses ----
 
+% '$p2predicate'(Head, Arity, Count, Modes, Visibility): the predicate's code: its
+% entry with the dispatch, switches or table lookup it gets, then each clause; a table
+% lookup may end the entry or go on in a continuation step.
 '$p2predicate'(H, A, C, Mo, V) :-
     setval('$pEmess', []),
     setval('$p2Ptype', init),
@@ -572,6 +627,8 @@ pWclose :-
     fail.
 '$p2predicate'(_, _, _, _, _).
 
+% '$p2clause'(Head, Count): the code of the next clause: its retry step unless it is
+% the first, its locals, its head's matching and its body.
 '$p2clause'(H, Count) :-
     '$h0'(H, P0),
     '$hk'(P0, P),
@@ -604,6 +661,8 @@ pWclose :-
     '$pMpgsSync',
     pWendBody.
 
+% '$p2lastFlag'(Count, Head, Last): yes for the last clause, or for any clause of a
+% predicate that commits to one, else no.
 '$p2lastFlag'(Count, _, yes) :-
     Count =:= '$p2Pcount',
     !,
@@ -616,6 +675,8 @@ pWclose :-
     !.
 '$p2lastFlag'(_, _, no).
 
+% '$p2clauseEntry'(I, Locals): the start of clause I: the first runs in the entry, a
+% later one begins its retry step; then its locals are made.
 '$p2clauseEntry'(1, NV) :-
     !,
     '$pMpenv'(NV).
@@ -628,6 +689,8 @@ pWclose :-
     '$pMddirect'(X),
     '$pMpenv'(NV).
 
+% '$p2clauseCut'(Count): the cut of the entry's choice point before the last clause of
+% a predicate that has one.
 '$p2clauseCut'(1) :-
     !.
 '$p2clauseCut'(Count) :-
@@ -640,6 +703,8 @@ pWclose :-
     write(';'),
     nl.
 
+% '$p2closeModule': the failing retry step that ends the module, unless the last one
+% written already is.
 '$p2closeModule' :-
     '$p2Pqcount' > '$p2Pfcount',
     !.

@@ -666,6 +666,45 @@ static inline intptr_t _cPXswitch(CELL *t, int k, CELL *const *table, int n) {
   }                               \
   }
 
+/* ---- fact tables ---- */
+
+/* The row that starts a lookup while no key has selected one: unbound, row 0. */
+#define _A_undef ((CELL)T_VAR)
+/* The rows of a function's fact table T: the places in K of the facts' heads, then 0. */
+#define _cUtabu() static CELL **const T[]
+/* The lookup starts at the first row of the key of the term at t (argument k of it when
+   k > 0) in the sorted table of n keys at K[s], or at a later row another select has
+   chosen; an unbound term chooses none. A key of no row fails at once, dropping the
+   entry's choice point. The row is held in _1 as a small integer cell. */
+#define _cPselect(t, k, s, n)                                         \
+  {                                                                   \
+    CELL _cProw = _cUXswitch((t), (k), (const CELL *)(K + (s)), (n)); \
+    if ((intptr_t)_cProw >> 8 >= (n)) return p->cutfail;              \
+    if (_cProw > (CELL)_1) _1 = (CELL *)_cProw;                       \
+  }
+/* The row lookup of the call's n arguments at a, from the row held in the cell r; its
+   step: the continuation, or cut and failure when no row matches. */
+#define _cUXtabindex(t, r, n, a) (_cUXtabindex)((CELL *)(t), (CELL *)(r), (n), (CELL *)(a))
+/* The step after a lookup. A match in the last row of the table T leaves nothing to
+   retry: the choice point of the frame cf, whose row cell is cf - 1, goes when it is the
+   newest. */
+static inline PF _cUXtablast(Q *p, CELL *cf, CELL **const *t, PFV step) {
+  if ((PF)step == p->cont && (CELL *)p->bf[1] == cf && !t[((intptr_t)cf[-1] >> 8) + 1])
+    _cPXonly(p);
+  return (PF)step;
+}
+#define _cUtabindex(x) return _cUXtablast(p, cf, T, (x))
+/* The retry step of the entry's choice point becomes L, when the entry still has one. */
+#define _cPtabbp(L) \
+  if ((CELL *)p->bf[1] == cf) _cPbp(L)
+/* A retry of the lookup goes on from the row after the last match, counted in the cell
+   c; after row m, the last, the choice point goes and the call fails. */
+#define _cUfor(c, s, m)                  \
+  if (!_cUXfor((c), (s), (m))) {         \
+    _cPXonly(p);                         \
+    _cPfail();                           \
+  }
+
 /* A retry step: back to the newest choice point, whose frame is the clause's. */
 #define _cPredo(p) (cf = _cPXredo(p))
 /* A retry step of a deterministic predicate: it has no choice point to go back to. */

@@ -72,6 +72,7 @@
 #include "bg0.h"
 #include "bc.h"
 #include "bg_head.h"
+#include "bg_index.h"
 #include "bh.h"
 #include "bu0.h"
 #include "builtin.h"
@@ -911,6 +912,21 @@ static PF pcall_code(Q *p, proprec *proc) {
   return c;
 }
 
+// The first clause after the live clause h whose key admits key: a few clauses are
+// walked, then the index of h's procedure, when it has one, is asked.
+static horn *matching_after(const horn *h, uint32_t key) {
+  constexpr int WALKED = 16;
+  horn *c = h->next;
+  if (key == 0) return c;
+  for (int i = 0; i < WALKED; ++i) {
+    if (!c || c->key == 0 || c->key == key) return c;
+    c = c->next;
+  }
+  bool known;
+  horn *later = _Pbgindexed_after(h, key, &known);
+  return known ? later : matching(c, key);
+}
+
 // The first-argument key of the call of frame f (0 for a call without arguments).
 [[gnu::always_inline]] static inline uint32_t call_key(CELL *f) {
   return frame_argc(f) ? first_arg_key(deref(frame_args(f))) : 0;
@@ -934,10 +950,18 @@ template <bool Stepped = false, bool Known = false>
     uint32_t key = !Known         ? call_key(p->frame)
                    : first_argument ? first_arg_key(first_argument)
                                     : 0;
-    horn *c = matching(first, key);
+    horn *c, *later;
+    horn *const *indexed = key && first->next->next ? _Pbgindexed(proc, key) : nullptr;
+    if (indexed) {
+      c = indexed[0];
+      later = c ? indexed[1] : nullptr;
+    } else {
+      c = matching(first, key);
+      later = c ? matching(c->next, key) : nullptr;
+    }
     if (!c) return bp(p, p->frame);
     p->tryclause = c;
-    if (horn *later = matching(c->next, key)) {
+    if (later) {
       ensure_global(CHOICE_WORDS);
       push_choice(p, p->bp, ref_to(reinterpret_cast<CELL *>(later)));
     }
@@ -1727,7 +1751,7 @@ static PF bp(Q *p, CELL *) {
   p->tryclause = h;
   // A clause whose first-argument key differs cannot match: the debugger shows every
   // clause tried, so it alone sees them all.
-  horn *later = p->debugon ? h->next : matching(h->next, call_key(f));
+  horn *later = p->debugon ? h->next : matching_after(h, call_key(f));
   choice_alt(c) = ref_to(reinterpret_cast<CELL *>(later));
   p->codep = frame_codep(f) - 1;
   if (choice_alt(c) == 0 && !p->debugon) {

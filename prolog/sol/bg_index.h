@@ -15,9 +15,9 @@ struct proprec;
 extern uint64_t clause_chain_generation;
 inline void clause_chains_changed() { ++clause_chain_generation; }
 
-// The clauses of the interpreted procedure proc, of at least three clauses, that admit
-// first-argument key key (not 0), in chain order, ending in 0; 0 when proc has no index
-// at this generation, and the caller walks the chain.
+// The clauses of the interpreted procedure proc that admit first-argument key key (not
+// 0), in chain order, ending in 0; 0 when proc has no index at this generation, and the
+// caller walks the chain. Asked by a call whose walk of the chain went far.
 horn *const *_Pbgindexed(proprec *proc, uint32_t key);
 
 // The first clause after the live clause h that admits key (not 0), by the index of h's

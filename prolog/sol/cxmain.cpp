@@ -912,19 +912,60 @@ static PF pcall_code(Q *p, proprec *proc) {
   return c;
 }
 
+// select_clauses past the walk: by the index, or by the whole chain when proc has none.
+[[gnu::noinline]] static horn *select_long(proprec *proc, horn *first, uint32_t key,
+                                           horn **later) {
+  if (horn *const *indexed = _Pbgindexed(proc, key)) {
+    *later = indexed[0] ? indexed[1] : nullptr;
+    return indexed[0];
+  }
+  horn *c = matching(first, key);
+  *later = c ? matching(c->next, key) : nullptr;
+  return c;
+}
+
+// The clauses walked for a call's key before the index of its procedure is asked.
+constexpr int WALKED_CLAUSES = 16;
+
+// matching, walking at most budget clauses that the key does not admit; budget goes
+// down by those walked and is below 0 when the walk stopped short, at the clause
+// returned.
+[[gnu::always_inline]] static inline horn *matching_within(horn *c, uint32_t key, int &budget) {
+  while (c && c->key != 0 && c->key != key) {
+    if (--budget < 0) return c;
+    c = c->next;
+  }
+  return c;
+}
+
 // The first clause after the live clause h whose key admits key: a few clauses are
 // walked, then the index of h's procedure, when it has one, is asked.
 static horn *matching_after(const horn *h, uint32_t key) {
-  constexpr int WALKED = 16;
-  horn *c = h->next;
-  if (key == 0) return c;
-  for (int i = 0; i < WALKED; ++i) {
-    if (!c || c->key == 0 || c->key == key) return c;
-    c = c->next;
-  }
+  if (key == 0) return h->next;
+  int budget = WALKED_CLAUSES;
+  horn *c = matching_within(h->next, key, budget);
+  if (budget >= 0) return c;
   bool known;
   horn *later = _Pbgindexed_after(h, key, &known);
   return known ? later : matching(c, key);
+}
+
+// The first clause of proc from first on that the key admits (0: none), and the one
+// after it (later): a few clauses are walked, then the index is asked.
+[[gnu::always_inline]] static inline horn *select_clauses(proprec *proc, horn *first,
+                                                          uint32_t key, horn **later) {
+  if (key == 0) {
+    *later = first->next;
+    return first;
+  }
+  int budget = WALKED_CLAUSES;
+  horn *c = matching_within(first, key, budget);
+  horn *next = budget >= 0 && c ? matching_within(c->next, key, budget) : nullptr;
+  if (budget >= 0) [[likely]] {
+    *later = next;
+    return c;
+  }
+  return select_long(proc, first, key, later);
 }
 
 // The first-argument key of the call of frame f (0 for a call without arguments).
@@ -950,15 +991,8 @@ template <bool Stepped = false, bool Known = false>
     uint32_t key = !Known         ? call_key(p->frame)
                    : first_argument ? first_arg_key(first_argument)
                                     : 0;
-    horn *c, *later;
-    horn *const *indexed = key && first->next->next ? _Pbgindexed(proc, key) : nullptr;
-    if (indexed) {
-      c = indexed[0];
-      later = c ? indexed[1] : nullptr;
-    } else {
-      c = matching(first, key);
-      later = c ? matching(c->next, key) : nullptr;
-    }
+    horn *later;
+    horn *c = select_clauses(proc, first, key, &later);
     if (!c) return bp(p, p->frame);
     p->tryclause = c;
     if (later) {

@@ -553,8 +553,9 @@ static bool in_place_arguments(Q *p, CELL *g, unsigned n, CELL **args) {
   }
   long size = size_of_word(g[1]);
   if (size == 0 || p->gstack - size <= p->trail) return false;
-  for (unsigned i = 0; i < n; ++i) {
+  for (unsigned i = 0; fresh != 0 && i < n; ++i) {
     if (args[i]) continue;
+    --fresh;
     CELL *v = --p->gstack;
     *v = T_VAR;
     args[i] = v;
@@ -611,6 +612,22 @@ static PF functor_goal(Q *p, CELL *g) {
   return in_place_result(p, unify_constant(a[2], arity) && unify_constant(a[1], name));
 }
 
+// Unifies the dereferenced cells a and x as _Ppunify unifies them; an unbound one of the
+// two is bound here, as the unifier binds it, and the unifier does the rest.
+static bool unify_with_argument(CELL *a, CELL *x) {
+  if (a == x) return true;
+  if (*x == T_VAR) {
+    if (*a == T_VAR && a < x) bind(a, ref_to(x));
+    else bind(x, cell_for(a));
+    return true;
+  }
+  if (*a == T_VAR && (is_immediate(*x) || on_stack(x))) {
+    bind(a, cell_for(x));
+    return true;
+  }
+  return _Ppunify(a, x);
+}
+
 // The stored goal g, arg(N, T, A), run in place when arg/3 is the builtin, T is
 // decomposable and N a small integer, or T no compound (it fails, as the builtin does,
 // without a look at N): the next step, or 0 when it is called as usual.
@@ -631,7 +648,7 @@ static PF arg_goal(Q *p, CELL *g) {
   // (a compiled module's constant): only an atom or small integer is one cell.
   if (tag_of(*a[2]) == T_ATOM || tag_of(*a[2]) == T_INT)
     return in_place_result(p, unify_constant(x, *a[2]));
-  return in_place_result(p, _Ppunify(a[2], x));
+  return in_place_result(p, unify_with_argument(a[2], x));
 }
 
 // The type tests of BOP_TEST, by their numbers (TYPE_TESTS).

@@ -1,9 +1,11 @@
 // bg_index.cpp: the first-argument index of interpreted procedures with many clauses. A
 // small cache, by procedure, holds the indexes; an entry is valid for the chain and
-// procedure generations it was made at. A procedure is indexed once it has been called
-// a few times at one generation, and only when it has INDEXED_CLAUSES clauses or more,
-// so a chain that changes between calls is walked as before and never rebuilt at each.
-// A clause whose key is 0 admits every call: it is in every key's list.
+// procedure generations it was made at. The interpreter asks for an index only when a
+// call's walk of the chain goes far; a procedure is indexed once asked a few times at
+// one generation, and only when it has INDEXED_CLAUSES clauses or more, so a chain that
+// changes between calls is walked as before and never rebuilt at each. An index is
+// allocated when it is built, outside the steps' common path. A clause whose key is 0
+// admits every call: it is in every key's list.
 #include "bg_index.h"
 
 #include <algorithm>

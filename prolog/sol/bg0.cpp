@@ -15,6 +15,7 @@
 #include "bf1.h"
 #include "bg1.h"
 #include "bg_head.h"
+#include "bg_index.h"
 #include "bm.h"
 #include "bu0.h"
 #include "cxmain.h"
@@ -575,6 +576,7 @@ horn *_Pmhorn(proprec *proc, long cells, long position) {
   h->next = *link;
   *link = h;
   if (!h->next) proc->last = h;
+  clause_chains_changed();
   return h;
 }
 
@@ -945,6 +947,7 @@ int _3_rt(CELL *head, CELL *body, CELL *link) {
   if (!holder) return 0;
   *holder = c->next;
   if (!c->next) chain_end_removed(c, holder);
+  clause_chains_changed();
   retract_clause(c);
   return int(P.status);
 }
@@ -974,6 +977,7 @@ int _Pabolish(proprec *proc) {
       }
       proc->value = nullptr;
       proc->last = nullptr;
+      clause_chains_changed();
       _Pbgrtskip();
       while (gone) {
         horn *next = rtlist_next(gone);

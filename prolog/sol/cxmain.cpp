@@ -73,6 +73,7 @@
 #include "bg0.h"
 #include "bc.h"
 #include "bg_head.h"
+#include "bg_index.h"
 #include "bh.h"
 #include "bu0.h"
 #include "builtin.h"
@@ -564,8 +565,9 @@ static bool in_place_arguments(Q *p, CELL *g, unsigned n, CELL **args) {
   }
   long size = size_of_word(g[1]);
   if (size == 0 || p->gstack - size <= p->trail) return false;
-  for (unsigned i = 0; i < n; ++i) {
+  for (unsigned i = 0; fresh != 0 && i < n; ++i) {
     if (args[i]) continue;
+    --fresh;
     CELL *v = --p->gstack;
     *v = T_VAR;
     args[i] = v;
@@ -622,6 +624,22 @@ static PF functor_goal(Q *p, CELL *g) {
   return in_place_result(p, unify_constant(a[2], arity) && unify_constant(a[1], name));
 }
 
+// Unifies the dereferenced cells a and x as _Ppunify unifies them; an unbound one of the
+// two is bound here, as the unifier binds it, and the unifier does the rest.
+static bool unify_with_argument(CELL *a, CELL *x) {
+  if (a == x) return true;
+  if (*x == T_VAR) {
+    if (*a == T_VAR && a < x) bind(a, ref_to(x));
+    else bind(x, cell_for(a));
+    return true;
+  }
+  if (*a == T_VAR && (is_immediate(*x) || on_stack(x))) {
+    bind(a, cell_for(x));
+    return true;
+  }
+  return _Ppunify(a, x);
+}
+
 // The stored goal g, arg(N, T, A), run in place when arg/3 is the builtin, T is
 // decomposable and N a small integer, or T no compound (it fails, as the builtin does,
 // without a look at N): the next step, or 0 when it is called as usual.
@@ -642,7 +660,7 @@ static PF arg_goal(Q *p, CELL *g) {
   // (a compiled module's constant): only an atom or small integer is one cell.
   if (tag_of(*a[2]) == T_ATOM || tag_of(*a[2]) == T_INT)
     return in_place_result(p, unify_constant(x, *a[2]));
-  return in_place_result(p, _Ppunify(a[2], x));
+  return in_place_result(p, unify_with_argument(a[2], x));
 }
 
 // The type tests of BOP_TEST, by their numbers (TYPE_TESTS).
@@ -923,6 +941,62 @@ static PF pcall_code(Q *p, proprec *proc) {
   return c;
 }
 
+// select_clauses past the walk: by the index, or by the whole chain when proc has none.
+[[gnu::noinline]] static horn *select_long(proprec *proc, horn *first, uint32_t key,
+                                           horn **later) {
+  if (horn *const *indexed = _Pbgindexed(proc, key)) {
+    *later = indexed[0] ? indexed[1] : nullptr;
+    return indexed[0];
+  }
+  horn *c = matching(first, key);
+  *later = c ? matching(c->next, key) : nullptr;
+  return c;
+}
+
+// The clauses walked for a call's key before the index of its procedure is asked.
+constexpr int WALKED_CLAUSES = 16;
+
+// matching, walking at most budget clauses that the key does not admit; budget goes
+// down by those walked and is below 0 when the walk stopped short, at the clause
+// returned.
+[[gnu::always_inline]] static inline horn *matching_within(horn *c, uint32_t key, int &budget) {
+  while (c && c->key != 0 && c->key != key) {
+    if (--budget < 0) return c;
+    c = c->next;
+  }
+  return c;
+}
+
+// The first clause after the live clause h whose key admits key: a few clauses are
+// walked, then the index of h's procedure, when it has one, is asked.
+static horn *matching_after(const horn *h, uint32_t key) {
+  if (key == 0) return h->next;
+  int budget = WALKED_CLAUSES;
+  horn *c = matching_within(h->next, key, budget);
+  if (budget >= 0) return c;
+  bool known;
+  horn *later = _Pbgindexed_after(h, key, &known);
+  return known ? later : matching(c, key);
+}
+
+// The first clause of proc from first on that the key admits (0: none), and the one
+// after it (later): a few clauses are walked, then the index is asked.
+[[gnu::always_inline]] static inline horn *select_clauses(proprec *proc, horn *first,
+                                                          uint32_t key, horn **later) {
+  if (key == 0) {
+    *later = first->next;
+    return first;
+  }
+  int budget = WALKED_CLAUSES;
+  horn *c = matching_within(first, key, budget);
+  horn *next = budget >= 0 && c ? matching_within(c->next, key, budget) : nullptr;
+  if (budget >= 0) [[likely]] {
+    *later = next;
+    return c;
+  }
+  return select_long(proc, first, key, later);
+}
+
 // The first-argument key of the call of frame f (0 for a call without arguments).
 [[gnu::always_inline]] static inline uint32_t call_key(CELL *f) {
   return frame_argc(f) ? first_arg_key(deref(frame_args(f))) : 0;
@@ -946,10 +1020,11 @@ template <bool Stepped = false, bool Known = false>
     uint32_t key = !Known         ? call_key(p->frame)
                    : first_argument ? first_arg_key(first_argument)
                                     : 0;
-    horn *c = matching(first, key);
+    horn *later;
+    horn *c = select_clauses(proc, first, key, &later);
     if (!c) return bp(p, p->frame);
     p->tryclause = c;
-    if (horn *later = matching(c->next, key)) {
+    if (later) {
       ensure_global(CHOICE_WORDS);
       push_choice(p, p->bp, ref_to(reinterpret_cast<CELL *>(later)));
     }
@@ -1739,7 +1814,7 @@ static PF bp(Q *p, CELL *) {
   p->tryclause = h;
   // A clause whose first-argument key differs cannot match: the debugger shows every
   // clause tried, so it alone sees them all.
-  horn *later = p->debugon ? h->next : matching(h->next, call_key(f));
+  horn *later = p->debugon ? h->next : matching_after(h, call_key(f));
   choice_alt(c) = ref_to(reinterpret_cast<CELL *>(later));
   p->codep = frame_codep(f) - 1;
   if (choice_alt(c) == 0 && !p->debugon) {

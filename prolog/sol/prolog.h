@@ -1016,7 +1016,8 @@ _cUXhot CELL *_cUXput(Q *p, CELL x, CELL *slot) {
 /* An operand of an evaluator call: a term's cell, or the entry an inner call returns. */
 #define _cAXop(x) _cAXpush((CELL *)(x))
 /* A term built from its skeleton at k. */
-#define _cAterm(k) _cAXterm((const CELL *)(k), cf)
+struct _cAXentry;
+#define _cAterm(k) ((struct _cAXentry *)_cAXterm((const CELL *)(k), cf))
 /* X is E, E = Y+N or Y-N, N in 0..32767; k is the goal for an error report. */
 #define _cAaddn(x, y, n, L, k) \
   if (!_cAXaddn((CELL *)(x), (CELL *)(y), (n), (const CELL *)(k), cf)) return (PF)(L)
@@ -1030,9 +1031,36 @@ _cUXhot CELL *_cUXput(Q *p, CELL x, CELL *slot) {
   if (_cAXstart((CELL *)(x), (const CELL *)(k), cf), _cAXop(e),    \
       !_cAXis((CELL *)(x)))                                         \
   return (PF)(L)
-/* The comparisons: =:=, =\= (and =/=), <, >, =<, >=. */
-#define _cAXcompare(a, b, r, L, k)                                               \
-  if (_cAXstart(0, (const CELL *)(k), cf), _cAXop(a), _cAXop(b), !_cAXcmp(r)) \
+/* The comparisons: =:=, =\= (and =/=), <, >, =<, >=. Two operands that are terms of
+   the clause (no inner evaluator call nor a term built from a skeleton, which have a
+   type of their own) are compared in line when both are small integers, whose cells
+   order as their values; else, and for the others, the evaluator takes them in order. */
+#define _cAXterm_operand(x) _Generic((x), struct _cAXentry *: 0, default: 1)
+_cUXhot int _cAXterms(CELL *a, CELL *b, int r, const CELL *k, CELL *cf) {
+  CELL *x = _cUXd(a), *y = _cUXd(b);
+  if ((*x & 0xFF) == T_INT && (*y & 0xFF) == T_INT) {
+    intptr_t u = (intptr_t)*x, v = (intptr_t)*y;
+    int holds;
+    switch (r) {
+      case ARITH_EQ: holds = u == v; break;
+      case ARITH_NE: holds = u != v; break;
+      case ARITH_LT: holds = u < v; break;
+      case ARITH_GT: holds = u > v; break;
+      case ARITH_LE: holds = u <= v; break;
+      default: holds = u >= v; break;
+    }
+    P.status = holds; /* as the evaluator leaves it */
+    return holds;
+  }
+  _cAXstart(0, k, cf);
+  _cAXop(a);
+  _cAXop(b);
+  return _cAXcmp(r);
+}
+#define _cAXcompare(a, b, r, L, k)                                                 \
+  if (_cAXterm_operand(a) && _cAXterm_operand(b)                                   \
+          ? !_cAXterms((CELL *)(a), (CELL *)(b), (r), (const CELL *)(k), cf)        \
+          : (_cAXstart(0, (const CELL *)(k), cf), _cAXop(a), _cAXop(b), !_cAXcmp(r))) \
   return (PF)(L)
 #define _cAeq(a, b, L, k) _cAXcompare(a, b, ARITH_EQ, L, k)
 #define _cAne(a, b, L, k) _cAXcompare(a, b, ARITH_NE, L, k)
@@ -1043,8 +1071,8 @@ _cUXhot CELL *_cUXput(Q *p, CELL x, CELL *slot) {
 
 /* The evaluator calls of an expression: the operands pushed in order, then the function
    applied to the newest entries. */
-#define _cAX1(f, a) (_cAXop(a), _cAXcall1(f))
-#define _cAX2(f, a, b) (_cAXop(a), _cAXop(b), _cAXcall2(f))
+#define _cAX1(f, a) ((struct _cAXentry *)(_cAXop(a), _cAXcall1(f)))
+#define _cAX2(f, a, b) ((struct _cAXentry *)(_cAXop(a), _cAXop(b), _cAXcall2(f)))
 #define _1A_ZcLf(a) _cAX1(_1A_ZcLf, a)
 #define _2A__ZcLf(a, b) _cAX2(_2A__ZcLf, a, b)
 #define _1A_ZcLF(a) _cAX1(_1A_ZcLF, a)

@@ -332,14 +332,6 @@ int _cUXfor(CELL *cell, intptr_t start, intptr_t limit) {
 
 // ---- generated clauses ----
 
-// Compiled code pushes a call's arguments below the local top before the call makes
-// its frame, so the overflow check comes before the slot is written: a slot is never
-// written below the local stack's limit.
-CELL *_cUXparm(Q *p, CELL value, long i) {
-  if (p->lstack <= p->llimit) _cPlocalovfl();
-  return _cUXassign(value, p->lstack + i);
-}
-
 // The entry check of a deterministic predicate, the global stack's usual check: the
 // collect-on-demand setting collects here as at every other check.
 void _cPXmargin(Q *, long n) { _Pmgcheck(n); }

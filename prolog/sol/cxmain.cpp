@@ -247,15 +247,7 @@ static unsigned inherited_module(CELL *f) { return frame_inherited_module(f); }
 // ---- choice points and cut ----
 
 static CELL *push_choice(Q *p, PF retry, CELL alternative) {
-  p->gstack -= CHOICE_WORDS;
-  CELL *b = p->gstack;
-  choice_prev(b) = p->bf;
-  choice_frame(b) = p->frame;
-  choice_trail(b) = p->trail;
-  choice_retry(b) = retry;
-  choice_alt(b) = alternative;
-  p->bf = b;
-  return b;
+  return _cPXchoice(p, retry, alternative);
 }
 
 // The check of the global stack, its common case (room, no collection on demand) inline.
@@ -272,13 +264,7 @@ CELL *_cPXenter(Q *p, long n, PF retry) {
 
 // Compiled code's retry: goes back to bf and keeps it; removing a last alternative's
 // choice point is the retry step's business.
-CELL *_cPXredo(Q *p) {
-  CELL *b = p->bf;
-  untrail_to(choice_trail(b));
-  p->gstack = b;
-  p->frame = p->lstack = choice_frame(b);
-  return p->frame;
-}
+CELL *_cPXredo(Q *p) { return _cPXback(p); }
 
 // Drops the newest choice point once the first-argument dispatch of compiled code has
 // found its clause the last one that can match; its cells on the global stack go with

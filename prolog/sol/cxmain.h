@@ -91,19 +91,9 @@ constexpr int CHOICE_WORDS = 5;
 
 // ---- binding ----
 
-// 1 when a binding of the variable cell v must be recorded on the trail: when v is older
-// than the newest choice point, so that backtracking to it must undo the binding. A
-// global cell is younger when it lies below the choice point; a local cell when it lies
-// below the frame of an interpreter choice point, whose local top was that frame. Cells
-// elsewhere (the heap) are always recorded.
-[[gnu::always_inline]] inline bool older_than_choice(CELL *v) {
-  if (v < P.lbottom) return true;
-  CELL *b = P.bf;
-  // A global cell older than a nested run stays recorded when the run's goal has cut
-  // its failure choice point: the stack collector finds such bindings only on the trail.
-  if (v >= P.trailbase) return v >= b || (P.gcfloor && v >= P.gcfloor);
-  return !b || choice_retry(b) != P.bp || v >= choice_frame(b);
-}
+// 1 when a binding of the variable cell v must be recorded on the trail (the rule in
+// prolog.h, shared with generated code).
+[[gnu::always_inline]] inline bool older_than_choice(CELL *v) { return _cUXrecorded(&P, v); }
 
 // Binds the variable cell v to value, recording v on the trail when it is older than the
 // newest choice point. The test comes first: the registers it reads are not read again

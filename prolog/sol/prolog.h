@@ -281,14 +281,6 @@ CELL *_cUXlist(CELL *cell, CELL *head, CELL *tail);
 CELL *_cUfunc1(const CELL *header, CELL *a1);
 CELL *_cUfunc2(const CELL *header, CELL *a1, CELL *a2);
 CELL *_cUfunc3(const CELL *header, CELL *a1, CELL *a2, CELL *a3);
-#ifndef __cplusplus
-/* Generated code names the header, and an argument that is a constant, by its place
-   in K, an array of pointers. */
-#define _cUfunc1(h, a1) (_cUfunc1)((const CELL *)(h), (CELL *)(a1))
-#define _cUfunc2(h, a1, a2) (_cUfunc2)((const CELL *)(h), (CELL *)(a1), (CELL *)(a2))
-#define _cUfunc3(h, a1, a2, a3) \
-  (_cUfunc3)((const CELL *)(h), (CELL *)(a1), (CELL *)(a2), (CELL *)(a3))
-#endif
 
 /* cell = value + 1, cell = value - 1 for an integer value; 0 for any other value. */
 int _cUXadd1(CELL *cell, CELL *value);
@@ -421,7 +413,6 @@ void _cPXcond(Q *p, CELL *cf);             /* marks the start of an if-then's co
 void _cPXcommit(Q *p, CELL *cf);           /* the if-then's commit, back to its mark */
 void _cPXcondcut(Q *p, CELL *cf);          /* a cut inside a condition, to its mark */
 void _Pczenv(CELL *cf, int n);             /* n unbound cells below cf; the local top */
-CELL *_cUXparm(Q *p, CELL value, long i);  /* argument slot i of the pushed arguments */
 PF _cPXexec(CELL *goal, long module);      /* the step that calls the goal term */
 PF _cPXextcall(Q *p, const char *cname, unsigned n, const CELL *goal, CELL *cf);
                                            /* calls the pushed n arguments */
@@ -526,6 +517,44 @@ static inline int _cUXiscompound(CELL *cell, const CELL *n, long a) {
 /* Argument i of the compound the cell holds. */
 static inline CELL *_cUXarg(CELL *cell, long i) { return _cUXd(cell) + 1 + i; }
 
+/* A choice point pushed on the global stack: the previous one, the frame, the trail mark,
+   the retry step and the alternative (the interpreter's next clause, else unbound). */
+static inline CELL *_cPXchoice(Q *p, PF retry, CELL alternative) {
+  CELL *b = p->gstack -= 5;
+  b[0] = (CELL)p->bf;
+  b[1] = (CELL)p->frame;
+  b[2] = (CELL)p->trail;
+  b[3] = (CELL)retry;
+  b[4] = alternative;
+  p->bf = b;
+  return b;
+}
+
+/* The retry of compiled code: back to the newest choice point, which stays; the trail
+   is reset to its mark (b[2]), the global stack to its cells, frame and local top to its
+   frame (b[1]), which is returned. */
+static inline CELL *_cPXback(Q *p) {
+  CELL *b = p->bf, *mark = (CELL *)b[2];
+  while (p->trail > mark) *(CELL *)*--p->trail = T_VAR;
+  p->gstack = b;
+  return p->frame = p->lstack = (CELL *)b[1];
+}
+
+/* 1 when a binding of the variable cell v must be recorded on the trail: when v is older
+   than the newest choice point, so that backtracking to it must undo the binding. A
+   global cell is younger when it lies below the choice point; a local cell when it lies
+   below the frame of an interpreter choice point, whose local top was that frame. Cells
+   elsewhere (the heap) are always recorded. A global cell older than a nested run stays
+   recorded when the run's goal has cut its failure choice point: the stack collector
+   finds such bindings only on the trail. The engine's binding and generated code's
+   bindings in line both keep to it. */
+static inline int _cUXrecorded(const Q *p, const CELL *v) {
+  const CELL *b = p->bf;
+  if (v < p->lbottom) return 1;
+  if (v >= p->trailbase) return v >= b || (p->gcfloor && v >= p->gcfloor);
+  return !b || b[3] != (CELL)p->bp || v >= (const CELL *)b[1];
+}
+
 #ifndef __cplusplus
 /* The text of a generated module. Operands are addresses of cells: a frame slot
    (cf + 4 on for arguments, cf - 1 down for clause locals), a temporary p->t[n] or _1,
@@ -564,6 +593,10 @@ static inline CELL *_cUXarg(CELL *cell, long i) { return _cUXd(cell) + 1 + i; }
 #define _A_dot (&P._A_dot)
 #define _A_comma (&P._A_comma)
 
+/* The runtime's routines written in line in generated code, which the C compiler's
+   usual -O inlines only when they are small. */
+#define _cUXhot static inline __attribute__((always_inline))
+
 /* ---- function starts and ends ---- */
 
 /* The cell a slot holds for the term at t: an immediate copied, else a reference. */
@@ -576,11 +609,17 @@ static inline void _cPXroom(Q *p, long n) {
   if (p->gstack - p->trail <= n || _Pmgevery) _cPXmargin(p, n);
 }
 
+/* The runtime's _cPXenter in line: S global cells made free, then a choice point whose
+   retry step is L. */
+_cUXhot CELL *_cPXentry(Q *p, long n, PF retry) {
+  _cPXroom(p, n);
+  return _cPXchoice(p, retry, T_VAR);
+}
 /* Entry of a predicate with a choice point whose retry step is L, keeping S global
    cells free; L0 is where a self-recursive last call starts the predicate again. */
 #define _cPenter(A, S, L) \
   L0:                     \
-  _cPXenter(p, (S), (PF)(L))
+  _cPXentry(p, (S), (PF)(L))
 /* Entry of a deterministic predicate: no choice point, the same margin. */
 #define _cPenterd(A, S) \
   L0:                   \
@@ -621,7 +660,7 @@ static inline intptr_t _cPXkeyt(const CELL *d, CELL *const *t, intptr_t n) {
 #define _cPmark(k) ((k) ? ((CELL)(k) << 8) | T_INT : (CELL)T_VAR)
 /* The entry's choice point, with retry step L, for selected clauses the last of which
    is clause k; the entry statement after a dispatch, which has placed L0. */
-#define _cPenterm(S, L, k) (_cPXenter(p, (S), (PF)(L))[4] = _cPmark(k))
+#define _cPenterm(S, L, k) (_cPXentry(p, (S), (PF)(L))[4] = _cPmark(k))
 /* The selected clauses start at the clause of retry step L: its choice point is made
    and the step runs at once. */
 #define _cPretry(S, L, k) \
@@ -706,7 +745,7 @@ static inline PF _cUXtablast(Q *p, CELL *cf, CELL **const *t, PFV step) {
   }
 
 /* A retry step: back to the newest choice point, whose frame is the clause's. */
-#define _cPredo(p) (cf = _cPXredo(p))
+#define _cPredo(p) (cf = _cPXback(p))
 /* A retry step of a deterministic predicate: it has no choice point to go back to. */
 #define _cPredod(p) ((void)(p))
 /* The next clause's retry step becomes the choice point's. */
@@ -729,8 +768,9 @@ static inline void _cPXenv(Q *p, CELL *cf, long n) {
 #define _cPexitd(A) return p->cont
 /* Failure: the retry step of the newest choice point. */
 #define _cPfail() return p->fail
-/* Cuts to the clause's frame; _cPcut0 passes a cut-transparent frame to its parent. */
-#define _cPcut(p, f) _Pcut((p), (f))
+/* Cuts to the clause's frame, in line when the newest choice point is older than it;
+   _cPcut0 passes a cut-transparent frame to its parent. */
+#define _cPcut(p, f) ((CELL *)(p)->bf[1] <= (f) ? _Pcut((p), (f)) : (void)0)
 #define _cPcut0(p, f) _Pcut0((p), (f))
 #define _cPcut1(p, f) _Pcut1((p), (f))
 /* An if-then's condition starts: a choice point of the clause's frame, pushed within
@@ -747,8 +787,12 @@ static inline void _cPXenv(Q *p, CELL *cf, long n) {
 
 /* The continuation of the next call: a continuation step pN, or an engine step. */
 #define _cPcp(C) (p->next = (PF)(C))
-/* Argument slot i of the next call (pushed at lstack) takes the term at x. */
-#define _cPparm(i, x) _cUXparm(p, (CELL)(x), (i))
+/* Argument slot i of the next call (pushed at lstack) takes the term at x. The arguments
+   are pushed before the call makes its frame, so the local stack's limit is checked
+   before the slot is written: no slot is written below it. */
+#define _cPparm(i, x)                                             \
+  ((p->lstack <= p->llimit ? _cPlocalovfl() : (void)0),          \
+   _cUXput(p, (CELL)(x), p->lstack + (i)))
 /* A call of a predicate of the module: a frame over the n pushed arguments, then its
    entry step. */
 #define _cPcall(F, n)                       \
@@ -833,6 +877,40 @@ static inline CELL *_cUXoutlive(Q *p, CELL *s) {
 
 /* ---- unification and tests: each goes to L when it fails ---- */
 
+/* Binds the variable cell v to value in line, trailed by the engine's rule. */
+_cUXhot void _cUXbind(Q *p, CELL *v, CELL value) {
+  int recorded = _cUXrecorded(p, v);
+  *v = value;
+  if (recorded) *p->trail++ = (CELL)v;
+}
+/* The runtime's unification _cUXpp, in line up to two compounds or boxes, which go to
+   it: an unbound term takes the other (the lower of two unbound cells is bound to the
+   higher), and two immediates are compared. */
+_cUXhot int _cUXmatch(Q *p, CELL *a, CELL *b) {
+  b = _cUXd(b);
+  a = _cUXd(a);
+  if (a == b) return 1;
+  if (*b == T_VAR) {
+    if (*a == T_VAR && a < b) _cUXbind(p, a, (CELL)b);
+    else _cUXbind(p, b, _cUXcell(a));
+    return 1;
+  }
+  if (*a == T_VAR) {
+    _cUXbind(p, a, _cUXcell(b));
+    return 1;
+  }
+  if (*a & 2) return *a == *b;
+  return _cUXpp(a, b);
+}
+/* The variable at a is the atom or small integer c: in line. */
+_cUXhot int _cUXconstant(Q *p, CELL *a, CELL c) {
+  a = _cUXd(a);
+  if (*a == c) return 1;
+  if (*a != T_VAR) return 0;
+  _cUXbind(p, a, c);
+  return 1;
+}
+
 /* The matrix routines, named by the states of their operands (fresh, initialised,
    dereferenced, output, any, bound); the second operand of _cUva, _cUpx, _cUua and
    _cUpa is an atom or small-integer cell. */
@@ -841,7 +919,7 @@ static inline CELL *_cUXoutlive(Q *p, CELL *s) {
    choice point; an unbound term goes to the runtime. */
 static inline int _cUXfresh(Q *p, CELL *a, CELL *b) {
   CELL *t = _cUXd(b);
-  if (*t == T_VAR) return _cUXpp(a, b);
+  if (*t == T_VAR) return _cUXmatch(p, a, b);
   *a = _cUXcell(t);
   *p->trail++ = (CELL)a;
   return 1;
@@ -851,11 +929,10 @@ static inline int _cUXfresh(Q *p, CELL *a, CELL *b) {
 #define _cUvx(a, b, L) if (!_cUXfresh(p, (CELL *)(a), (CELL *)(b))) return (PF)(L)
 #define _cUvu(a, b, L) if (!_cUXfresh(p, (CELL *)(a), (CELL *)(b))) return (PF)(L)
 #define _cUvp(a, b, L) if (!_cUXfresh(p, (CELL *)(a), (CELL *)(b))) return (PF)(L)
-#define _cUpp(a, b, L) if (!_cUXpp((CELL *)(a), (CELL *)(b))) return (PF)(L)
-#define _cUup(a, b, L) if (!_cUXpp((CELL *)(a), (CELL *)(b))) return (PF)(L)
-#define _cUut(a, b, L) if (!_cUXpp((CELL *)(a), (CELL *)(b))) return (PF)(L)
-#define _cUXconst(a, b) \
-  (*_cUXd((CELL *)(a)) == *(const CELL *)(b) || _cUXpx((CELL *)(a), (const CELL *)(b)))
+#define _cUpp(a, b, L) if (!_cUXmatch(p, (CELL *)(a), (CELL *)(b))) return (PF)(L)
+#define _cUup(a, b, L) if (!_cUXmatch(p, (CELL *)(a), (CELL *)(b))) return (PF)(L)
+#define _cUut(a, b, L) if (!_cUXmatch(p, (CELL *)(a), (CELL *)(b))) return (PF)(L)
+#define _cUXconst(a, b) _cUXconstant(p, (CELL *)(a), *(const CELL *)(b))
 #define _cUva(a, b, L) if (!_cUXconst(a, b)) return (PF)(L)
 #define _cUpx(a, b, L) if (!_cUXconst(a, b)) return (PF)(L)
 #define _cUua(a, b, L) if (!_cUXconst(a, b)) return (PF)(L)
@@ -867,9 +944,78 @@ static inline int _cUXfresh(Q *p, CELL *a, CELL *b) {
 #define _cUisatom(x, n, L) if (_cUXderef(x).value != *(const CELL *)(n)) return (PF)(L)
 #define _cUiscompound(x, n, a, L) \
   if (!_cUXiscompound((CELL *)(x), (const CELL *)(n), (a))) return (PF)(L)
-/* The variable is the list [h|t], made when it is unbound. */
+/* The variable is the list [h|t], made when it is unbound; in line, as the runtime's
+   _cUXlist does it. */
+/* An element of a list just made at l takes the term at x: an unbound variable older
+   than the list (on the local stack) is bound to it, any other is copied or referred to. */
+_cUXhot void _cUXfill(Q *p, CELL *slot, CELL *x, CELL *l) {
+  CELL *t = _cUXd(x);
+  if (*t == T_VAR && t <= l) {
+    *slot = T_VAR;
+    _cUXbind(p, t, (CELL)slot);
+  } else {
+    *slot = _cUXcell(t);
+  }
+}
+/* An element at a of a list unified with the term at x: an unbound x takes the element
+   in line (the lower of two unbound cells is bound to the higher), any other goes to the
+   runtime's unification. */
+_cUXhot int _cUXelement(Q *p, CELL *a, CELL *x) {
+  if (*x != T_VAR) return _cUXmatch(p, a, x);
+  a = _cUXd(a);
+  if (a == x) return 1;
+  if (*a == T_VAR && a < x) _cUXbind(p, a, (CELL)x);
+  else _cUXbind(p, x, _cUXcell(a));
+  return 1;
+}
+_cUXhot int _cUXlistin(Q *p, CELL *x, CELL *h, CELL *t) {
+  CELL *v = _cUXd(x);
+  if (*v == T_VAR) {
+    CELL *l = p->gstack -= 4;
+    l[0] = *_A_dot;
+    l[1] = 2;
+    _cUXbind(p, v, (CELL)l); /* first, so that h or t naming the cell see the list */
+    _cUXfill(p, l + 2, h, l);
+    _cUXfill(p, l + 3, t, l);
+    return 1;
+  }
+  return _cUXisfunctor(v, _A_dot, 2) && _cUXelement(p, v + 2, h) && _cUXelement(p, v + 3, t);
+}
 #define _cUlist(x, h, t, L) \
-  if (!_cUXlist((CELL *)(x), (CELL *)(h), (CELL *)(t))) return (PF)(L)
+  if (!_cUXlistin(p, (CELL *)(x), (CELL *)(h), (CELL *)(t))) return (PF)(L)
+
+/* The runtime's _cUfunc1.._cUfunc3 in line: a new compound of n arguments on the global
+   stack, named by the cell at h, its arguments filled as a list's elements are.
+   Generated code names the header, and an argument that is a constant, by its place in
+   K, an array of pointers. */
+_cUXhot CELL *_cUXcompound(const CELL *h, long n) {
+  CELL *f = P.gstack -= 2 + n;
+  f[0] = (*h & ~(CELL)0xFF) | T_FUNCTOR;
+  f[1] = (CELL)n;
+  return f;
+}
+_cUXhot CELL *_cUXfunc1(const CELL *h, CELL *a1) {
+  CELL *f = _cUXcompound(h, 1);
+  _cUXfill(&P, f + 2, a1, f);
+  return f;
+}
+_cUXhot CELL *_cUXfunc2(const CELL *h, CELL *a1, CELL *a2) {
+  CELL *f = _cUXcompound(h, 2);
+  _cUXfill(&P, f + 2, a1, f);
+  _cUXfill(&P, f + 3, a2, f);
+  return f;
+}
+_cUXhot CELL *_cUXfunc3(const CELL *h, CELL *a1, CELL *a2, CELL *a3) {
+  CELL *f = _cUXcompound(h, 3);
+  _cUXfill(&P, f + 2, a1, f);
+  _cUXfill(&P, f + 3, a2, f);
+  _cUXfill(&P, f + 4, a3, f);
+  return f;
+}
+#define _cUfunc1(h, a1) _cUXfunc1((const CELL *)(h), (CELL *)(a1))
+#define _cUfunc2(h, a1, a2) _cUXfunc2((const CELL *)(h), (CELL *)(a1), (CELL *)(a2))
+#define _cUfunc3(h, a1, a2, a3) \
+  _cUXfunc3((const CELL *)(h), (CELL *)(a1), (CELL *)(a2), (CELL *)(a3))
 /* Opens the block that runs when the variable is bound. */
 #define _cUifnotundef(x) if (*_cUXd((CELL *)(x)) != T_VAR)
 
@@ -882,32 +1028,35 @@ static inline int _cUXfresh(Q *p, CELL *a, CELL *b) {
    at x (a fresh variable is bound to the cell, any other is referred to or copied). */
 #define _cU_assign(k) (G[k] = T_VAR)
 #define _cUaassign(x, k) (G[k] = *(const CELL *)(x))
-/* The routine behind them, in line when x refers to a bound term, whose cell is copied
-   (an immediate) or referred to (a box or a structure); else that of the runtime, which
-   binds a fresh variable. */
-static inline CELL *_cUXput(CELL x, CELL *slot) {
+/* The routine behind them, the runtime's _cUXassign in line: an immediate is copied, a
+   bound term's cell copied (an immediate) or referred to (a box or a structure); an
+   unbound variable above the slot is referred to, one below it (a fresh variable of the
+   frame) bound to the slot. */
+_cUXhot CELL *_cUXput(Q *p, CELL x, CELL *slot) {
   *slot = T_VAR;
-  if (!(x & 1)) {
-    CELL *t = (CELL *)x;
-    while (!(*t & 1)) t = (CELL *)*t;
-    if (*t != T_VAR) {
-      *slot = *t & 2 ? *t : (CELL)t;
-      return slot;
-    }
+  if (x & 1) {
+    if (x & 2) *slot = x;
+    return slot;
   }
-  return _cUXassign(x, slot);
+  CELL *t = (CELL *)x;
+  while (!(*t & 1)) t = (CELL *)*t;
+  if (*t != T_VAR) *slot = *t & 2 ? *t : (CELL)t;
+  else if (t > slot) *slot = (CELL)t;
+  else if (t < slot) _cUXbind(p, t, (CELL)slot);
+  return slot;
 }
-#define _cUassign(x, k) _cUXput((CELL)(x), G + (k))
-#define _cUvassign(x, k) _cUXput((CELL)(x), G + (k))
-#define _cUuassign(x, k) _cUXput((CELL)(x), G + (k))
-#define _cUyassign(x, k) _cUXput((CELL)(x), G + (k))
+#define _cUassign(x, k) _cUXput(p, (CELL)(x), G + (k))
+#define _cUvassign(x, k) _cUXput(p, (CELL)(x), G + (k))
+#define _cUuassign(x, k) _cUXput(p, (CELL)(x), G + (k))
+#define _cUyassign(x, k) _cUXput(p, (CELL)(x), G + (k))
 
 /* ---- arithmetic: each goes to L when the goal fails ---- */
 
 /* An operand of an evaluator call: a term's cell, or the entry an inner call returns. */
 #define _cAXop(x) _cAXpush((CELL *)(x))
 /* A term built from its skeleton at k. */
-#define _cAterm(k) _cAXterm((const CELL *)(k), cf)
+struct _cAXentry;
+#define _cAterm(k) ((struct _cAXentry *)_cAXterm((const CELL *)(k), cf))
 /* X is E, E = Y+N or Y-N, N in 0..32767; k is the goal for an error report. */
 #define _cAaddn(x, y, n, L, k) \
   if (!_cAXaddn((CELL *)(x), (CELL *)(y), (n), (const CELL *)(k), cf)) return (PF)(L)
@@ -921,9 +1070,36 @@ static inline CELL *_cUXput(CELL x, CELL *slot) {
   if (_cAXstart((CELL *)(x), (const CELL *)(k), cf), _cAXop(e),    \
       !_cAXis((CELL *)(x)))                                         \
   return (PF)(L)
-/* The comparisons: =:=, =\= (and =/=), <, >, =<, >=. */
-#define _cAXcompare(a, b, r, L, k)                                               \
-  if (_cAXstart(0, (const CELL *)(k), cf), _cAXop(a), _cAXop(b), !_cAXcmp(r)) \
+/* The comparisons: =:=, =\= (and =/=), <, >, =<, >=. Two operands that are terms of
+   the clause (no inner evaluator call nor a term built from a skeleton, which have a
+   type of their own) are compared in line when both are small integers, whose cells
+   order as their values; else, and for the others, the evaluator takes them in order. */
+#define _cAXterm_operand(x) _Generic((x), struct _cAXentry *: 0, default: 1)
+_cUXhot int _cAXterms(CELL *a, CELL *b, int r, const CELL *k, CELL *cf) {
+  CELL *x = _cUXd(a), *y = _cUXd(b);
+  if ((*x & 0xFF) == T_INT && (*y & 0xFF) == T_INT) {
+    intptr_t u = (intptr_t)*x, v = (intptr_t)*y;
+    int holds;
+    switch (r) {
+      case ARITH_EQ: holds = u == v; break;
+      case ARITH_NE: holds = u != v; break;
+      case ARITH_LT: holds = u < v; break;
+      case ARITH_GT: holds = u > v; break;
+      case ARITH_LE: holds = u <= v; break;
+      default: holds = u >= v; break;
+    }
+    P.status = holds; /* as the evaluator leaves it */
+    return holds;
+  }
+  _cAXstart(0, k, cf);
+  _cAXop(a);
+  _cAXop(b);
+  return _cAXcmp(r);
+}
+#define _cAXcompare(a, b, r, L, k)                                                 \
+  if (_cAXterm_operand(a) && _cAXterm_operand(b)                                   \
+          ? !_cAXterms((CELL *)(a), (CELL *)(b), (r), (const CELL *)(k), cf)        \
+          : (_cAXstart(0, (const CELL *)(k), cf), _cAXop(a), _cAXop(b), !_cAXcmp(r))) \
   return (PF)(L)
 #define _cAeq(a, b, L, k) _cAXcompare(a, b, ARITH_EQ, L, k)
 #define _cAne(a, b, L, k) _cAXcompare(a, b, ARITH_NE, L, k)
@@ -934,8 +1110,8 @@ static inline CELL *_cUXput(CELL x, CELL *slot) {
 
 /* The evaluator calls of an expression: the operands pushed in order, then the function
    applied to the newest entries. */
-#define _cAX1(f, a) (_cAXop(a), _cAXcall1(f))
-#define _cAX2(f, a, b) (_cAXop(a), _cAXop(b), _cAXcall2(f))
+#define _cAX1(f, a) ((struct _cAXentry *)(_cAXop(a), _cAXcall1(f)))
+#define _cAX2(f, a, b) ((struct _cAXentry *)(_cAXop(a), _cAXop(b), _cAXcall2(f)))
 #define _1A_ZcLf(a) _cAX1(_1A_ZcLf, a)
 #define _2A__ZcLf(a, b) _cAX2(_2A__ZcLf, a, b)
 #define _1A_ZcLF(a) _cAX1(_1A_ZcLF, a)

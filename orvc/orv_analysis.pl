@@ -143,14 +143,14 @@
     '$pVdynamic'(G),
     !.
 '$pVtailGoal'(G, In, In) :-
-    '$pred'(G, _, builtin, C, _, _),
+    '$pVkind'(G, builtin, C),
     C < 2,
     !.
 '$pVtailGoal'(G, _, no) :-
-    '$pred'(G, _, builtin, _, _, _),
+    '$pVkind'(G, builtin, _),
     !.
 '$pVtailGoal'(G, _, no) :-
-    '$pred'(G, _, system, _, _, _),
+    '$pVkind'(G, system, _),
     !.
 '$pVtailGoal'(G, In, Out) :-
     '$pred'(G, _, _, _, _, _),
@@ -170,6 +170,29 @@
 '$pVtailJoin'(_, _, no).
 
 % ---- goal tests of the back end ----
+
+% '$pVkind'(Goal, Kind, Count): the kind and count of the procedure a call of Goal
+% reaches, as '$pred'/6 gives them, except that a predicate of the Prolog library is of
+% kind system and count 0 both when the library is read as text (system clauses) and
+% when it is compiled and linked in (builtins of count 1 or 2, registered in public):
+% what the compiler writes does not depend on how the library was built. call/1 and
+% the steps catch/2 and throw/1, written by hand, stay builtins in both.
+'$pVkind'(G, K, C) :-
+    '$pred'(G, _, K0, C0, _, _),
+    '$pVlibraryKind'(G, K0, C0, K1, C1),
+    !,
+    K = K1,
+    C = C1.
+
+'$pVlibraryKind'(G, builtin, C, system, 0) :-
+    C > 0,
+    \+ '$pVhandStep'(G),
+    !.
+'$pVlibraryKind'(_, K, C, K, C).
+
+'$pVhandStep'(call(_)).
+'$pVhandStep'(catch(_, _)).
+'$pVhandStep'(throw(_)).
 
 % '$pVcontrolGoal'(Goal): a goal that pass 2 compiles in line: =/2, \+/1, the marks and
 % commits of if-thens and the cuts of their conditions ('$Scond', '$Scut', '$ScutOr',
@@ -201,7 +224,7 @@
     !,
     fail.
 '$pVcontrolGoal'(G) :-
-    '$pred'(G, _, builtin, 0, _, _),
+    '$pVkind'(G, builtin, 0),
     '$pVinlineBuiltin'(G),
     !.
 
@@ -262,7 +285,7 @@
     !,
     fail.
 '$pVsimpleGoal'(G) :-
-    '$pred'(G, _, system, _, _, _).
+    '$pVkind'(G, system, _).
 
 % '$p2cutScan'(Body): the body is free of cuts and made of tests only, so a negation of
 % it stays in line.

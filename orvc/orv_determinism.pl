@@ -66,7 +66,7 @@
 '$pVcutScan'(!, _, result(no)) :-
     !.
 '$pVcutScan'(G, In, In) :-
-    '$pred'(G, _, builtin, C, _, _),
+    '$pVkind'(G, builtin, C),
     C < 2,
     !.
 '$pVcutScan'(_, _, result(yes)) :-

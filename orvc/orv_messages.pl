@@ -117,7 +117,7 @@
     '$pVcontrolGoal'(G),
     !.
 '$pEcallKind'(G, extern) :-
-    '$pred'(G, _, builtin, _, _, _),
+    '$pVkind'(G, builtin, _),
     !.
 '$pEcallKind'(G, local) :-
     var(G),
@@ -130,6 +130,10 @@
     !.
 '$pEcallKind'(G, local) :-
     '$h0'(G, _),
+    !.
+% A library predicate linked in as compiled code is typed as its system clauses are.
+'$pEcallKind'(G, local) :-
+    '$pred'(G, _, builtin, _, _, _),
     !.
 '$pEcallKind'(G, extern) :-
     G == repeat,

@@ -2239,12 +2239,14 @@ void _Pbuseterr(ErrorHandler handler) { user_error_exit = handler; }
 void _Pbureseterr() { user_error_exit = nullptr; }
 
 // The culprit of a report: the goal being called (also a C builtin that compiled code
-// calls), or the nearest goal up the frames that is neither a control construct nor a
-// "$" predicate. Sets *resolve to the frame that
-// the culprit's frame variables belong to; 0 when the walk reaches the root.
+// calls, unless its name begins with "$", as the library's helpers do), or the nearest
+// goal up the frames that is neither a control construct nor a "$" predicate. Sets
+// *resolve to the frame that the culprit's frame variables belong to; 0 when the walk
+// reaches the root.
 static CELL *find_culprit(long cls, long code, CELL *calling, CELL **resolve) {
   *resolve = calling;
-  if (CELL *g = _cPXbgoal()) return g;
+  CELL *builtin_goal = _cPXbgoal();
+  if (builtin_goal && _Ppredtype(builtin_goal) == 3) return builtin_goal;
   if (cls == ERR_UNDEFINED || (cls == ERR_FOREIGN && code == 4)) return P.goal;
   if (P.goal && _Ppredtype(P.goal) == 3) return P.goal;
   for (CELL *f = P.frame; f && frame_parent(f) != f; f = frame_parent(f)) {

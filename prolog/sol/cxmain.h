@@ -76,7 +76,8 @@ constexpr unsigned MAX_CLAUSE_VARS = 0xFFFF / 8 + 1;  // what the 16-bit byte of
 
 // A choice point on the global stack: previous, frame, trail mark, retry step and the
 // next alternative clause (interpreter) or an unbound cell (compiled code, nested runs).
-constexpr int CHOICE_WORDS = 5;
+// Generated code pushes them too (prolog.h), which fixes the layout.
+constexpr int CHOICE_WORDS = _cPXCHOICE_WORDS;
 [[gnu::always_inline]] inline CELL *&choice_prev(CELL *b) {
   return reinterpret_cast<CELL *&>(b[0]);
 }

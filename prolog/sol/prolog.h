@@ -519,8 +519,9 @@ static inline CELL *_cUXarg(CELL *cell, long i) { return _cUXd(cell) + 1 + i; }
 
 /* A choice point pushed on the global stack: the previous one, the frame, the trail mark,
    the retry step and the alternative (the interpreter's next clause, else unbound). */
+#define _cPXCHOICE_WORDS 5
 static inline CELL *_cPXchoice(Q *p, PF retry, CELL alternative) {
-  CELL *b = p->gstack -= 5;
+  CELL *b = p->gstack -= _cPXCHOICE_WORDS;
   b[0] = (CELL)p->bf;
   b[1] = (CELL)p->frame;
   b[2] = (CELL)p->trail;

@@ -21,17 +21,29 @@
 '$p2Rreduce'(_).
 
 % '$p2Rclauses'(Goal, Clauses): copies (H :- B) of the stored clauses whose head
-% unifies with Goal, in store order.
+% unifies with Goal, in store order; fails when a head would unify with the goal only
+% by making a cyclic term, which compile time does not build.
 '$p2Rclauses'(G, Cls) :-
     '$pred'(G, _, _, C, _, _),
-    findall((H :- B), '$p2RclauseOf'(G, C, H, B), Cls).
+    findall((H :- B), '$p2RclauseOf'(G, C, H, B), Cls),
+    \+ ( member((_ :- B), Cls), B == '$p2Rcyclic' ).
 
 % '$p2RclauseOf'(Goal, Count, Head, Body): on backtracking, each stored clause whose
-% head unifies with a copy of the goal.
+% head unifies with a copy of the goal; the body '$p2Rcyclic' for one whose head unifies
+% with it only through a cyclic term.
 '$p2RclauseOf'(G, C, H, B) :-
     for(I, 1, C),
-    '$p2Rcopy'(G, H),
-    clause(H, B, I).
+    functor(G, N, A),
+    functor(H, N, A),
+    clause(H, B0, I),
+    '$p2Rcopy'(G, G2),
+    \+ \+ G2 = H,
+    '$p2RheadUnify'(G2, H, B0, B).
+
+'$p2RheadUnify'(G, H, B, B) :-
+    '$p2Runify'(G, H),
+    !.
+'$p2RheadUnify'(_, _, _, '$p2Rcyclic').
 
 % '$p2Rcopy'(Term, Copy): a copy of the term with fresh variables.
 '$p2Rcopy'(X, Y) :-

@@ -33,14 +33,15 @@ ground(X) :-
 % ---- atoms ----
 
 % atom_length/2: N is the number of characters of the name of A; an A that has no name
-% is reported. Called by user programs.
+% is reported, and a report that lets the run go on succeeds once. One clause that
+% leaves no alternative: the compiled predicate is determinate. Called by user programs.
 atom_length(A, N) :-
-    \+ atomic(A),
-    !,
-    signal_error(6, 2, atom_length(A, N)).
-atom_length(A, N) :-
-    name(A, L),
-    length(L, N).
+    (   atomic(A)
+    ->  name(A, L),
+        length(L, N)
+    ;   signal_error(6, 2, atom_length(A, N)),
+        !
+    ).
 
 % atom_concat/3: C is the atom of A's text followed by B's: two atoms are joined at
 % once; otherwise every split of the atom C, from the empty prefix to the empty suffix,

@@ -29,6 +29,29 @@ _ /= _.
 _ ^ G :-
     call(G).
 
+% ---- catch and throw ----
+
+% catch/2: runs Goal inside the catch frame of '$catch'/3 and commits to its first
+% solution. The second clause is reached when Goal fails, or when a throw chooses this
+% catch and fails into its choice point: Tag takes the ball from the global value
+% '$catch', which then holds '$end_' again, so a plain failure of Goal fails catch/2.
+% Called by user programs.
+catch(Tag, Goal) :-
+    '$catch'('$catch', Tag, Goal),
+    !.
+catch(Tag, _) :-
+    getval('$catch', Tag),
+    setval('$catch', '$end_'),
+    Tag \= '$end_'.
+
+% throw/1: stores Ball and fails into the innermost catch whose tag has Ball's principal
+% name. With none it succeeds and takes the ball back, so that it cannot reach a later
+% catch. Called by user programs.
+throw(Ball) :-
+    setval('$catch', Ball),
+    '$throw'(Ball),
+    setval('$catch', '$end_').
+
 % ---- univ ----
 
 % =../2: T =.. [F|As] takes a term apart or builds one; one solution. Called by user

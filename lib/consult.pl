@@ -9,6 +9,8 @@
 % '$c'(Term, Names): runs a directive with the current input saved around it; while
 % system cell 28 holds compiled, hands the term to pass 0 of the compiler; else stores it
 % as an interpreted clause after the last clause of its predicate. Called by consult/1.
+% Pass 0 is called as a goal: the compiler is a module of the program that the library
+% does not know of when the build compiles it.
 '$c'((:- D), _) :-
     nonvar(D),
     !,
@@ -18,7 +20,7 @@
 '$c'(T, V) :-
     getmem(28, compiled),
     !,
-    '$p0reader'(T, V).
+    call('$p0reader'(T, V)).
 '$c'(T, V) :-
     getmem(28, '$p0'),
     !,
@@ -43,7 +45,7 @@
     getmem(28, compiled),
     !,
     '$rk'(T),
-    '$p0reader'(T, V).
+    call('$p0reader'(T, V)).
 '$t'(T, V) :-
     getmem(28, '$p0'),
     !,

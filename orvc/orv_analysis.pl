@@ -175,8 +175,8 @@
 % reaches, as '$pred'/6 gives them, except that a predicate of the Prolog library is of
 % kind system and count 0 both when the library is read as text (system clauses) and
 % when it is compiled and linked in (builtins of count 1 or 2, registered in public):
-% what the compiler writes does not depend on how the library was built. call/1 and
-% the steps catch/2 and throw/1, written by hand, stay builtins in both.
+% what the compiler writes does not depend on how the library was built. call/1, a
+% builtin of the engine in both, stays one.
 '$pVkind'(G, K, C) :-
     '$pred'(G, _, K0, C0, _, _),
     '$pVlibraryKind'(G, K0, C0, K1, C1),
@@ -186,13 +186,9 @@
 
 '$pVlibraryKind'(G, builtin, C, system, 0) :-
     C > 0,
-    \+ '$pVhandStep'(G),
+    G \= call(_),
     !.
 '$pVlibraryKind'(_, K, C, K, C).
-
-'$pVhandStep'(call(_)).
-'$pVhandStep'(catch(_, _)).
-'$pVhandStep'(throw(_)).
 
 % '$pVcontrolGoal'(Goal): a goal that pass 2 compiles in line: =/2, \+/1, the marks and
 % commits of if-thens and the cuts of their conditions ('$Scond', '$Scut', '$ScutOr',

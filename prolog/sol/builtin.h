@@ -6,9 +6,8 @@
 
 extern "C" {
 
-// Registers the library: catch/2 and throw/1 as compiled steps, then the Prolog-written
-// predicates: the library compiled into the program, or (in the program that compiles
-// it) read from the sources built in, as system clauses of public.
+// Registers the library: the library compiled into the program, or (in the program that
+// compiles it) the sources built in, read as system clauses of public.
 void _Pbuiltin(void);
 
 // Gives the compiled library's predicates their code back when a memory image is
@@ -17,10 +16,6 @@ void _Pbuiltin(void);
 void _Pbuiltin_code(void);
 
 }  // extern "C"
-
-// The steps of catch/2 and throw/1, ended by 0: a memory image names them by their
-// place here.
-extern const PF builtin_steps[];
 
 // throw/1 from C: fails into the innermost catch whose tag matches the ball; returns
 // when there is none.

@@ -1403,14 +1403,30 @@ static PF debug_clauses(Q *p, proprec *proc) {
   return try_clause(p, p->frame);
 }
 
-// Compiled code shows its call port only; its own choice point offers no r or f, but
-// one carried out on an ancestor is followed (0 otherwise).
+// The library compiled into the program is traced as the system's predicates are:
+// its debugger frame stays over the compiled call, whose return reaches the exit port
+// through ret, and its choice point, which offers no clause, the fail port. A redo at
+// its exit is refused, as for every builtin.
+static PF debug_library(Q *p, proprec *proc, CELL *f) {
+  choice_alt(p->bf) = 0;
+  unsigned n = proc->arity;
+  p->lstack -= n;
+  for (unsigned i = 0; i < n; ++i) p->lstack[i] = frame_args(f)[i];
+  p->next = p->ret;
+  p->lastcall = 0;
+  CELL *cf = _cPXcall(p, f, n, prop_module(proc));
+  return next_step(reinterpret_cast<PF>(proc->value)(p, cf));
+}
+
+// Compiled code of a module shows its call port only; its own choice point offers no r
+// or f, but one carried out on an ancestor is followed (0 otherwise).
 static PF debug_compiled(Q *p, proprec *proc) {
-  Denter(p, proc);
+  CELL *f = Denter(p, proc);
   CELL *b = p->bf;
   int r = callport(proc);
   if (r == PORT_RETRY) return call_again(p);
   if (r == PORT_FAIL) return p->bp;
+  if (prop_module(proc) == 0 && _Ppredtype(p->goal) == 3) return debug_library(p, proc, f);
   Dexit(p, b);
   return nullptr;
 }

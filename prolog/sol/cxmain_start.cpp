@@ -182,6 +182,7 @@ std::string _Ppheap_problem(const StartSizes &o) {
 
 void _Ppbootload() {
   CELL *top = P.gstack;
+  _Pmhspill(true);
   for (;;) {
     _Pierr = 0;
     parse_pair *read = _Poparse(_Piget0, 4);
@@ -192,6 +193,7 @@ void _Ppbootload() {
     if (!_Pbg_build(read->term, nullptr, K_SYSTEM, -1)) booterror("Boot2 at ", _Pinfcb->line);
   }
   _Piseen();
+  _Pmhspill(false);
   // repeat/0 is a fact whose clause links to itself: it succeeds on every backtrack.
   proprec *repeat = _Pmprocof(_Pmfindas("repeat"), 0, 0);
   if (!repeat || prop_kind(repeat) != K_SYSTEM) booterror("bad prolog.boot\n", 0);

@@ -121,13 +121,13 @@ static CELL *first_fit(CELL units) {
   return nullptr;
 }
 
-// True while start-up loads the built-in library (_Pmhspill): a request the heap cannot
-// meet then takes C memory and is counted, so that start-up finishes and can tell how
-// much heap it needs.
-static bool library_spill = false;
+// True while start-up loads the boot file and the library (_Pmhspill): a request the
+// heap cannot meet then takes C memory and is counted, so that start-up finishes and
+// can tell how much heap it needs.
+static bool startup_spill = false;
 static long spilled_cells = 0;
 
-void _Pmhspill(bool on) { library_spill = on; }
+void _Pmhspill(bool on) { startup_spill = on; }
 long _Pmhspilled() { return spilled_cells; }
 
 CELL *_Pmhalloc(long n) {
@@ -141,7 +141,7 @@ CELL *_Pmhalloc(long n) {
     _Pimess("\nHeap GC\n");
     _Pbgcollect();
   }
-  if (library_spill) {
+  if (startup_spill) {
     CELL *b = static_cast<CELL *>(calloc(units, HEAP_UNIT_CELLS * sizeof(CELL)));
     if (!b) _Puabend("Heap exhausted.");
     ++foreign_blocks;

@@ -80,8 +80,8 @@ inline void _Pmgreserve(long n) {
 inline void _Pmgrelease() { --_Pmghold; }
 
 // While on, heap requests that the heap cannot meet are served from C memory without an
-// abort: start-up turns it on while it loads the built-in library, the compiler while it
-// reads its own sources. _Pmhspilled counts the cells so served.
+// abort: start-up turns it on while it loads the boot file and the built-in library.
+// _Pmhspilled counts the cells so served.
 void _Pmhspill(bool on);
 long _Pmhspilled();
 

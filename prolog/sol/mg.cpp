@@ -368,10 +368,11 @@ int _0sgc() {
 //     followed by bytes of data: a chunk holds at most CHUNK_WORDS cells up to the last
 //     nonzero one of its window, and the zero cells from there to next are not written;
 //   the code fixups {cell offset from heapbase, code index}: a property whose value is a
-//     builtin, an evaluable function or a step of the built-in library holds 0 in the
+//     builtin, an evaluable function or a step of the predefined table holds 0 in the
 //     image and gets the function of that index back at restore (code moves from process
-//     to process); code of loaded modules is not in any table and comes back as 0, so
-//     its predicates have no code until the module is loaded again;
+//     to process); the library compiled into the program registers its code again after
+//     the restore (_Pbuiltin_code); code of loaded modules is not in any table and comes
+//     back as 0, so its predicates have no code until the module is loaded again;
 //   the live collection descriptors (addresses in the heap);
 //   the header again, which tells a complete image from a cut one;
 //   a checksum of every byte before it (image_checksum), checked before anything of the
@@ -411,19 +412,10 @@ struct Fixup {
 
 }  // namespace
 
-// The function of a code index: the predefined table's rows, then the library's steps.
-static long builtin_step_count() {
-  long n = 0;
-  while (builtin_steps[n]) ++n;
-  return n;
-}
+// The function of a code index: a row of the predefined table.
+static void *code_of(uint64_t index) { return reinterpret_cast<void *>(atomtbl[index].function); }
 
-static void *code_of(uint64_t index) {
-  if (index < uint64_t(atomtbl_size)) return reinterpret_cast<void *>(atomtbl[index].function);
-  return reinterpret_cast<void *>(builtin_steps[index - uint64_t(atomtbl_size)]);
-}
-
-static uint64_t code_count() { return uint64_t(atomtbl_size + builtin_step_count()); }
+static uint64_t code_count() { return uint64_t(atomtbl_size); }
 
 // The system id's table part: the rows' names, kinds and arguments in order, and the
 // layout of the stored clauses that the heap holds (their blocks and head code).
@@ -438,7 +430,6 @@ static uint64_t table_hash() {
     mix(atomtbl[i].kind);
     mix(uint64_t(atomtbl[i].arg));
   }
-  mix(uint64_t(builtin_step_count()));
   mix(uint64_t(HORN_CELLS));
   mix(uint64_t(sizeof(HeadOp)));
   mix(uint64_t(sizeof(HeadCode)));

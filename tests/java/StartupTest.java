@@ -88,6 +88,11 @@ public class StartupTest {
     Files.copy(boot, withBoot.resolve("prolog.boot"));
     Path badBoot = Files.createTempDirectory("orv-bad");
     Files.writeString(badBoot.resolve("prolog.boot"), "foo(.\n");
+    // A boot file with two thousand facts more than the least heap holds.
+    Path bigBoot = Files.createTempDirectory("orv-big").resolve("prolog.boot");
+    StringBuilder facts = new StringBuilder(Files.readString(boot));
+    for (int i = 0; i < 2000; i++) facts.append("boot_fact(" + i + ", f(a, b, c)).\n");
+    Files.writeString(bigBoot, facts);
     String none = empty.resolve("none").toString();
 
     Object[][] table = {
@@ -103,7 +108,8 @@ public class StartupTest {
         {empty, boot.toString(), none, new String[] {"-code", "jis"}, 1, "", "usage: tavi"},
         {empty, boot.toString(), none, new String[] {"-h", "40K", "-a", "100", "==", "x"}, 0,
          "true false\n", ""},
-        {empty, boot.toString(), none, new String[] {"-h", "5000"}, 1, "",
+        {empty, boot.toString(), none, new String[] {"-h", "5000"}, 0, "true false\n", ""},
+        {empty, bigBoot.toString(), none, new String[] {"-h", "5000"}, 1, "",
          "tavi: -h 5000 is too small: start-up needs a heap of at least"},
     };
     for (Object[] row : table) {

@@ -35,10 +35,16 @@ void throw_ball(CELL *ball) {
 
 // ---- registration ----
 
+void *library_unify_code = nullptr;
+
 #ifdef ORV_LINKED_LIBRARY
 extern "C" void orv_linked_library(void);
 
-static void register_library() { orv_linked_library(); }
+static void register_library() {
+  orv_linked_library();
+  proprec *unify = _Pmprocof(_P_equal, 2, 0);
+  library_unify_code = unify ? unify->value : nullptr;
+}
 
 void _Pbuiltin_code() {
   int module = P.curmod;

@@ -17,6 +17,11 @@ void _Pbuiltin_code(void);
 
 }  // extern "C"
 
+// The code of the compiled library's =/2 (0 while the library is read as text): a call
+// of it unifies its two arguments and does nothing else, which the interpreter does in
+// place.
+extern void *library_unify_code;
+
 // throw/1 from C: fails into the innermost catch whose tag matches the ball; returns
 // when there is none.
 void throw_ball(CELL *ball);

@@ -459,11 +459,12 @@ bool _Pundefined_reported(CELL atom, unsigned arity) {
 
 // ---- goals run in place ----
 
-// 1 when proc is the one clause X = X, with no body: a call of it unifies its two
-// arguments and does nothing else.
+// 1 when proc is the one clause X = X, with no body, or the library's =/2 compiled from
+// it: a call of it unifies its two arguments and does nothing else.
 static bool unifies_its_arguments(const proprec *proc) {
   unsigned kind = prop_kind(proc);
-  if (kind != K_SYSTEM && kind != K_INTERPRETED) return false;
+  if (kind != K_SYSTEM && kind != K_INTERPRETED)
+    return library_unify_code && proc->value == library_unify_code;
   const horn *h = static_cast<const horn *>(proc->value);
   if (!h || h->next || h->goals[0] || !is_functor(*h->head)) return false;
   const CELL *head = h->head;

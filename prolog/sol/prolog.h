@@ -571,7 +571,16 @@ static inline int _cUXrecorded(const Q *p, const CELL *v) {
 /* The module's initialiser, named after the module: registers K and A. The functions
    of a module all declare the same locals and parameters, and the retry step that ends
    the module is named by no other, so unused ones are not reported. */
+/* Under GCC the module's functions are compiled with sibling calls made jumps at any
+   optimisation level, so that a step running the next at once (_cPcall) leaves no C
+   frame behind. */
+#if defined(__GNUC__) && !defined(__clang__)
+#define _cUXsibling_calls _Pragma("GCC optimize(\"optimize-sibling-calls\")")
+#else
+#define _cUXsibling_calls
+#endif
 #define _cUmodule_pragmas                                            \
+  _cUXsibling_calls                                                 \
   _Pragma("GCC diagnostic ignored \"-Wunused-variable\"")           \
   _Pragma("GCC diagnostic ignored \"-Wunused-function\"")           \
   _Pragma("GCC diagnostic ignored \"-Wunused-label\"")              \
@@ -794,11 +803,22 @@ static inline void _cPXenv(Q *p, CELL *cf, long n) {
 #define _cPparm(i, x)                                             \
   ((p->lstack <= p->llimit ? _cPlocalovfl() : (void)0),          \
    _cUXput(p, (CELL)(x), p->lstack + (i)))
+/* A step of the module that a call or a self-recursive last call goes on with is run at
+   once, as the step loop would run it next, and its step returned; every
+   _cPXDIRECT_DEPTH-th goes back to the loop instead. So a chain of such steps that the C
+   compiler does not turn into jumps keeps the C stack within that depth. */
+#define _cPXDIRECT_DEPTH 64
+static unsigned _cPXdirect_count;
+_cUXhot int _cPXdirect(void) { return ++_cPXdirect_count % _cPXDIRECT_DEPTH != 0; }
+#define _cPXgo(F, f)                          \
+  do {                                        \
+    CELL *_cPXframe = (f);                    \
+    if (_cPXdirect()) return (F)(p, _cPXframe); \
+    return (PF)(F);                           \
+  } while (0)
 /* A call of a predicate of the module: a frame over the n pushed arguments, then its
    entry step. */
-#define _cPcall(F, n)                       \
-  _cPXcall(p, cf, (n), (unsigned)_cUmodno); \
-  return (PF)(F)
+#define _cPcall(F, n) _cPXgo(F, _cPXcall(p, cf, (n), (unsigned)_cUmodno))
 /* The clause's last call: the frame of the clause is given up for the callee's when no
    choice point lives on it; otherwise the callee continues with the clause's own
    continuation. A generated disjunction's frame, transparent to cut, is given up too:
@@ -830,7 +850,7 @@ static inline CELL *_cPXtro(Q *p, CELL *cf, long n) {
 #define _cPtroenv(n) (cf = _cPXtro(p, cf, (n)))
 /* The jump back to the predicate's entry step over the reused frame, from a retry or
    continuation step; the entry step itself writes "goto L0". */
-#define _cPtrocall(F) return (PF)(F)
+#define _cPtrocall(F) _cPXgo(F, p->frame)
 /* A frame slot as the left side of an assignment: given the address of a term, the slot
    refers to it. */
 typedef CELL *_cUslotref __attribute__((may_alias));
@@ -918,7 +938,7 @@ _cUXhot int _cUXconstant(Q *p, CELL *a, CELL c) {
 /* A fresh variable, which nothing refers to yet, takes a bound term in line: the cell
    for it, the binding trailed as the runtime trails a frame's cells under a compiled
    choice point; an unbound term goes to the runtime. */
-static inline int _cUXfresh(Q *p, CELL *a, CELL *b) {
+_cUXhot int _cUXfresh(Q *p, CELL *a, CELL *b) {
   CELL *t = _cUXd(b);
   if (*t == T_VAR) return _cUXmatch(p, a, b);
   *a = _cUXcell(t);

@@ -651,6 +651,19 @@ static inline CELL *_cPXkey(CELL *s) {
    at n (an atom or a header cell) and arity a. */
 #define _cPkeyc(d, n) (*(d) == *(const CELL *)(n))
 #define _cPkeyf(d, n, a) _cUXisfunctor((d), (const CELL *)(n), (a))
+/* In the retry step of a clause whose first head argument is the atom or small integer
+   at n (a structure of the name at n and arity a): a first argument of another key
+   cannot match the head, and the next clause's retry step L runs at once instead. */
+#define _cPskipc(n, L)                               \
+  {                                                  \
+    CELL *_cPXk = _cPXkey(cf + 4);                   \
+    if (_cPXk && !_cPkeyc(_cPXk, n)) return L(p, cf); \
+  }
+#define _cPskipf(n, a, L)                               \
+  {                                                     \
+    CELL *_cPXk = _cPXkey(cf + 4);                      \
+    if (_cPXk && !_cPkeyf(_cPXk, n, a)) return L(p, cf); \
+  }
 /* The number of the case of the atom or small integer at d in the sorted table of n
    keys at t, each followed by its case's number; n when it is none of them. */
 static inline intptr_t _cPXkeyt(const CELL *d, CELL *const *t, intptr_t n) {

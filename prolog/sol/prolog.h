@@ -517,6 +517,29 @@ static inline int _cUXiscompound(CELL *cell, const CELL *n, long a) {
 /* Argument i of the compound the cell holds. */
 static inline CELL *_cUXarg(CELL *cell, long i) { return _cUXd(cell) + 1 + i; }
 
+/* A call's frame on the local stack: a header cell, the parent frame, the continuation
+   and the caller's code pointer, then the argument slots. The header keeps the argument
+   count in bits 21-31, the module number in bits 8-18, the module the frame passes on
+   from bit 32, and the frame's kind in the low byte. */
+#define _cPXFRAME_WORDS 4
+#define _cPXFRAME_ARGC_SHIFT 21
+#define _cPXFRAME_MODULE_SHIFT 8
+#define _cPXFRAME_INHERITED_SHIFT 32
+#define _cPXFRAME_FIELD_MASK 0x7FF
+#define _cPXFRAME_COMPILED 0x31
+/* The header of a frame of n arguments, of the module and kind given, that passes on
+   the module passed. */
+static inline CELL _cPXframe_header(unsigned n, unsigned module, unsigned passed,
+                                    unsigned kind) {
+  return ((CELL)n << _cPXFRAME_ARGC_SHIFT) |
+         ((CELL)(module & _cPXFRAME_FIELD_MASK) << _cPXFRAME_MODULE_SHIFT) |
+         ((CELL)(passed & _cPXFRAME_FIELD_MASK) << _cPXFRAME_INHERITED_SHIFT) | kind;
+}
+/* The module that the frame f passes on: its own, or its parent's when that is 0. */
+static inline unsigned _cPXframe_passed(const CELL *f) {
+  return (unsigned)((f[0] >> _cPXFRAME_INHERITED_SHIFT) & _cPXFRAME_FIELD_MASK);
+}
+
 /* A choice point pushed on the global stack: the previous one, the frame, the trail mark,
    the retry step and the alternative (the interpreter's next clause, else unbound). */
 #define _cPXCHOICE_WORDS 5
@@ -780,9 +803,10 @@ static inline PF _cUXtablast(Q *p, CELL *cf, CELL **const *t, PFV step) {
    stack's limit first; and given back. */
 void _cPlocalovfl(void);
 static inline void _cPXenv(Q *p, CELL *cf, long n) {
-  if (cf - n <= p->llimit) _cPlocalovfl();
-  p->lstack = cf - n;
-  for (long i = 0; i < n; ++i) p->lstack[i] = T_VAR;
+  CELL *locals = cf - n;
+  if (locals <= p->llimit) _cPlocalovfl();
+  p->lstack = locals;
+  for (long i = 0; i < n; ++i) locals[i] = T_VAR;
 }
 #define _cPenv(n) _cPXenv(p, cf, (n))
 #define _cPpopenv() (p->lstack = cf)
@@ -829,9 +853,24 @@ _cUXhot int _cPXdirect(void) { return ++_cPXdirect_count % _cPXDIRECT_DEPTH != 0
     if (_cPXdirect()) return (F)(p, _cPXframe); \
     return (PF)(F);                           \
   } while (0)
+/* The runtime's _cPXcall in line when the call is no last call: a compiled frame over
+   the n pushed arguments becomes the frame, its parent the caller's, its continuation
+   the next step. */
+_cUXhot CELL *_cPXpush(Q *p, CELL *cf, unsigned n, unsigned module) {
+  if (p->lastcall == 1) return _cPXcall(p, cf, n, module);
+  CELL *parent = p->frame, *f = p->lstack -= _cPXFRAME_WORDS;
+  unsigned passed = module ? module : _cPXframe_passed(parent);
+  f[0] = _cPXframe_header(n, module, passed, _cPXFRAME_COMPILED);
+  f[1] = (CELL)parent;
+  f[2] = (CELL)p->next;
+  f[3] = (CELL)p->codep;
+  p->frame = f;
+  if (f <= p->llimit) _cPlocalovfl();
+  return f;
+}
 /* A call of a predicate of the module: a frame over the n pushed arguments, then its
    entry step. */
-#define _cPcall(F, n) _cPXgo(F, _cPXcall(p, cf, (n), (unsigned)_cUmodno))
+#define _cPcall(F, n) _cPXgo(F, _cPXpush(p, cf, (n), (unsigned)_cUmodno))
 /* The clause's last call: the frame of the clause is given up for the callee's when no
    choice point lives on it; otherwise the callee continues with the clause's own
    continuation. A generated disjunction's frame, transparent to cut, is given up too:

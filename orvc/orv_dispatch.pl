@@ -285,6 +285,33 @@
     setval('$pMdneckDone', yes).
 '$pMdneck'(_).
 
+% '$pMdskip'(Head, I, L): in the retry step of clause I, which is not the last and has a
+% choice point, a first argument whose key differs from that of the clause's first head
+% argument goes on at once with the next clause's retry step L, the head unmatched.
+'$pMdskip'(H, I, L) :-
+    L \== -1,
+    \+ '$pVheadDet',
+    functor(H, N, A),
+    A >= 1,
+    functor(T, N, A),
+    clause(T, _, I),
+    arg(1, T, X),
+    '$pMdkey'(X, K),
+    K \== any,
+    !,
+    '$pMdskipTest'(K, L),
+    write(';'),
+    nl.
+'$pMdskip'(_, _, _).
+
+'$pMdskipTest'(c(X), L) :-
+    '$p2quote'(X, Q),
+    pWcexpr('_cPskipc'('$Name'(Q), '$Lab'(L))).
+'$pMdskipTest'(f(N, A), L) :-
+    functor(S, N, A),
+    '$p2quote'(S, Q),
+    pWcexpr('_cPskipf'('$Name'(Q), '$Const'(A), '$Lab'(L))).
+
 % '$pMddirect'(N): in the retry step qN of the last clause, which a case may run alone,
 % the rest of the clause becomes the step dN, which that case calls without a choice
 % point; the header declares it ('$pMddecls').

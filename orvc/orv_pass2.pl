@@ -648,7 +648,7 @@ pWclose :-
     setval('$p2Pnv', NV),
     setval('$p2Ptype', inhead),
     '$p2lastFlag'(Count, H, Last),
-    '$p2clauseEntry'(C, NV),
+    '$p2clauseEntry'(C, H, NV),
     '$p2clauseCut'(Count),
     '$p2headGoals'(H, HG),
     '$p2commitKind'(B),
@@ -675,17 +675,19 @@ pWclose :-
     !.
 '$p2lastFlag'(_, _, no).
 
-% '$p2clauseEntry'(I, Locals): the start of clause I: the first runs in the entry, a
-% later one begins its retry step; then its locals are made.
-'$p2clauseEntry'(1, NV) :-
+% '$p2clauseEntry'(I, Head, Locals): the start of clause I of Head's predicate: the
+% first runs in the entry, a later one begins its retry step, which passes over the
+% clause when the first argument cannot match; then its locals are made.
+'$p2clauseEntry'(1, _, NV) :-
     !,
     '$pMpenv'(NV).
-'$p2clauseEntry'(_, NV) :-
+'$p2clauseEntry'(I, H, NV) :-
     !,
     X is '$p2Pfcount' + 1,
     setval('$p2Pfcount', X),
     '$p2cutRef'(L),
     '$pMpredoFunc'(X, L),
+    '$pMdskip'(H, I, L),
     '$pMddirect'(X),
     '$pMpenv'(NV).
 

@@ -14,27 +14,32 @@ struct proprec;
 // the arguments. The variables of an interpreted clause lie just below its frame:
 // variable k is at frame - (k + 1) cells, which a frame-variable cell names by the
 // byte offset 8k (the cell at frame - offset - 8 bytes).
-enum FrameTag : unsigned { FRAME_COMPILED = 0x31, FRAME_INTERP = 0x2D, FRAME_DEBUG = 0x35 };
+enum FrameTag : unsigned {
+  FRAME_COMPILED = _cPXFRAME_COMPILED,
+  FRAME_INTERP = 0x2D,
+  FRAME_DEBUG = 0x35
+};
 constexpr CELL FRAME_CUT_TRANSPARENT = 0x00100000;  // a cut skips this frame
 constexpr CELL FRAME_RETURN = 0x00080000;           // $syreturn returns to this frame
-constexpr int FRAME_WORDS = 4;
+constexpr int FRAME_WORDS = _cPXFRAME_WORDS;
 constexpr unsigned MAX_FRAME_ARGS = 2047;
-// The header keeps the argument count in bits 21-31 and the module number in bits 8-18;
-// module numbers run from 0 to MODULE_LIMIT - 1.
-constexpr unsigned FRAME_ARGC_MASK = 0x7FF;
-constexpr unsigned FRAME_MODULE_MASK = 0x7FF;
+// The header's layout is prolog.h's, which generated code pushes frames by; module
+// numbers run from 0 to MODULE_LIMIT - 1.
+constexpr unsigned FRAME_ARGC_MASK = _cPXFRAME_FIELD_MASK;
+constexpr unsigned FRAME_MODULE_MASK = _cPXFRAME_FIELD_MASK;
 constexpr unsigned MODULE_LIMIT = FRAME_MODULE_MASK;
 
 // The accessors are forced in line: the interpreter's call path is one large function,
 // past the size at which the compiler still inlines them of its own accord.
 constexpr CELL make_frame_header(unsigned argc, unsigned module, unsigned tag) {
-  return (CELL(argc) << 21) | (CELL(module & FRAME_MODULE_MASK) << 8) | tag;
+  return (CELL(argc) << _cPXFRAME_ARGC_SHIFT) |
+         (CELL(module & FRAME_MODULE_MASK) << _cPXFRAME_MODULE_SHIFT) | tag;
 }
 [[gnu::always_inline]] inline unsigned frame_argc(const CELL *f) {
-  return unsigned((f[0] >> 21) & FRAME_ARGC_MASK);
+  return unsigned((f[0] >> _cPXFRAME_ARGC_SHIFT) & FRAME_ARGC_MASK);
 }
 [[gnu::always_inline]] inline unsigned frame_module(const CELL *f) {
-  return unsigned((f[0] >> 8) & FRAME_MODULE_MASK);
+  return unsigned((f[0] >> _cPXFRAME_MODULE_SHIFT) & FRAME_MODULE_MASK);
 }
 [[gnu::always_inline]] inline unsigned frame_tag(const CELL *f) { return unsigned(f[0] & 0xFF); }
 [[gnu::always_inline]] inline CELL *&frame_parent(CELL *f) {
@@ -44,10 +49,8 @@ constexpr CELL make_frame_header(unsigned argc, unsigned module, unsigned tag) {
 // The module a frame passes on to the system predicates it calls: its own module, or,
 // when that is 0, what its parent passes on (the root passes on its own). Cells are
 // 64-bit, so the header's upper half keeps it and no call walks the frame chain for it.
-constexpr int FRAME_INHERITED_SHIFT = 32;
-inline unsigned frame_inherited_module(const CELL *f) {
-  return unsigned((f[0] >> FRAME_INHERITED_SHIFT) & FRAME_MODULE_MASK);
-}
+constexpr int FRAME_INHERITED_SHIFT = _cPXFRAME_INHERITED_SHIFT;
+inline unsigned frame_inherited_module(const CELL *f) { return _cPXframe_passed(f); }
 // Sets the frame's module and what it passes on; the parent link must be set.
 inline void set_frame_module(CELL *f, unsigned module) {
   unsigned passed = module != 0 || frame_parent(f) == f ? module

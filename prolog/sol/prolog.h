@@ -517,6 +517,29 @@ static inline int _cUXiscompound(CELL *cell, const CELL *n, long a) {
 /* Argument i of the compound the cell holds. */
 static inline CELL *_cUXarg(CELL *cell, long i) { return _cUXd(cell) + 1 + i; }
 
+/* A call's frame on the local stack: a header cell, the parent frame, the continuation
+   and the caller's code pointer, then the argument slots. The header keeps the argument
+   count in bits 21-31, the module number in bits 8-18, the module the frame passes on
+   from bit 32, and the frame's kind in the low byte. */
+#define _cPXFRAME_WORDS 4
+#define _cPXFRAME_ARGC_SHIFT 21
+#define _cPXFRAME_MODULE_SHIFT 8
+#define _cPXFRAME_INHERITED_SHIFT 32
+#define _cPXFRAME_FIELD_MASK 0x7FF
+#define _cPXFRAME_COMPILED 0x31
+/* The header of a frame of n arguments, of the module and kind given, that passes on
+   the module passed. */
+static inline CELL _cPXframe_header(unsigned n, unsigned module, unsigned passed,
+                                    unsigned kind) {
+  return ((CELL)n << _cPXFRAME_ARGC_SHIFT) |
+         ((CELL)(module & _cPXFRAME_FIELD_MASK) << _cPXFRAME_MODULE_SHIFT) |
+         ((CELL)(passed & _cPXFRAME_FIELD_MASK) << _cPXFRAME_INHERITED_SHIFT) | kind;
+}
+/* The module that the frame f passes on: its own, or its parent's when that is 0. */
+static inline unsigned _cPXframe_passed(const CELL *f) {
+  return (unsigned)((f[0] >> _cPXFRAME_INHERITED_SHIFT) & _cPXFRAME_FIELD_MASK);
+}
+
 /* A choice point pushed on the global stack: the previous one, the frame, the trail mark,
    the retry step and the alternative (the interpreter's next clause, else unbound). */
 #define _cPXCHOICE_WORDS 5
@@ -571,7 +594,16 @@ static inline int _cUXrecorded(const Q *p, const CELL *v) {
 /* The module's initialiser, named after the module: registers K and A. The functions
    of a module all declare the same locals and parameters, and the retry step that ends
    the module is named by no other, so unused ones are not reported. */
+/* Under GCC the module's functions are compiled with sibling calls made jumps at any
+   optimisation level, so that a step running the next at once (_cPcall) leaves no C
+   frame behind. */
+#if defined(__GNUC__) && !defined(__clang__)
+#define _cUXsibling_calls _Pragma("GCC optimize(\"optimize-sibling-calls\")")
+#else
+#define _cUXsibling_calls
+#endif
 #define _cUmodule_pragmas                                            \
+  _cUXsibling_calls                                                 \
   _Pragma("GCC diagnostic ignored \"-Wunused-variable\"")           \
   _Pragma("GCC diagnostic ignored \"-Wunused-function\"")           \
   _Pragma("GCC diagnostic ignored \"-Wunused-label\"")              \
@@ -642,6 +674,19 @@ static inline CELL *_cPXkey(CELL *s) {
    at n (an atom or a header cell) and arity a. */
 #define _cPkeyc(d, n) (*(d) == *(const CELL *)(n))
 #define _cPkeyf(d, n, a) _cUXisfunctor((d), (const CELL *)(n), (a))
+/* In the retry step of a clause whose first head argument is the atom or small integer
+   at n (a structure of the name at n and arity a): a first argument of another key
+   cannot match the head, and the next clause's retry step L runs at once instead. */
+#define _cPskipc(n, L)                               \
+  {                                                  \
+    CELL *_cPXk = _cPXkey(cf + 4);                   \
+    if (_cPXk && !_cPkeyc(_cPXk, n)) return L(p, cf); \
+  }
+#define _cPskipf(n, a, L)                               \
+  {                                                     \
+    CELL *_cPXk = _cPXkey(cf + 4);                      \
+    if (_cPXk && !_cPkeyf(_cPXk, n, a)) return L(p, cf); \
+  }
 /* The number of the case of the atom or small integer at d in the sorted table of n
    keys at t, each followed by its case's number; n when it is none of them. */
 static inline intptr_t _cPXkeyt(const CELL *d, CELL *const *t, intptr_t n) {
@@ -758,9 +803,10 @@ static inline PF _cUXtablast(Q *p, CELL *cf, CELL **const *t, PFV step) {
    stack's limit first; and given back. */
 void _cPlocalovfl(void);
 static inline void _cPXenv(Q *p, CELL *cf, long n) {
-  if (cf - n <= p->llimit) _cPlocalovfl();
-  p->lstack = cf - n;
-  for (long i = 0; i < n; ++i) p->lstack[i] = T_VAR;
+  CELL *locals = cf - n;
+  if (locals <= p->llimit) _cPlocalovfl();
+  p->lstack = locals;
+  for (long i = 0; i < n; ++i) locals[i] = T_VAR;
 }
 #define _cPenv(n) _cPXenv(p, cf, (n))
 #define _cPpopenv() (p->lstack = cf)
@@ -794,11 +840,37 @@ static inline void _cPXenv(Q *p, CELL *cf, long n) {
 #define _cPparm(i, x)                                             \
   ((p->lstack <= p->llimit ? _cPlocalovfl() : (void)0),          \
    _cUXput(p, (CELL)(x), p->lstack + (i)))
+/* A step of the module that a call or a self-recursive last call goes on with is run at
+   once, as the step loop would run it next, and its step returned; every
+   _cPXDIRECT_DEPTH-th goes back to the loop instead. So a chain of such steps that the C
+   compiler does not turn into jumps keeps the C stack within that depth. */
+#define _cPXDIRECT_DEPTH 64
+static unsigned _cPXdirect_count;
+_cUXhot int _cPXdirect(void) { return ++_cPXdirect_count % _cPXDIRECT_DEPTH != 0; }
+#define _cPXgo(F, f)                          \
+  do {                                        \
+    CELL *_cPXframe = (f);                    \
+    if (_cPXdirect()) return (F)(p, _cPXframe); \
+    return (PF)(F);                           \
+  } while (0)
+/* The runtime's _cPXcall in line when the call is no last call: a compiled frame over
+   the n pushed arguments becomes the frame, its parent the caller's, its continuation
+   the next step. */
+_cUXhot CELL *_cPXpush(Q *p, CELL *cf, unsigned n, unsigned module) {
+  if (p->lastcall == 1) return _cPXcall(p, cf, n, module);
+  CELL *parent = p->frame, *f = p->lstack -= _cPXFRAME_WORDS;
+  unsigned passed = module ? module : _cPXframe_passed(parent);
+  f[0] = _cPXframe_header(n, module, passed, _cPXFRAME_COMPILED);
+  f[1] = (CELL)parent;
+  f[2] = (CELL)p->next;
+  f[3] = (CELL)p->codep;
+  p->frame = f;
+  if (f <= p->llimit) _cPlocalovfl();
+  return f;
+}
 /* A call of a predicate of the module: a frame over the n pushed arguments, then its
    entry step. */
-#define _cPcall(F, n)                       \
-  _cPXcall(p, cf, (n), (unsigned)_cUmodno); \
-  return (PF)(F)
+#define _cPcall(F, n) _cPXgo(F, _cPXpush(p, cf, (n), (unsigned)_cUmodno))
 /* The clause's last call: the frame of the clause is given up for the callee's when no
    choice point lives on it; otherwise the callee continues with the clause's own
    continuation. A generated disjunction's frame, transparent to cut, is given up too:
@@ -830,7 +902,7 @@ static inline CELL *_cPXtro(Q *p, CELL *cf, long n) {
 #define _cPtroenv(n) (cf = _cPXtro(p, cf, (n)))
 /* The jump back to the predicate's entry step over the reused frame, from a retry or
    continuation step; the entry step itself writes "goto L0". */
-#define _cPtrocall(F) return (PF)(F)
+#define _cPtrocall(F) _cPXgo(F, p->frame)
 /* A frame slot as the left side of an assignment: given the address of a term, the slot
    refers to it. */
 typedef CELL *_cUslotref __attribute__((may_alias));
@@ -918,7 +990,7 @@ _cUXhot int _cUXconstant(Q *p, CELL *a, CELL c) {
 /* A fresh variable, which nothing refers to yet, takes a bound term in line: the cell
    for it, the binding trailed as the runtime trails a frame's cells under a compiled
    choice point; an unbound term goes to the runtime. */
-static inline int _cUXfresh(Q *p, CELL *a, CELL *b) {
+_cUXhot int _cUXfresh(Q *p, CELL *a, CELL *b) {
   CELL *t = _cUXd(b);
   if (*t == T_VAR) return _cUXmatch(p, a, b);
   *a = _cUXcell(t);

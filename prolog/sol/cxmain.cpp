@@ -595,13 +595,37 @@ static const CELL *argument_value(Q *p, CELL *g, unsigned i) {
   return tag_of(*a) == T_FRAMEVAR ? deref(framevar_cell(p->frame, *a)) : a;
 }
 
+// functor(T, N, A) of the stored goal g, for an unbound T, an atom N and a small
+// integer A above 0, run in place: the compound is made on the global stack after the
+// argument slots' fresh variables, where the builtin's call makes it, and T is bound to
+// it. 0 for any other goal, or when the global stack is short of room (it is called).
+static PF build_in_place(Q *p, CELL *g) {
+  const CELL *t = argument_value(p, g, 0);
+  const CELL *name = argument_value(p, g, 1);
+  const CELL *arity = argument_value(p, g, 2);
+  if ((*t != T_VAR && tag_of(*t) != T_SKELVAR) || tag_of(*name) != T_ATOM ||
+      tag_of(*arity) != T_INT || payload(*arity) < 1 || payload(*arity) > intptr_t(max_arity))
+    return nullptr;
+  unsigned n = unsigned(payload(*arity));
+  // Room for the compound and for the fresh variable of an anonymous T.
+  if (p->gstack - (long(n) + 3) <= p->trail) return nullptr;
+  CELL *a[3];
+  if (!in_place_arguments(p, g, 3, a)) return nullptr;
+  p->gstack -= long(n) + 2;
+  fill_new_compound(p->gstack, atom_of(*name), n);
+  bind(a[0], ref_to(p->gstack));
+  p->status = STATUS_SUCCESS;
+  return p->cp;
+}
+
 // The stored goal g, functor(T, N, A), run in place when functor/3 is the builtin and T
-// is decomposable: the next step, or 0 when it is called as usual.
+// is decomposable, or T is unbound and the goal builds (build_in_place): the next step,
+// or 0 when it is called as usual.
 static PF functor_goal(Q *p, CELL *g) {
   if (!is_builtin(resolve(atom_of(*g), 3, frame_module(p->frame)),
                   reinterpret_cast<void *>(_3functor)))
     return nullptr;
-  if (!decomposable(argument_value(p, g, 0))) return nullptr;
+  if (!decomposable(argument_value(p, g, 0))) return build_in_place(p, g);
   CELL *a[3];
   if (!in_place_arguments(p, g, 3, a)) return nullptr;
   bool compound = is_functor(*a[0]);
@@ -659,7 +683,7 @@ static const CELL *stored_goal(CELL *const *at) {
 // The stored term atomic(X) of the library's clause compound(X) :- nonvar(X), \+ atomic(X)
 // when proc is that procedure and each name in it stands for the builtin or construct
 // it stands for in the library, as a call of proc from frame f resolves them; else 0.
-static const CELL *library_compound(const proprec *proc, CELL *f) {
+static const CELL *library_compound_anew(const proprec *proc, CELL *f) {
   static CELL names[3];
   if (!names[0]) {
     names[0] = _Pmfindas("nonvar");
@@ -691,6 +715,23 @@ static const CELL *library_compound(const proprec *proc, CELL *f) {
       !is_builtin(resolve(names[2], 1, passed), reinterpret_cast<void *>(_1atomic)))
     return nullptr;
   return negated;
+}
+
+// library_compound_anew, kept for the last procedure and calling module while no
+// procedure and no clause chain has changed.
+static const CELL *library_compound(const proprec *proc, CELL *f) {
+  struct Known {
+    const proprec *proc;
+    uint64_t generation, chains, rest;
+    const CELL *negated;
+  };
+  static Known known;
+  uint64_t rest = (uint64_t(frame_inherited_module(f)) << 16) | uint16_t(P.curmod);
+  if (known.proc != proc || known.generation != proc_generation ||
+      known.chains != clause_chain_generation || known.rest != rest) [[unlikely]]
+    known = Known{proc, proc_generation, clause_chain_generation, rest,
+                  library_compound_anew(proc, f)};
+  return known.negated;
 }
 
 // The library's compound/1 on the term x, whose clause's term atomic(X) is negated, run

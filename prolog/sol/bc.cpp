@@ -25,13 +25,17 @@ static int fail() {
   return 0;
 }
 
-// A compound of name atom and arity fresh variables; the result refers to its header.
-static CELL new_compound(CELL atom, unsigned arity) {
+void fill_new_compound(CELL *t, CELL atom, unsigned arity) {
   CELL size = CELL(arity) + 2;
-  CELL *t = _Pmgfalloc(long(size));
   t[0] = make_functor(atom);
   t[1] = make_arity_word(arity, size > 0xFFFF ? 0 : unsigned(size));
   for (CELL i = 2; i < size; ++i) t[i] = T_VAR;
+}
+
+// A compound of name atom and arity fresh variables; the result refers to its header.
+static CELL new_compound(CELL atom, unsigned arity) {
+  CELL *t = _Pmgfalloc(long(arity) + 2);
+  fill_new_compound(t, atom, arity);
   return ref_to(t);
 }
 

@@ -13,6 +13,10 @@ int _1_halt(CELL *status);
 
 }  // extern "C"
 
+// Fills the block t of arity + 2 cells with the compound of name atom and arity fresh
+// variables, as functor/3 builds it.
+void fill_new_compound(CELL *t, CELL atom, unsigned arity);
+
 // The value of an argument that is evaluated as an integer expression: an expression
 // whose value is not in the integer form raises (2, 0). After an error it returns false
 // and *raised holds the foreign handler's result.

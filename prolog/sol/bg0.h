@@ -54,7 +54,7 @@ enum BodyOpCode : uint32_t {
 // The type tests of BOP_TEST by their names, in the order of their numbers.
 constexpr const char *TYPE_TESTS[] = {"var",     "nonvar", "atom",   "atomic",
                                       "integer", "float",  "number", "compound"};
-// compound/1 is a library clause, not a builtin: it runs in place only as that clause.
+// compound/1 is the library's, not a builtin: it runs in place only as the library's.
 constexpr unsigned TEST_COMPOUND = 7;
 
 // last: no goal follows in the clause; test: the type test of a BOP_TEST.

@@ -35,15 +35,20 @@ void throw_ball(CELL *ball) {
 
 // ---- registration ----
 
-void *library_unify_code = nullptr;
+void *library_unify_code = nullptr, *library_compound_code = nullptr;
 
 #ifdef ORV_LINKED_LIBRARY
 extern "C" void orv_linked_library(void);
 
+static void *library_code(const char *name, unsigned arity) {
+  proprec *r = _Pmprocof(_Pmfindas(name), arity, 0);
+  return r ? r->value : nullptr;
+}
+
 static void register_library() {
   orv_linked_library();
-  proprec *unify = _Pmprocof(_P_equal, 2, 0);
-  library_unify_code = unify ? unify->value : nullptr;
+  library_unify_code = library_code("=", 2);
+  library_compound_code = library_code("compound", 1);
 }
 
 void _Pbuiltin_code() {

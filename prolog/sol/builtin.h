@@ -17,10 +17,10 @@ void _Pbuiltin_code(void);
 
 }  // extern "C"
 
-// The code of the compiled library's =/2 (0 while the library is read as text): a call
-// of it unifies its two arguments and does nothing else, which the interpreter does in
-// place.
-extern void *library_unify_code;
+// The code of the compiled library's =/2 and compound/1 (0 while the library is read as
+// text): a call of =/2 unifies its two arguments, one of compound/1 tests its argument,
+// and neither does anything else, so the interpreter runs them in place.
+extern void *library_unify_code, *library_compound_code;
 
 // throw/1 from C: fails into the innermost catch whose tag matches the ball; returns
 // when there is none.

@@ -674,99 +674,29 @@ static PF arg_goal(Q *p, CELL *g) {
   return in_place_result(p, unify_with_argument(a[2], x));
 }
 
-static bool system_construct(CELL atom, unsigned n, unsigned m);
+// compound/1 of the compiled library, nonvar(X), \+ atomic(X): its code tests and
+// leaves nothing on the stacks.
+static int library_compound(CELL *x) { return _1nonvar(x) && !_1atomic(x); }
 
-// The goal term of the entry at of a stored clause's goal vector.
-static const CELL *stored_goal(CELL *const *at) {
-  return ref_target(body_op(reinterpret_cast<const CELL *>(at))->goal_ref);
-}
-
-// The stored term atomic(X) of the library's clause compound(X) :- nonvar(X), \+ atomic(X)
-// when proc is that procedure and each name in it stands for the builtin or construct
-// it stands for in the library, as a call of proc from frame f resolves them; else 0.
-static const CELL *library_compound_anew(const proprec *proc, CELL *f) {
-  static CELL names[3];
-  if (!names[0]) {
-    names[0] = _Pmfindas("nonvar");
-    names[1] = _Pmfindas("\\+");
-    names[2] = _Pmfindas("atomic");
-  }
-  if (!proc || prop_kind(proc) != K_SYSTEM) return nullptr;
-  const horn *h = static_cast<const horn *>(proc->value);
-  if (!h || h->next || is_retracted(h) || !h->goals[0] || !h->goals[1] || h->goals[2])
-    return nullptr;
-  const CELL *head = h->head;
-  if (!is_functor(*head) || arity_of_word(head[1]) != 1 || tag_of(head[2]) != T_FRAMEVAR)
-    return nullptr;
-  const CELL *test = stored_goal(&h->goals[0]);
-  const CELL *negation = stored_goal(&h->goals[1]);
-  if (*test != make_functor(names[0]) || arity_of_word(test[1]) != 1 || test[2] != head[2] ||
-      *negation != make_functor(names[1]) || arity_of_word(negation[1]) != 1)
-    return nullptr;
-  const CELL *negated = deref(const_cast<CELL *>(negation + 2));
-  if (*negated != make_functor(names[2]) || arity_of_word(negated[1]) != 1 ||
-      negated[2] != head[2])
-    return nullptr;
-  // The clause runs in proc's module; the negation's call, in the one its frame passes on.
-  unsigned m = prop_module(proc);
-  unsigned passed = m != 0 ? m : frame_inherited_module(f);
-  if (!is_builtin(resolve(names[0], 1, m), reinterpret_cast<void *>(_1nonvar)) ||
-      !system_construct(names[1], 1, m) ||
-      !is_builtin(resolve(_P_call, 1, passed), reinterpret_cast<void *>(_1call)) ||
-      !is_builtin(resolve(names[2], 1, passed), reinterpret_cast<void *>(_1atomic)))
-    return nullptr;
-  return negated;
-}
-
-// library_compound_anew, kept for the last procedure and calling module while no
-// procedure and no clause chain has changed.
-static const CELL *library_compound(const proprec *proc, CELL *f) {
-  struct Known {
-    const proprec *proc;
-    uint64_t generation, chains, rest;
-    const CELL *negated;
-  };
-  static Known known;
-  uint64_t rest = (uint64_t(frame_inherited_module(f)) << 16) | uint16_t(P.curmod);
-  if (known.proc != proc || known.generation != proc_generation ||
-      known.chains != clause_chain_generation || known.rest != rest) [[unlikely]]
-    known = Known{proc, proc_generation, clause_chain_generation, rest,
-                  library_compound_anew(proc, f)};
-  return known.negated;
-}
-
-// The library's compound/1 on the term x, whose clause's term atomic(X) is negated, run
-// in place: its tests run as the clause runs them, and a success leaves on the global
-// stack the copy of atomic(X) that the negation's call makes (copy_flat) and that
-// outlives it, so later variables lie where they would. 0 when the global stack is short
-// of room for it, and the clause is called.
-static PF compound_in_place(Q *p, CELL *x, const CELL *negated) {
-  if (!_1nonvar(x) || _1atomic(x)) return p->bp;
-  if (p->gstack - 3 <= p->trail) return nullptr;
-  p->gstack -= 3;
-  p->gstack[0] = negated[0];
-  p->gstack[1] = negated[1];
-  p->gstack[2] = cell_for(x);
-  return p->cp;
-}
-
-// The type tests of BOP_TEST that are builtins, by their numbers (TYPE_TESTS).
+// The type tests of BOP_TEST by their numbers (TYPE_TESTS): builtins, and the library's
+// compound/1.
 static int (*const type_tests[])(CELL *) = {_1var,     _1nonvar, _1atom,  _1atomic,
-                                            _1integer, _1float,  _1number};
-static_assert(std::size(type_tests) == TEST_COMPOUND);
-static_assert(std::size(TYPE_TESTS) == TEST_COMPOUND + 1);
+                                            _1integer, _1float,  _1number, library_compound};
+static_assert(std::size(type_tests) == std::size(TYPE_TESTS));
 
-// The stored goal g, a type test, run in place when its name is still its builtin's
-// (or the library's clause, for compound/1).
+// The procedure proc is what the name of a stored type test stood for when its clause was
+// stored: its builtin, or the compiled library's compound/1.
+static bool is_type_test(const proprec *proc, unsigned test) {
+  if (test == TEST_COMPOUND)
+    return proc && library_compound_code && proc->value == library_compound_code;
+  return is_builtin(proc, reinterpret_cast<void *>(type_tests[test]));
+}
+
+// The stored goal g, a type test, run in place when its name still stands for its test.
 static PF test_goal(Q *p, CELL *g, unsigned test) {
-  proprec *proc = resolve(atom_of(*g), 1, frame_module(p->frame));
-  const CELL *negated = nullptr;
-  if (test == TEST_COMPOUND ? !(negated = library_compound(proc, p->frame))
-                            : !is_builtin(proc, reinterpret_cast<void *>(type_tests[test])))
-    return nullptr;
+  if (!is_type_test(resolve(atom_of(*g), 1, frame_module(p->frame)), test)) return nullptr;
   CELL *a[1];
   if (!in_place_arguments(p, g, 1, a)) return nullptr;
-  if (negated) return compound_in_place(p, a[0], negated);
   return type_tests[test](a[0]) ? p->cp : p->bp;
 }
 
@@ -1421,12 +1351,7 @@ static PF called_in_place(Q *p, CELL *g, unsigned in_place) {
     return r ? p->cp : p->bp;
   }
   unsigned test = in_place - CALLED_TEST;
-  proprec *proc = resolve(atom_of(*g), 1, m);
-  if (test == TEST_COMPOUND) {
-    const CELL *negated = library_compound(proc, p->frame);
-    return negated ? compound_in_place(p, deref(g + 2), negated) : nullptr;
-  }
-  if (!is_builtin(proc, reinterpret_cast<void *>(type_tests[test]))) return nullptr;
+  if (!is_type_test(resolve(atom_of(*g), 1, m), test)) return nullptr;
   return type_tests[test](deref(g + 2)) ? p->cp : p->bp;
 }
 

@@ -1017,8 +1017,6 @@ _cUXhot int _cUXfresh(Q *p, CELL *a, CELL *b) {
 #define _cUisatom(x, n, L) if (_cUXderef(x).value != *(const CELL *)(n)) return (PF)(L)
 #define _cUiscompound(x, n, a, L) \
   if (!_cUXiscompound((CELL *)(x), (const CELL *)(n), (a))) return (PF)(L)
-/* The variable is the list [h|t], made when it is unbound; in line, as the runtime's
-   _cUXlist does it. */
 /* An element of a list just made at l takes the term at x: an unbound variable older
    than the list (on the local stack) is bound to it, any other is copied or referred to. */
 _cUXhot void _cUXfill(Q *p, CELL *slot, CELL *x, CELL *l) {
@@ -1030,17 +1028,8 @@ _cUXhot void _cUXfill(Q *p, CELL *slot, CELL *x, CELL *l) {
     *slot = _cUXcell(t);
   }
 }
-/* An element at a of a list unified with the term at x: an unbound x takes the element
-   in line (the lower of two unbound cells is bound to the higher), any other goes to the
-   runtime's unification. */
-_cUXhot int _cUXelement(Q *p, CELL *a, CELL *x) {
-  if (*x != T_VAR) return _cUXmatch(p, a, x);
-  a = _cUXd(a);
-  if (a == x) return 1;
-  if (*a == T_VAR && a < x) _cUXbind(p, a, (CELL)x);
-  else _cUXbind(p, x, _cUXcell(a));
-  return 1;
-}
+/* The variable is the list [h|t], made when it is unbound; in line, as the runtime's
+   _cUXlist does it. */
 _cUXhot int _cUXlistin(Q *p, CELL *x, CELL *h, CELL *t) {
   CELL *v = _cUXd(x);
   if (*v == T_VAR) {
@@ -1052,7 +1041,7 @@ _cUXhot int _cUXlistin(Q *p, CELL *x, CELL *h, CELL *t) {
     _cUXfill(p, l + 3, t, l);
     return 1;
   }
-  return _cUXisfunctor(v, _A_dot, 2) && _cUXelement(p, v + 2, h) && _cUXelement(p, v + 3, t);
+  return _cUXisfunctor(v, _A_dot, 2) && _cUXmatch(p, v + 2, h) && _cUXmatch(p, v + 3, t);
 }
 #define _cUlist(x, h, t, L) \
   if (!_cUXlistin(p, (CELL *)(x), (CELL *)(h), (CELL *)(t))) return (PF)(L)

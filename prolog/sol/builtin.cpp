@@ -1,5 +1,5 @@
 // builtin.cpp: the library of builtins written in Prolog: the module builtin that stage 0
-// compiles from the sources, linked into the program (built with ORV_LINKED_LIBRARY),
+// compiles from the sources, linked into the program (compiled with ORV_LINKED_LIBRARY),
 // or, in stage 0 itself, the sources built into the program and stored as system
 // clauses of module public. Also throw/1 for the engine's own throws.
 #include "builtin.h"

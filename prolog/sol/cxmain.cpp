@@ -459,12 +459,17 @@ bool _Pundefined_reported(CELL atom, unsigned arity) {
 
 // ---- goals run in place ----
 
+// The procedure proc is the compiled library's predicate of that code (builtin.h); never
+// while the library is read as text, when code is 0.
+static bool is_library_code(const proprec *proc, void *code) {
+  return proc && code && proc->value == code;
+}
+
 // 1 when proc is the one clause X = X, with no body, or the library's =/2 compiled from
 // it: a call of it unifies its two arguments and does nothing else.
 static bool unifies_its_arguments(const proprec *proc) {
   unsigned kind = prop_kind(proc);
-  if (kind != K_SYSTEM && kind != K_INTERPRETED)
-    return library_unify_code && proc->value == library_unify_code;
+  if (kind != K_SYSTEM && kind != K_INTERPRETED) return is_library_code(proc, library_unify_code);
   const horn *h = static_cast<const horn *>(proc->value);
   if (!h || h->next || h->goals[0] || !is_functor(*h->head)) return false;
   const CELL *head = h->head;
@@ -687,8 +692,7 @@ static_assert(std::size(type_tests) == std::size(TYPE_TESTS));
 // The procedure proc is what the name of a stored type test stood for when its clause was
 // stored: its builtin, or the compiled library's compound/1.
 static bool is_type_test(const proprec *proc, unsigned test) {
-  if (test == TEST_COMPOUND)
-    return proc && library_compound_code && proc->value == library_compound_code;
+  if (test == TEST_COMPOUND) return is_library_code(proc, library_compound_code);
   return is_builtin(proc, reinterpret_cast<void *>(type_tests[test]));
 }
 

@@ -729,7 +729,8 @@ pWendBody :-
 
 % '$pMuUnifyArg'(N, Routine, V, I, L): variable N unified with argument I of variable
 % V's structure.
-'$pMuUnifyArg'(N, R, V, I, L) :-
+'$pMuUnifyArg'(N, R0, V, I, L) :-
+    '$pMuFirstRoutine'(N, R0, R),
     S =.. [R, '$Var'(N), '$Cexpr'('_cUarg'('$Lval'(V), '$Const'(I))), '$Lab'(L)],
     pWcexpr(S),
     pWline.
@@ -760,15 +761,68 @@ pWendBody :-
     !.
 '$pMuConstRoutine'(_, '_cUpp'(_, _, _)).
 
-% '$pMuUnifyList'(N, H, T, L): variable N unified with the list cell [H|T] in line.
+% '$pMuUnifyList'(N, H, T, L): variable N unified with the list cell [H|T] in line; a
+% fresh local of the head part among H and T is bound untrailed.
 '$pMuUnifyList'(N, H, T, L) :-
     '$pMpgsSync',
-    pWcexpr('_cUlist'('$Rval'('$Var'(N)), '$Rval'(H), '$Rval'(T), '$Lab'(L))),
+    '$pMuFreshElement'(H, ['$Var'(N)], 1, KH),
+    '$pMuFreshElement'(T, ['$Var'(N), H], 2, KT),
+    K is KH + KT,
+    '$pMuListStmt'(K, N, H, T, L, S),
+    pWcexpr(S),
     pWline.
 
+'$pMuListStmt'(0, N, H, T, L, '_cUlist'('$Rval'('$Var'(N)), '$Rval'(H), '$Rval'(T),
+        '$Lab'(L))) :-
+    !.
+'$pMuListStmt'(K, N, H, T, L, '_cUlistv'('$Rval'('$Var'(N)), '$Rval'(H), '$Rval'(T),
+        '$Const'(K), '$Lab'(L))).
+
+% '$pMuFreshElement'(X, Others, K0, K): K0 when the list element X is a fresh local of
+% the head part that none of the other operands (a list of them) is, else 0.
+'$pMuFreshElement'(X, Os, _, 0) :-
+    '$pMuOperandAmong'(X, Os),
+    !.
+'$pMuFreshElement'(X, _, K0, K) :-
+    '$pMuFreshHead'(X, K0, K).
+
+'$pMuOperandAmong'(X, [Y|_]) :-
+    X == Y,
+    !.
+'$pMuOperandAmong'(X, [_|Ys]) :-
+    '$pMuOperandAmong'(X, Ys).
+
+% '$pMuFreshHead'(X, K0, K): K0 when X is a fresh local variable and the clause is still
+% in its head part (no call, no condition mark yet), else 0.
+'$pMuFreshHead'(X, K, K) :-
+    nonvar(X),
+    X = '$Var'(M),
+    '$pMuHeadLocal'(M),
+    !.
+'$pMuFreshHead'(_, _, 0).
+
+'$pMuHeadLocal'(M) :-
+    getval('$p2Ptype', inhead),
+    M > '$paVarity',
+    '$paVstate'(M, v).
+
+% '$pMuFirstRoutine'(N, R0, R): the routine that unifies variable N: _cUvhead in place
+% of a fresh-variable routine R0 when N is a fresh local of the head part, else R0.
+'$pMuFirstRoutine'(N, R0, '_cUvhead') :-
+    member(R0, ['_cUvv', '_cUvw', '_cUvx', '_cUvu', '_cUvp']),
+    '$pMuHeadLocal'(N),
+    !.
+'$pMuFirstRoutine'(_, R, R).
+
 % '$pMuListCost'(N, List): List, unified with variable N, takes the in-line list
-% routine: the costs of the option and of its elements (variables by their states)
-% reach 3.
+% routine: under fastcode when an element is no anonymous variable, else when the costs
+% of the option and of its elements (variables by their states) reach 3.
+'$pMuListCost'(_, Y) :-
+    nonvar(Y),
+    Y = [H|T],
+    '$pVoptOn'(fastcode),
+    '$pMuNamedElement'(H, T),
+    !.
 '$pMuListCost'(N, Y) :-
     nonvar(Y),
     Y = [H|T],
@@ -776,6 +830,12 @@ pWendBody :-
     '$pMuCostElem'(N, T, C2),
     '$pMuCostElem'(N, H, C3),
     C1 + C2 + C3 >= 3.
+
+'$pMuNamedElement'(H, _) :-
+    nonvar(H),
+    !.
+'$pMuNamedElement'(_, T) :-
+    nonvar(T).
 
 % '$pMuCostSmall'(C): the extra cost of building in line under the option small.
 '$pMuCostSmall'(2) :-

@@ -997,6 +997,17 @@ _cUXhot int _cUXfresh(Q *p, CELL *a, CELL *b) {
   *p->trail++ = (CELL)a;
   return 1;
 }
+/* The same in a clause's head part, before its first call and its first condition mark:
+   the newest choice point is then the clause's entry one or an older one, and
+   backtracking to it gives up the frame's locals, so the bound term's cell is stored
+   untrailed. */
+_cUXhot int _cUXfirst(Q *p, CELL *a, CELL *b) {
+  CELL *t = _cUXd(b);
+  if (*t == T_VAR) return _cUXmatch(p, a, b);
+  *a = _cUXcell(t);
+  return 1;
+}
+#define _cUvhead(a, b, L) if (!_cUXfirst(p, (CELL *)(a), (CELL *)(b))) return (PF)(L)
 #define _cUvv(a, b, L) if (!_cUXfresh(p, (CELL *)(a), (CELL *)(b))) return (PF)(L)
 #define _cUvw(a, b, L) if (!_cUXfresh(p, (CELL *)(a), (CELL *)(b))) return (PF)(L)
 #define _cUvx(a, b, L) if (!_cUXfresh(p, (CELL *)(a), (CELL *)(b))) return (PF)(L)
@@ -1028,23 +1039,39 @@ _cUXhot void _cUXfill(Q *p, CELL *slot, CELL *x, CELL *l) {
     *slot = _cUXcell(t);
   }
 }
+/* The element at slot of a list just made at l, or the element at e of a bound list, is
+   taken by the fresh variable at v of a clause's head part, as _cUXfirst binds one. */
+#define _cUXLIST_FRESH_HEAD 1
+#define _cUXLIST_FRESH_TAIL 2
+_cUXhot void _cUXfreshfill(CELL *slot, CELL *v) {
+  *slot = T_VAR;
+  *v = (CELL)slot;
+}
 /* The variable is the list [h|t], made when it is unbound; in line, as the runtime's
-   _cUXlist does it. */
-_cUXhot int _cUXlistin(Q *p, CELL *x, CELL *h, CELL *t) {
+   _cUXlist does it. fresh tells which of h and t are fresh variables of the head part
+   (_cUXLIST_FRESH_HEAD, _cUXLIST_FRESH_TAIL), a constant the C compiler folds. */
+_cUXhot int _cUXlistin(Q *p, CELL *x, CELL *h, CELL *t, int fresh) {
   CELL *v = _cUXd(x);
   if (*v == T_VAR) {
     CELL *l = p->gstack -= 4;
     l[0] = *_A_dot;
     l[1] = 2;
     _cUXbind(p, v, (CELL)l); /* first, so that h or t naming the cell see the list */
-    _cUXfill(p, l + 2, h, l);
-    _cUXfill(p, l + 3, t, l);
+    if (fresh & _cUXLIST_FRESH_HEAD) _cUXfreshfill(l + 2, h);
+    else _cUXfill(p, l + 2, h, l);
+    if (fresh & _cUXLIST_FRESH_TAIL) _cUXfreshfill(l + 3, t);
+    else _cUXfill(p, l + 3, t, l);
     return 1;
   }
-  return _cUXisfunctor(v, _A_dot, 2) && _cUXmatch(p, v + 2, h) && _cUXmatch(p, v + 3, t);
+  return _cUXisfunctor(v, _A_dot, 2) &&
+         (fresh & _cUXLIST_FRESH_HEAD ? _cUXfirst(p, h, v + 2) : _cUXmatch(p, v + 2, h)) &&
+         (fresh & _cUXLIST_FRESH_TAIL ? _cUXfirst(p, t, v + 3) : _cUXmatch(p, v + 3, t));
 }
 #define _cUlist(x, h, t, L) \
-  if (!_cUXlistin(p, (CELL *)(x), (CELL *)(h), (CELL *)(t))) return (PF)(L)
+  if (!_cUXlistin(p, (CELL *)(x), (CELL *)(h), (CELL *)(t), 0)) return (PF)(L)
+/* The same when h, t or both (k: 1, 2, 3) are fresh variables of the head part. */
+#define _cUlistv(x, h, t, k, L) \
+  if (!_cUXlistin(p, (CELL *)(x), (CELL *)(h), (CELL *)(t), (k))) return (PF)(L)
 
 /* The runtime's _cUfunc1.._cUfunc3 in line: a new compound of n arguments on the global
    stack, named by the cell at h, its arguments filled as a list's elements are.

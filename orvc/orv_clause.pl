@@ -1175,6 +1175,16 @@
     '$p2unifyBound'(A, Y).
 '$p2unifyVar'(A, Y) :-
     '$pVoptOn'(small),
+    '$p2smallStruct'(Y),
+    !,
+    '$p2cutRef'(L),
+    Y =.. [F|Xs],
+    '$p2structOperands'(Xs, Os),
+    '$pMuUnifyStruct'(A, F, Os, L),
+    '$paVmarkTerm'(Y),
+    '$paVmarkTerm'('$Var'(A)).
+'$p2unifyVar'(A, Y) :-
+    '$pVoptOn'(small),
     !,
     '$p2cutRef'(L),
     '$pMuUnifyNew'(A, Y, L),
@@ -1195,6 +1205,25 @@
     '$paVmerge'(I),
     '$cbfree'(I, 0),
     '$cfree'(I).
+
+% '$p2smallStruct'(Y): a structure of one to three arguments, which compact code unifies
+% through the runtime's routine that matches a bound term without building a copy.
+'$p2smallStruct'(Y) :-
+    compound(Y),
+    functor(Y, _, N),
+    N =< 3.
+
+% '$p2structOperands'(Args, Operands): an operand for each argument of such a structure:
+% 0 for an anonymous variable, else the argument itself when simple or a temporary that
+% holds it.
+'$p2structOperands'([], []).
+'$p2structOperands'([X|Xs], ['$Const'(0)|Os]) :-
+    var(X),
+    !,
+    '$p2structOperands'(Xs, Os).
+'$p2structOperands'([X|Xs], ['$Rval'(O)|Os]) :-
+    '$p2unifyTmp'(X, O),
+    '$p2structOperands'(Xs, Os).
 
 % '$p2unifyBound'(A, Y): the bound variable A matched with Y: its type and functor
 % tested, then its arguments one by one.

@@ -814,6 +814,18 @@ pWendBody :-
     !.
 '$pMuFirstRoutine'(_, R, R).
 
+% '$pMuUnifyStruct'(N, Name, Operands, L): variable N unified with the structure of the
+% name and argument operands through the runtime.
+'$pMuUnifyStruct'(N, F, Os, L) :-
+    '$pMpgsSync',
+    '$pMuStructStmt'(Os, '$Rval'('$Var'(N)), '$Name'(F), '$Lab'(L), S),
+    pWcexpr(S),
+    pWline.
+
+'$pMuStructStmt'([A1], X, F, L, '_cUstruct1'(X, F, A1, L)).
+'$pMuStructStmt'([A1, A2], X, F, L, '_cUstruct2'(X, F, A1, A2, L)).
+'$pMuStructStmt'([A1, A2, A3], X, F, L, '_cUstruct3'(X, F, A1, A2, A3, L)).
+
 % '$pMuListCost'(N, List): List, unified with variable N, takes the in-line list
 % routine: under fastcode when an element is no anonymous variable, else when the costs
 % of the option and of its elements (variables by their states) reach 3.

@@ -282,6 +282,24 @@ CELL *_cUXlist(CELL *cell, CELL *head, CELL *tail) {
   return v;
 }
 
+int _cUXstruct(CELL *cell, const CELL *header, long n, CELL *a1, CELL *a2, CELL *a3) {
+  CELL *args[3] = {a1, a2, a3};
+  CELL *v = deref(cell);
+  if (*v == T_VAR) {
+    CELL *f = push_compound(*header, unsigned(n));
+    bind(v, ref_to(f));  // first, so that an argument naming the cell sees the compound
+    for (long i = 0; i < n; ++i) {
+      if (args[i]) fill_arg(f + 2 + i, args[i], f);
+      else f[2 + i] = T_VAR;
+    }
+    return 1;
+  }
+  if (*v != make_functor(upayload(*header)) || arity_of_word(v[1]) != unsigned(n)) return 0;
+  for (long i = 0; i < n; ++i)
+    if (args[i] && !_cUXpp(v + 2 + i, args[i])) return 0;
+  return 1;
+}
+
 CELL *_cUfunc1(const CELL *header, CELL *a1) {
   CELL *f = push_compound(*header, 1);
   fill_arg(f + 2, a1, f);

@@ -275,6 +275,12 @@ int _cUXeq(CELL *a, CELL *b);
    unbound one is bound to a new list. Returns the list compound, or 0. */
 CELL *_cUXlist(CELL *cell, CELL *head, CELL *tail);
 
+/* The cell is the structure of the name of the cell at header and n arguments (1 to 3)
+   at a1..a3, 0 for an anonymous one: a bound cell is matched argument by argument, an
+   unbound one bound to the structure made on the global stack as _cUfunc1.._cUfunc3
+   make it (no global-stack check). Nonzero when they unify. */
+int _cUXstruct(CELL *cell, const CELL *header, long n, CELL *a1, CELL *a2, CELL *a3);
+
 /* A new compound on the global stack with the name of the cell at header (a compound
    header or the atom of its name) and 1 to 3 arguments taken from the cells at a1..a3.
    No global-stack check (the caller's margin covers it). */
@@ -1069,6 +1075,17 @@ _cUXhot int _cUXlistin(Q *p, CELL *x, CELL *h, CELL *t, int fresh) {
 }
 #define _cUlist(x, h, t, L) \
   if (!_cUXlistin(p, (CELL *)(x), (CELL *)(h), (CELL *)(t), 0)) return (PF)(L)
+/* The variable is the structure of the name at h and the arguments a1..a3 (0 for an
+   anonymous one), through the runtime, which matches a bound one without building. */
+#define _cUstruct1(x, h, a1, L) \
+  if (!_cUXstruct((CELL *)(x), (const CELL *)(h), 1, (CELL *)(a1), 0, 0)) return (PF)(L)
+#define _cUstruct2(x, h, a1, a2, L)                                                 \
+  if (!_cUXstruct((CELL *)(x), (const CELL *)(h), 2, (CELL *)(a1), (CELL *)(a2), 0)) \
+  return (PF)(L)
+#define _cUstruct3(x, h, a1, a2, a3, L)                                            \
+  if (!_cUXstruct((CELL *)(x), (const CELL *)(h), 3, (CELL *)(a1), (CELL *)(a2),   \
+                  (CELL *)(a3)))                                                    \
+  return (PF)(L)
 /* The same when h, t or both (k: 1, 2, 3) are fresh variables of the head part. */
 #define _cUlistv(x, h, t, k, L) \
   if (!_cUXlistin(p, (CELL *)(x), (CELL *)(h), (CELL *)(t), (k))) return (PF)(L)

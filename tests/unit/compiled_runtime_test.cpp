@@ -626,6 +626,36 @@ TEST_F(CompiledRuntimeTest, ListCellBuildsOrMatches) {
             nullptr);
 }
 
+TEST_F(CompiledRuntimeTest, StructureBuildsOrMatchesWithoutACopy) {
+  CELL name = atom("g");
+  CELL *cells = local_cells(3);
+  CELL *cell = cells, *a1 = cells + 1, *a2 = cells + 2;
+  *a2 = atom("b");
+  CELL *top = P.gstack;
+  ASSERT_TRUE(_cUXstruct(cell, &name, 3, a1, a2, nullptr));
+  CELL *f = deref(cell);
+  EXPECT_EQ(f, top - 5);
+  EXPECT_EQ(f[0], make_functor(_Pmfindas("g")));
+  EXPECT_EQ(f[1], make_arity_word(3, 0));
+  EXPECT_EQ(*a1, ref_to(f + 2));  // the local first argument now lives in the structure
+  EXPECT_EQ(f[3], atom("b"));
+  EXPECT_EQ(f[4], T_VAR);  // anonymous
+
+  CELL *x = fresh(), *y = fresh(), *c = atom_cell("c");
+  top = P.gstack;
+  ASSERT_TRUE(_cUXstruct(cell, &name, 3, x, y, c));
+  EXPECT_EQ(P.gstack, top);  // no copy of the structure
+  EXPECT_EQ(*deref(y), atom("b"));
+  EXPECT_EQ(*deref(f + 4), atom("c"));
+
+  CELL *t = compound("g", {atom("a"), atom("b"), atom("c")});
+  EXPECT_FALSE(_cUXstruct(t, &name, 2, nullptr, nullptr, nullptr));
+  EXPECT_FALSE(_cUXstruct(t, &name, 3, nullptr, cell_of(atom("x")), nullptr));
+  EXPECT_FALSE(_cUXstruct(cell_of(atom("g")), &name, 1, nullptr, nullptr, nullptr));
+  CELL other = atom("h");
+  EXPECT_FALSE(_cUXstruct(t, &other, 3, nullptr, nullptr, nullptr));
+}
+
 TEST_F(CompiledRuntimeTest, CompoundsShareOneCellForARepeatedLocalVariable) {
   CELL header = make_functor(_Pmfindas("h"));
   CELL *x = local_cells(1);

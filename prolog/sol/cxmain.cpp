@@ -1005,13 +1005,25 @@ static horn *matching_after(const horn *h, uint32_t key) {
   return known ? later : matching(c, key);
 }
 
+// Whether the clause c admits a call with first-argument key key (not 0).
+[[gnu::always_inline]] static inline bool admits(const horn *c, uint32_t key) {
+  return c->key == 0 || c->key == key;
+}
+
 // The first clause of proc from first on that the key admits (0: none), and the one
-// after it (later): a few clauses are walked, then the index is asked.
+// after it (later): a few clauses are walked, then the index is asked. first has a
+// successor; two clauses, the most common case, are told apart without a walk.
 [[gnu::always_inline]] static inline horn *select_clauses(proprec *proc, horn *first,
                                                           uint32_t key, horn **later) {
   if (key == 0) {
     *later = first->next;
     return first;
+  }
+  horn *second = first->next;
+  if (!second->next) {
+    bool first_admits = admits(first, key), second_admits = admits(second, key);
+    *later = first_admits && second_admits ? second : nullptr;
+    return first_admits ? first : second_admits ? second : nullptr;
   }
   int budget = WALKED_CLAUSES;
   horn *c = matching_within(first, key, budget);
@@ -1023,9 +1035,14 @@ static horn *matching_after(const horn *h, uint32_t key) {
   return select_long(proc, first, key, later);
 }
 
+// The end of the chain of the argument slot a of an interpreter frame: the slot refers
+// to the end its chain had when the slot was made, so only bindings made since are
+// followed.
+[[gnu::always_inline]] static inline CELL *slot_end(CELL *a) { return deref(ref_target(*a)); }
+
 // The first-argument key of the call of frame f (0 for a call without arguments).
 [[gnu::always_inline]] static inline uint32_t call_key(CELL *f) {
-  return frame_argc(f) ? first_arg_key(deref(frame_args(f))) : 0;
+  return frame_argc(f) ? first_arg_key(slot_end(frame_args(f))) : 0;
 }
 
 // First-argument preselection and the choice point of an interpreted procedure: by the
@@ -1680,9 +1697,9 @@ static bool match_nested(Q *p, const HeadOp *op, CELL *t, CELL *f);
   do {
     uint32_t code_op = op->op;
     if (code_op == HOP_FIRST) {
-      *head_var(f, op->value) = cell_for(deref(a));
+      *head_var(f, op->value) = cell_for(slot_end(a));
     } else if (code_op == HOP_PAIR) {
-      CELL *t = deref(a);
+      CELL *t = slot_end(a);
       if (*t == T_VAR) {
         p->gstack -= 4;
         CELL *copy = p->gstack;

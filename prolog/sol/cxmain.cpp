@@ -846,15 +846,17 @@ static void remember(GoalRecord *r, proprec *proc, unsigned n, unsigned m) {
 
 template <bool Roomy>
 [[gnu::always_inline]] static inline PF call_recorded(Q *p, GoalRecord *r);
+static PF run_builtin(Q *p, proprec *proc);
 
 // ---- the body operations: one per goal ----
 
 // The call of the goal g by the procedure its name resolves to: an interpreted
 // procedure's stored goal enters it here (call_interpreted), and the goal's call record,
 // when it has one, keeps the procedure; a control construct of the boot file is entered
-// here too (call_system); a goal of another procedure is prepared and entered by the
-// next step without looking the procedure up again. A goal that resolves to nothing goes
-// to entry, which reports it.
+// here too (call_system); a C builtin runs here once its slots are prepared
+// (run_builtin); a goal of another procedure is prepared and entered by the next step
+// without looking the procedure up again. A goal that resolves to nothing goes to entry,
+// which reports it.
 [[gnu::always_inline]] static inline PF call_by_procedure(Q *p, CELL *g, GoalRecord *record) {
   CELL head = *g;
   proprec *proc = nullptr;
@@ -872,6 +874,8 @@ template <bool Roomy>
   }
   PF step = prepare_goal(p, g);
   if (!proc) return step;
+  if (prop_kind(proc) == K_BUILTIN && proc->arity <= MAX_BUILTIN_ARGS && !p->pending)
+    return run_builtin(p, proc);
   resolved_for_entry = proc;
   return as_step(enter_resolved);
 }
@@ -884,6 +888,13 @@ template <bool Roomy>
 [[gnu::noinline]] static PF run_control(Q *p, BodyOp *op);
 [[gnu::noinline]] static PF call_noted(Q *p);
 
+// The step after a goal run in place: when it succeeded and the clause is to go on
+// (GoesOn), the goals after it are called at once.
+template <bool GoesOn>
+[[gnu::always_inline]] static inline PF went_on(Q *p, PF step) {
+  return GoesOn && step == p->cp ? cp(p, p->frame) : step;
+}
+
 // The step that calls the goal at codep by its body operation (bg0.h), the one place
 // where the debugger and pending words are tested before a call. Each operation that
 // finds at the call that its goal means something else this time (a procedure defined
@@ -892,8 +903,9 @@ template <bool Roomy>
 // goal vector or of its constructs' code: the vectors of the step loop and of call/1
 // hold one goal and end there, and a goal that the debugger calls again goes to
 // call_again. Roomy: the clause's head code made the room on the global stack that a
-// last call of its only goal needs.
-template <bool Roomy>
+// last call of its only goal needs. GoesOn: a goal run in place that succeeds goes on
+// to the next goal (went_on), for every caller but cp, which loops over them itself.
+template <bool Roomy, bool GoesOn = true>
 [[gnu::always_inline]] static inline PF call_goal(Q *p) {
   if ((p->debugon | p->pending) != 0) [[unlikely]]
     return call_noted(p);
@@ -908,27 +920,27 @@ template <bool Roomy>
   CELL *g = ref_target(op->goal_ref);
   switch (op->code) {
     case BOP_UNIFY:  // unified in place
-      if (PF step = unify_goal(p, g)) return step;
+      if (PF step = unify_goal(p, g)) return went_on<GoesOn>(p, step);
       break;
     case BOP_ARITH:  // evaluated in place
-      if (PF step = arithmetic_goal(p, g)) return step;
+      if (PF step = arithmetic_goal(p, g)) return went_on<GoesOn>(p, step);
       break;
     case BOP_CUT:  // cuts the clause in place
-      if (PF step = cut_in_place(p)) return step;
+      if (PF step = cut_in_place(p)) return went_on<GoesOn>(p, step);
       break;
     case BOP_FUNCTOR:  // the name and arity of a bound term, in place
-      if (PF step = functor_goal(p, g)) return step;
+      if (PF step = functor_goal(p, g)) return went_on<GoesOn>(p, step);
       break;
     case BOP_ARG:  // an argument of a compound, in place
-      if (PF step = arg_goal(p, g)) return step;
+      if (PF step = arg_goal(p, g)) return went_on<GoesOn>(p, step);
       break;
     case BOP_TEST:  // a type test, in place
-      if (PF step = test_goal(p, g, op->test)) return step;
+      if (PF step = test_goal(p, g, op->test)) return went_on<GoesOn>(p, step);
       break;
     case BOP_VARIABLE:  // the term bound to the variable; a bound cut cuts the clause
       g = deref(framevar_cell(p->frame, *g));
       if (*g == make_atom(_P_cut))
-        if (PF step = cut_in_place(p)) return step;
+        if (PF step = cut_in_place(p)) return went_on<GoesOn>(p, step);
       break;
     case BOP_ITE:  // the control constructs and the code inside them
     case BOP_OR:
@@ -937,7 +949,7 @@ template <bool Roomy>
     case BOP_COMMIT:
     case BOP_NOT_END:
     case BOP_JUMP:
-      if (PF step = run_control(p, op)) return step;
+      if (PF step = run_control(p, op)) return went_on<GoesOn>(p, step);
       break;
     default:  // BOP_CALL, and a BOP_RECORD whose record holds no procedure for the call
       break;
@@ -950,6 +962,17 @@ template <bool Roomy>
 // Calls the C builtin proc with pointers to its argument slots at lstack.
 static int run_code(Q *p, proprec *proc) {
   return call_c_builtin(proc->value, p->lstack, proc->arity);
+}
+
+// The C builtin proc for the goal prepared at lstack, as enter runs it, but with the next
+// step returned rather than taken: a goal after it is called by the caller's loop.
+static PF run_builtin(Q *p, proprec *proc) {
+  p->next = p->cp;
+  CELL *args = p->lstack;
+  int r = run_code(p, proc);
+  if (r == BUILTIN_ENTRY) return p->entry;
+  p->lstack = args + proc->arity;
+  return r ? p->cp : p->bp;
 }
 
 static PF pcall_code(Q *p, proprec *proc) {
@@ -1779,16 +1802,24 @@ static PF try_clause(Q *p, CELL *) {
 
 // ---- the next goal, return and backtracking ----
 
+// The clause goes on with its next goal. A goal run in place that succeeds has the
+// clause go on too: the goals after it are called here, with no trip through the step
+// loop between them.
 static PF cp(Q *p, CELL *cf) {
-  ++p->codep;
-  if (*p->codep) return call_goal<false>(p);
-  return ret(p, cf);
+  for (;;) {
+    ++p->codep;
+    if (!*p->codep) return ret(p, cf);
+    PF step = call_goal<false, false>(p);
+    if (step != p->cp) return step;
+  }
 }
 
 // A clause has finished: frame is an interpreter frame whose body is done. Each
 // interpreter frame saved the address of its caller's next goal cell, so a 0 there
 // means the caller's body is done too and the return goes on up. The first compiled
 // frame met hands over to cont; a parent at or above lbase ends the loop (success).
+// The caller's next goal is called here, and while goals run in place and succeed, the
+// ones after them; when they end the caller's body, the caller returns too.
 static PF ret(Q *p, CELL *) {
   CELL *b = choice_frame(p->bf);
   CELL *f = p->frame;
@@ -1809,8 +1840,13 @@ static PF ret(Q *p, CELL *) {
     }
     p->codep = saved;
     p->frame = frame_parent(f);
-    if (p->frame < p->lbase) return call_goal<false>(p);
-    return p->escape;
+    if (p->frame >= p->lbase) return p->escape;
+    do {
+      PF step = call_goal<false, false>(p);
+      if (step != p->cp) return step;
+    } while (*++p->codep);
+    b = choice_frame(p->bf);
+    f = p->frame;
   }
 }
 

@@ -527,15 +527,11 @@ static PF arithmetic_goal(Q *p, CELL *g) {
   return r ? p->cp : p->bp;
 }
 
-// The arguments of a stored goal g of n arguments of the clause of frame f, for a
-// builtin run in place, into args: a clause variable is its cell, dereferenced; an atom
-// or small integer is its stored cell, which is only read; an anonymous variable is a
-// new unbound cell on the global stack, as the call's argument slot would have it, so
-// the stacks look as after the builtin's call. False, with nothing made, when an
-// argument is another term or the global stack is short of room (the call goes the usual
-// way, which copies the term or makes the room, as the call's check of the global stack
-// would at this point).
-static bool in_place_arguments(Q *p, CELL *g, unsigned n, CELL **args) {
+// The first half of in_place_arguments, which makes nothing: the cells of the arguments
+// into args, 0 for each anonymous variable, whose number goes to anonymous. False when
+// an argument is another term. A builtin run in place that looks at its arguments before
+// it decides to run takes them from here.
+static bool argument_cells(Q *p, CELL *g, unsigned n, CELL **args, unsigned *anonymous) {
   CELL *f = p->frame;
   unsigned fresh = 0;
   for (unsigned i = 0; i < n; ++i) {
@@ -555,6 +551,14 @@ static bool in_place_arguments(Q *p, CELL *g, unsigned n, CELL **args) {
         ++fresh;
     }
   }
+  *anonymous = fresh;
+  return true;
+}
+
+// The second half of in_place_arguments: the room check, and a new cell for each of
+// the fresh anonymous arguments (a 0 in args). False, with nothing made, when the room
+// is short.
+static bool made_fresh(Q *p, CELL *g, unsigned n, CELL **args, unsigned fresh) {
   long size = size_of_word(g[1]);
   if (size == 0 || p->gstack - size <= p->trail) return false;
   for (unsigned i = 0; fresh != 0 && i < n; ++i) {
@@ -565,6 +569,19 @@ static bool in_place_arguments(Q *p, CELL *g, unsigned n, CELL **args) {
     args[i] = v;
   }
   return true;
+}
+
+// The arguments of a stored goal g of n arguments of the clause of frame f, for a
+// builtin run in place, into args: a clause variable is its cell, dereferenced; an atom
+// or small integer is its stored cell, which is only read; an anonymous variable is a
+// new unbound cell on the global stack, as the call's argument slot would have it, so
+// the stacks look as after the builtin's call. False, with nothing made, when an
+// argument is another term or the global stack is short of room (the call goes the usual
+// way, which copies the term or makes the room, as the call's check of the global stack
+// would at this point).
+static bool in_place_arguments(Q *p, CELL *g, unsigned n, CELL **args) {
+  unsigned fresh;
+  return argument_cells(p, g, n, args, &fresh) && made_fresh(p, g, n, args, fresh);
 }
 
 // Unifies the argument a of in_place_arguments with the atom or small integer v.
@@ -631,9 +648,11 @@ static PF functor_goal(Q *p, CELL *g) {
   if (!is_builtin(resolve(atom_of(*g), 3, frame_module(p->frame)),
                   reinterpret_cast<void *>(_3functor)))
     return nullptr;
-  if (!decomposable(argument_value(p, g, 0))) return build_in_place(p, g);
   CELL *a[3];
-  if (!in_place_arguments(p, g, 3, a)) return nullptr;
+  unsigned fresh;
+  if (!argument_cells(p, g, 3, a, &fresh) || !a[0] || !decomposable(a[0]))
+    return decomposable(argument_value(p, g, 0)) ? nullptr : build_in_place(p, g);
+  if (!made_fresh(p, g, 3, a, fresh)) return nullptr;
   bool compound = is_functor(*a[0]);
   CELL name = compound ? make_atom(atom_of(*a[0])) : *a[0];
   CELL arity = make_int(compound ? arity_of_word(a[0][1]) : 0);
@@ -663,11 +682,13 @@ static PF arg_goal(Q *p, CELL *g) {
   if (!is_builtin(resolve(atom_of(*g), 3, frame_module(p->frame)),
                   reinterpret_cast<void *>(_3arg)))
     return nullptr;
-  const CELL *t = argument_value(p, g, 1);
-  if (!decomposable(t) || (is_functor(*t) && tag_of(*argument_value(p, g, 0)) != T_INT))
-    return nullptr;
   CELL *a[3];
-  if (!in_place_arguments(p, g, 3, a)) return nullptr;
+  unsigned fresh;
+  if (!argument_cells(p, g, 3, a, &fresh)) return nullptr;
+  const CELL *t = a[1];
+  if (!t || !decomposable(t) || (is_functor(*t) && (!a[0] || tag_of(*a[0]) != T_INT)))
+    return nullptr;
+  if (!made_fresh(p, g, 3, a, fresh)) return nullptr;
   if (!is_functor(*a[1])) return in_place_result(p, false);
   intptr_t i = payload(*a[0]);
   if (i < 1 || i > intptr_t(arity_of_word(a[1][1]))) return in_place_result(p, false);

@@ -612,28 +612,22 @@ static bool decomposable(const CELL *t) {
   return is_functor(*t) || tag_of(*t) == T_ATOM || tag_of(*t) == T_INT;
 }
 
-// Argument i of the stored goal g as its value, a clause variable's dereferenced.
-static const CELL *argument_value(Q *p, CELL *g, unsigned i) {
-  CELL *a = deref(g + 2 + i);
-  return tag_of(*a) == T_FRAMEVAR ? deref(framevar_cell(p->frame, *a)) : a;
-}
-
 // functor(T, N, A) of the stored goal g, for an unbound T, an atom N and a small
 // integer A above 0, run in place: the compound is made on the global stack after the
 // argument slots' fresh variables, where the builtin's call makes it, and T is bound to
-// it. 0 for any other goal, or when the global stack is short of room (it is called).
-static PF build_in_place(Q *p, CELL *g) {
-  const CELL *t = argument_value(p, g, 0);
-  const CELL *name = argument_value(p, g, 1);
-  const CELL *arity = argument_value(p, g, 2);
-  if ((*t != T_VAR && tag_of(*t) != T_SKELVAR) || tag_of(*name) != T_ATOM ||
+// it. a holds the arguments' cells and fresh the number of anonymous ones
+// (argument_cells). 0 for any other goal, or when the global stack is short of room (it
+// is called).
+static PF build_in_place(Q *p, CELL *g, CELL **a, unsigned fresh) {
+  const CELL *name = a[1];
+  const CELL *arity = a[2];
+  if ((a[0] && *a[0] != T_VAR) || !name || tag_of(*name) != T_ATOM || !arity ||
       tag_of(*arity) != T_INT || payload(*arity) < 1 || payload(*arity) > intptr_t(max_arity))
     return nullptr;
   unsigned n = unsigned(payload(*arity));
   // Room for the compound and for the fresh variable of an anonymous T.
   if (p->gstack - (long(n) + 3) <= p->trail) return nullptr;
-  CELL *a[3];
-  if (!in_place_arguments(p, g, 3, a)) return nullptr;
+  if (!made_fresh(p, g, 3, a, fresh)) return nullptr;
   p->gstack -= long(n) + 2;
   fill_new_compound(p->gstack, atom_of(*name), n);
   bind(a[0], ref_to(p->gstack));
@@ -650,8 +644,8 @@ static PF functor_goal(Q *p, CELL *g) {
     return nullptr;
   CELL *a[3];
   unsigned fresh;
-  if (!argument_cells(p, g, 3, a, &fresh) || !a[0] || !decomposable(a[0]))
-    return decomposable(argument_value(p, g, 0)) ? nullptr : build_in_place(p, g);
+  if (!argument_cells(p, g, 3, a, &fresh)) return nullptr;
+  if (!a[0] || !decomposable(a[0])) return build_in_place(p, g, a, fresh);
   if (!made_fresh(p, g, 3, a, fresh)) return nullptr;
   bool compound = is_functor(*a[0]);
   CELL name = compound ? make_atom(atom_of(*a[0])) : *a[0];

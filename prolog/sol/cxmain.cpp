@@ -527,15 +527,11 @@ static PF arithmetic_goal(Q *p, CELL *g) {
   return r ? p->cp : p->bp;
 }
 
-// The arguments of a stored goal g of n arguments of the clause of frame f, for a
-// builtin run in place, into args: a clause variable is its cell, dereferenced; an atom
-// or small integer is its stored cell, which is only read; an anonymous variable is a
-// new unbound cell on the global stack, as the call's argument slot would have it, so
-// the stacks look as after the builtin's call. False, with nothing made, when an
-// argument is another term or the global stack is short of room (the call goes the usual
-// way, which copies the term or makes the room, as the call's check of the global stack
-// would at this point).
-static bool in_place_arguments(Q *p, CELL *g, unsigned n, CELL **args) {
+// The first half of in_place_arguments, which makes nothing: the cells of the arguments
+// into args, 0 for each anonymous variable, whose number goes to anonymous. False when
+// an argument is another term. A builtin run in place that looks at its arguments before
+// it decides to run takes them from here.
+static bool argument_cells(Q *p, CELL *g, unsigned n, CELL **args, unsigned *anonymous) {
   CELL *f = p->frame;
   unsigned fresh = 0;
   for (unsigned i = 0; i < n; ++i) {
@@ -555,6 +551,14 @@ static bool in_place_arguments(Q *p, CELL *g, unsigned n, CELL **args) {
         ++fresh;
     }
   }
+  *anonymous = fresh;
+  return true;
+}
+
+// The second half of in_place_arguments: the room check, and a new cell for each of
+// the fresh anonymous arguments (a 0 in args). False, with nothing made, when the room
+// is short.
+static bool made_fresh(Q *p, CELL *g, unsigned n, CELL **args, unsigned fresh) {
   long size = size_of_word(g[1]);
   if (size == 0 || p->gstack - size <= p->trail) return false;
   for (unsigned i = 0; fresh != 0 && i < n; ++i) {
@@ -565,6 +569,19 @@ static bool in_place_arguments(Q *p, CELL *g, unsigned n, CELL **args) {
     args[i] = v;
   }
   return true;
+}
+
+// The arguments of a stored goal g of n arguments of the clause of frame f, for a
+// builtin run in place, into args: a clause variable is its cell, dereferenced; an atom
+// or small integer is its stored cell, which is only read; an anonymous variable is a
+// new unbound cell on the global stack, as the call's argument slot would have it, so
+// the stacks look as after the builtin's call. False, with nothing made, when an
+// argument is another term or the global stack is short of room (the call goes the usual
+// way, which copies the term or makes the room, as the call's check of the global stack
+// would at this point).
+static bool in_place_arguments(Q *p, CELL *g, unsigned n, CELL **args) {
+  unsigned fresh;
+  return argument_cells(p, g, n, args, &fresh) && made_fresh(p, g, n, args, fresh);
 }
 
 // Unifies the argument a of in_place_arguments with the atom or small integer v.
@@ -595,28 +612,22 @@ static bool decomposable(const CELL *t) {
   return is_functor(*t) || tag_of(*t) == T_ATOM || tag_of(*t) == T_INT;
 }
 
-// Argument i of the stored goal g as its value, a clause variable's dereferenced.
-static const CELL *argument_value(Q *p, CELL *g, unsigned i) {
-  CELL *a = deref(g + 2 + i);
-  return tag_of(*a) == T_FRAMEVAR ? deref(framevar_cell(p->frame, *a)) : a;
-}
-
 // functor(T, N, A) of the stored goal g, for an unbound T, an atom N and a small
 // integer A above 0, run in place: the compound is made on the global stack after the
 // argument slots' fresh variables, where the builtin's call makes it, and T is bound to
-// it. 0 for any other goal, or when the global stack is short of room (it is called).
-static PF build_in_place(Q *p, CELL *g) {
-  const CELL *t = argument_value(p, g, 0);
-  const CELL *name = argument_value(p, g, 1);
-  const CELL *arity = argument_value(p, g, 2);
-  if ((*t != T_VAR && tag_of(*t) != T_SKELVAR) || tag_of(*name) != T_ATOM ||
+// it. a holds the arguments' cells and fresh the number of anonymous ones
+// (argument_cells). 0 for any other goal, or when the global stack is short of room (it
+// is called).
+static PF build_in_place(Q *p, CELL *g, CELL **a, unsigned fresh) {
+  const CELL *name = a[1];
+  const CELL *arity = a[2];
+  if ((a[0] && *a[0] != T_VAR) || !name || tag_of(*name) != T_ATOM || !arity ||
       tag_of(*arity) != T_INT || payload(*arity) < 1 || payload(*arity) > intptr_t(max_arity))
     return nullptr;
   unsigned n = unsigned(payload(*arity));
   // Room for the compound and for the fresh variable of an anonymous T.
   if (p->gstack - (long(n) + 3) <= p->trail) return nullptr;
-  CELL *a[3];
-  if (!in_place_arguments(p, g, 3, a)) return nullptr;
+  if (!made_fresh(p, g, 3, a, fresh)) return nullptr;
   p->gstack -= long(n) + 2;
   fill_new_compound(p->gstack, atom_of(*name), n);
   bind(a[0], ref_to(p->gstack));
@@ -631,9 +642,11 @@ static PF functor_goal(Q *p, CELL *g) {
   if (!is_builtin(resolve(atom_of(*g), 3, frame_module(p->frame)),
                   reinterpret_cast<void *>(_3functor)))
     return nullptr;
-  if (!decomposable(argument_value(p, g, 0))) return build_in_place(p, g);
   CELL *a[3];
-  if (!in_place_arguments(p, g, 3, a)) return nullptr;
+  unsigned fresh;
+  if (!argument_cells(p, g, 3, a, &fresh)) return nullptr;
+  if (!a[0] || !decomposable(a[0])) return build_in_place(p, g, a, fresh);
+  if (!made_fresh(p, g, 3, a, fresh)) return nullptr;
   bool compound = is_functor(*a[0]);
   CELL name = compound ? make_atom(atom_of(*a[0])) : *a[0];
   CELL arity = make_int(compound ? arity_of_word(a[0][1]) : 0);
@@ -663,11 +676,13 @@ static PF arg_goal(Q *p, CELL *g) {
   if (!is_builtin(resolve(atom_of(*g), 3, frame_module(p->frame)),
                   reinterpret_cast<void *>(_3arg)))
     return nullptr;
-  const CELL *t = argument_value(p, g, 1);
-  if (!decomposable(t) || (is_functor(*t) && tag_of(*argument_value(p, g, 0)) != T_INT))
-    return nullptr;
   CELL *a[3];
-  if (!in_place_arguments(p, g, 3, a)) return nullptr;
+  unsigned fresh;
+  if (!argument_cells(p, g, 3, a, &fresh)) return nullptr;
+  const CELL *t = a[1];
+  if (!t || !decomposable(t) || (is_functor(*t) && (!a[0] || tag_of(*a[0]) != T_INT)))
+    return nullptr;
+  if (!made_fresh(p, g, 3, a, fresh)) return nullptr;
   if (!is_functor(*a[1])) return in_place_result(p, false);
   intptr_t i = payload(*a[0]);
   if (i < 1 || i > intptr_t(arity_of_word(a[1][1]))) return in_place_result(p, false);
@@ -846,15 +861,17 @@ static void remember(GoalRecord *r, proprec *proc, unsigned n, unsigned m) {
 
 template <bool Roomy>
 [[gnu::always_inline]] static inline PF call_recorded(Q *p, GoalRecord *r);
+static PF run_builtin(Q *p, proprec *proc);
 
 // ---- the body operations: one per goal ----
 
 // The call of the goal g by the procedure its name resolves to: an interpreted
 // procedure's stored goal enters it here (call_interpreted), and the goal's call record,
 // when it has one, keeps the procedure; a control construct of the boot file is entered
-// here too (call_system); a goal of another procedure is prepared and entered by the
-// next step without looking the procedure up again. A goal that resolves to nothing goes
-// to entry, which reports it.
+// here too (call_system); a C builtin runs here once its slots are prepared
+// (run_builtin); a goal of another procedure is prepared and entered by the next step
+// without looking the procedure up again. A goal that resolves to nothing goes to entry,
+// which reports it.
 [[gnu::always_inline]] static inline PF call_by_procedure(Q *p, CELL *g, GoalRecord *record) {
   CELL head = *g;
   proprec *proc = nullptr;
@@ -872,6 +889,8 @@ template <bool Roomy>
   }
   PF step = prepare_goal(p, g);
   if (!proc) return step;
+  if (prop_kind(proc) == K_BUILTIN && proc->arity <= MAX_BUILTIN_ARGS && !p->pending)
+    return run_builtin(p, proc);
   resolved_for_entry = proc;
   return as_step(enter_resolved);
 }
@@ -884,6 +903,13 @@ template <bool Roomy>
 [[gnu::noinline]] static PF run_control(Q *p, BodyOp *op);
 [[gnu::noinline]] static PF call_noted(Q *p);
 
+// The step after a goal run in place: when it succeeded and the clause is to go on
+// (GoesOn), the goals after it are called at once.
+template <bool GoesOn>
+[[gnu::always_inline]] static inline PF went_on(Q *p, PF step) {
+  return GoesOn && step == p->cp ? cp(p, p->frame) : step;
+}
+
 // The step that calls the goal at codep by its body operation (bg0.h), the one place
 // where the debugger and pending words are tested before a call. Each operation that
 // finds at the call that its goal means something else this time (a procedure defined
@@ -892,8 +918,9 @@ template <bool Roomy>
 // goal vector or of its constructs' code: the vectors of the step loop and of call/1
 // hold one goal and end there, and a goal that the debugger calls again goes to
 // call_again. Roomy: the clause's head code made the room on the global stack that a
-// last call of its only goal needs.
-template <bool Roomy>
+// last call of its only goal needs. GoesOn: a goal run in place that succeeds goes on
+// to the next goal (went_on), for every caller but cp, which loops over them itself.
+template <bool Roomy, bool GoesOn = true>
 [[gnu::always_inline]] static inline PF call_goal(Q *p) {
   if ((p->debugon | p->pending) != 0) [[unlikely]]
     return call_noted(p);
@@ -908,27 +935,27 @@ template <bool Roomy>
   CELL *g = ref_target(op->goal_ref);
   switch (op->code) {
     case BOP_UNIFY:  // unified in place
-      if (PF step = unify_goal(p, g)) return step;
+      if (PF step = unify_goal(p, g)) return went_on<GoesOn>(p, step);
       break;
     case BOP_ARITH:  // evaluated in place
-      if (PF step = arithmetic_goal(p, g)) return step;
+      if (PF step = arithmetic_goal(p, g)) return went_on<GoesOn>(p, step);
       break;
     case BOP_CUT:  // cuts the clause in place
-      if (PF step = cut_in_place(p)) return step;
+      if (PF step = cut_in_place(p)) return went_on<GoesOn>(p, step);
       break;
     case BOP_FUNCTOR:  // the name and arity of a bound term, in place
-      if (PF step = functor_goal(p, g)) return step;
+      if (PF step = functor_goal(p, g)) return went_on<GoesOn>(p, step);
       break;
     case BOP_ARG:  // an argument of a compound, in place
-      if (PF step = arg_goal(p, g)) return step;
+      if (PF step = arg_goal(p, g)) return went_on<GoesOn>(p, step);
       break;
     case BOP_TEST:  // a type test, in place
-      if (PF step = test_goal(p, g, op->test)) return step;
+      if (PF step = test_goal(p, g, op->test)) return went_on<GoesOn>(p, step);
       break;
     case BOP_VARIABLE:  // the term bound to the variable; a bound cut cuts the clause
       g = deref(framevar_cell(p->frame, *g));
       if (*g == make_atom(_P_cut))
-        if (PF step = cut_in_place(p)) return step;
+        if (PF step = cut_in_place(p)) return went_on<GoesOn>(p, step);
       break;
     case BOP_ITE:  // the control constructs and the code inside them
     case BOP_OR:
@@ -937,7 +964,7 @@ template <bool Roomy>
     case BOP_COMMIT:
     case BOP_NOT_END:
     case BOP_JUMP:
-      if (PF step = run_control(p, op)) return step;
+      if (PF step = run_control(p, op)) return went_on<GoesOn>(p, step);
       break;
     default:  // BOP_CALL, and a BOP_RECORD whose record holds no procedure for the call
       break;
@@ -950,6 +977,17 @@ template <bool Roomy>
 // Calls the C builtin proc with pointers to its argument slots at lstack.
 static int run_code(Q *p, proprec *proc) {
   return call_c_builtin(proc->value, p->lstack, proc->arity);
+}
+
+// The C builtin proc for the goal prepared at lstack, as enter runs it, but with the next
+// step returned rather than taken: a goal after it is called by the caller's loop.
+static PF run_builtin(Q *p, proprec *proc) {
+  p->next = p->cp;
+  CELL *args = p->lstack;
+  int r = run_code(p, proc);
+  if (r == BUILTIN_ENTRY) return p->entry;
+  p->lstack = args + proc->arity;
+  return r ? p->cp : p->bp;
 }
 
 static PF pcall_code(Q *p, proprec *proc) {
@@ -1005,13 +1043,25 @@ static horn *matching_after(const horn *h, uint32_t key) {
   return known ? later : matching(c, key);
 }
 
+// Whether the clause c admits a call with first-argument key key (not 0).
+[[gnu::always_inline]] static inline bool admits(const horn *c, uint32_t key) {
+  return c->key == 0 || c->key == key;
+}
+
 // The first clause of proc from first on that the key admits (0: none), and the one
-// after it (later): a few clauses are walked, then the index is asked.
+// after it (later): a few clauses are walked, then the index is asked. first has a
+// successor; two clauses, the most common case, are told apart without a walk.
 [[gnu::always_inline]] static inline horn *select_clauses(proprec *proc, horn *first,
                                                           uint32_t key, horn **later) {
   if (key == 0) {
     *later = first->next;
     return first;
+  }
+  horn *second = first->next;
+  if (!second->next) {
+    bool first_admits = admits(first, key), second_admits = admits(second, key);
+    *later = first_admits && second_admits ? second : nullptr;
+    return first_admits ? first : second_admits ? second : nullptr;
   }
   int budget = WALKED_CLAUSES;
   horn *c = matching_within(first, key, budget);
@@ -1023,9 +1073,14 @@ static horn *matching_after(const horn *h, uint32_t key) {
   return select_long(proc, first, key, later);
 }
 
+// The end of the chain of the argument slot a of an interpreter frame: the slot refers
+// to the end its chain had when the slot was made, so only bindings made since are
+// followed.
+[[gnu::always_inline]] static inline CELL *slot_end(CELL *a) { return deref(ref_target(*a)); }
+
 // The first-argument key of the call of frame f (0 for a call without arguments).
 [[gnu::always_inline]] static inline uint32_t call_key(CELL *f) {
-  return frame_argc(f) ? first_arg_key(deref(frame_args(f))) : 0;
+  return frame_argc(f) ? first_arg_key(slot_end(frame_args(f))) : 0;
 }
 
 // First-argument preselection and the choice point of an interpreted procedure: by the
@@ -1680,9 +1735,9 @@ static bool match_nested(Q *p, const HeadOp *op, CELL *t, CELL *f);
   do {
     uint32_t code_op = op->op;
     if (code_op == HOP_FIRST) {
-      *head_var(f, op->value) = cell_for(deref(a));
+      *head_var(f, op->value) = cell_for(slot_end(a));
     } else if (code_op == HOP_PAIR) {
-      CELL *t = deref(a);
+      CELL *t = slot_end(a);
       if (*t == T_VAR) {
         p->gstack -= 4;
         CELL *copy = p->gstack;
@@ -1762,16 +1817,24 @@ static PF try_clause(Q *p, CELL *) {
 
 // ---- the next goal, return and backtracking ----
 
+// The clause goes on with its next goal. A goal run in place that succeeds has the
+// clause go on too: the goals after it are called here, with no trip through the step
+// loop between them.
 static PF cp(Q *p, CELL *cf) {
-  ++p->codep;
-  if (*p->codep) return call_goal<false>(p);
-  return ret(p, cf);
+  for (;;) {
+    ++p->codep;
+    if (!*p->codep) return ret(p, cf);
+    PF step = call_goal<false, false>(p);
+    if (step != p->cp) return step;
+  }
 }
 
 // A clause has finished: frame is an interpreter frame whose body is done. Each
 // interpreter frame saved the address of its caller's next goal cell, so a 0 there
 // means the caller's body is done too and the return goes on up. The first compiled
 // frame met hands over to cont; a parent at or above lbase ends the loop (success).
+// The caller's next goal is called here, and while goals run in place and succeed, the
+// ones after them; when they end the caller's body, the caller returns too.
 static PF ret(Q *p, CELL *) {
   CELL *b = choice_frame(p->bf);
   CELL *f = p->frame;
@@ -1792,8 +1855,13 @@ static PF ret(Q *p, CELL *) {
     }
     p->codep = saved;
     p->frame = frame_parent(f);
-    if (p->frame < p->lbase) return call_goal<false>(p);
-    return p->escape;
+    if (p->frame >= p->lbase) return p->escape;
+    do {
+      PF step = call_goal<false, false>(p);
+      if (step != p->cp) return step;
+    } while (*++p->codep);
+    b = choice_frame(p->bf);
+    f = p->frame;
   }
 }
 

@@ -434,6 +434,7 @@ class ControlWriter {
         uint16_t test = 0;
         BodyOpCode in_place = body_op_code(t, &test);
         if (in_place == BOP_ARITH) op.op.test = CALLED_ARITH;
+        if (in_place == BOP_UNIFY) op.op.test = CALLED_UNIFY;
         if (in_place == BOP_TEST) op.op.test = uint16_t(CALLED_TEST + test);
         op.holder = item.place.copy.holder;
         op.offset = item.place.cell ? int32_t(item.place.cell - item.place.copy.root) : -1;

@@ -116,9 +116,9 @@ struct ControlOp {
 };
 constexpr long CONTROL_OP_CELLS = long(sizeof(ControlOp) / sizeof(CELL));
 
-// What a BOP_CALLED runs in place, in its test word: arithmetic on small integers, or
-// the type test CALLED_TEST + its number (TYPE_TESTS); any other goal is called.
-enum CalledInPlace : uint16_t { CALLED_GOAL, CALLED_ARITH, CALLED_TEST };
+// What a BOP_CALLED runs in place, in its test word: arithmetic on small integers, =/2,
+// or the type test CALLED_TEST + its number (TYPE_TESTS); any other goal is called.
+enum CalledInPlace : uint16_t { CALLED_GOAL, CALLED_ARITH, CALLED_UNIFY, CALLED_TEST };
 
 inline bool is_control(const BodyOp *op) { return op->code >= BOP_ITE; }
 

@@ -1350,11 +1350,22 @@ static PF else_branch(Q *p, CELL *) { return resume_second(p); }
 static PF second_branch(Q *p, CELL *) { return resume_second(p); }
 static PF negation_failed(Q *p, CELL *) { return resume_second(p); }
 
-// The goal g of a BOP_CALLED, arithmetic or a type test (in_place, CalledInPlace), run in
-// place while its name stands for its builtin: as its call would run it, with no argument
-// slots made, as nothing in a copy needs them. 0 when it is called as usual.
+// An argument of a goal in a construct's copy that its call would take as it is: a
+// cell on the stacks, or a constant.
+static bool live_argument(const CELL *a) { return on_stack(a) || !is_structure(*a); }
+
+// The goal g of a BOP_CALLED, arithmetic, =/2 or a type test (in_place, CalledInPlace),
+// run in place while its name stands for its builtin: as its call would run it, with no
+// argument slots made, as nothing in a copy needs them. 0 when it is called as usual.
 static PF called_in_place(Q *p, CELL *g, unsigned in_place) {
   unsigned m = frame_module(p->frame);
+  if (in_place == CALLED_UNIFY) {
+    proprec *proc = resolve(_P_equal, 2, m);
+    CELL *a = deref(g + 2), *b = deref(g + 3);
+    if (!proc || !unifies_its_arguments(proc) || !live_argument(a) || !live_argument(b))
+      return nullptr;
+    return unify_in_place(a, b) ? p->cp : p->bp;
+  }
   if (in_place == CALLED_ARITH) {
     int r = arithmetic_in_place(g, nullptr, resolve(atom_of(*g), 2, m));
     if (r < 0) return nullptr;

@@ -1304,7 +1304,8 @@ static CELL construct_argument(Q *p, CELL *a, const uint32_t *plan) {
 static bool copy_construct(Q *p, ControlOp *op) {
   CELL *g = ref_target(op->op.goal_ref);
   if (!constructs_in_frame(p) || !enterable(p, g)) return false;
-  const uint32_t *plan = reinterpret_cast<const uint32_t *>(reinterpret_cast<CELL *>(op) + op->plans);
+  CELL *plans = reinterpret_cast<CELL *>(op) + op->plans;
+  const uint32_t *plan = reinterpret_cast<const uint32_t *>(plans);
   // Each copy is kept at once: the next one may collect.
   bind(head_var(p->frame, CELL(intptr_t(op->holder))), construct_argument(p, g + 2, plan));
   if (op->op.code != BOP_NOT) {

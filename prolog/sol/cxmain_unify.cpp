@@ -240,6 +240,9 @@ long copy_plan(const CELL *t, uint32_t *plan) {
   return 2 + steps;
 }
 
+static unsigned step_kind(uint32_t step) { return step & ((1u << COPY_STEP_BITS) - 1); }
+static long step_cell(uint32_t step) { return long(step >> COPY_STEP_BITS); }
+
 // Fills copy, a block of the size of the stored compound t, as _Pcopy fills it.
 static void fill_by_plan(CELL *copy, const CELL *t, const uint32_t *plan, CELL *frame) {
   long size = long(plan[0]);
@@ -247,8 +250,8 @@ static void fill_by_plan(CELL *copy, const CELL *t, const uint32_t *plan, CELL *
   CELL moved = CELL(reinterpret_cast<uintptr_t>(copy) - reinterpret_cast<uintptr_t>(t));
   const uint32_t *step = plan + 2, *end = step + plan[1];
   for (; step < end; ++step) {
-    CELL *into = copy + (*step >> COPY_STEP_BITS);
-    switch (*step & ((1u << COPY_STEP_BITS) - 1)) {
+    CELL *into = copy + step_cell(*step);
+    switch (step_kind(*step)) {
       case STEP_INNER: *into += moved; break;
       case STEP_FRESH: *into = T_VAR; break;
       default: {
@@ -267,22 +270,27 @@ static void fill_by_plan(CELL *copy, const CELL *t, const uint32_t *plan, CELL *
 }
 
 #ifndef NDEBUG
-// Checks that the plan's copy at copy, made from the state at gstack and trail, is the
-// one _Pcopy makes from that state, cell for cell, with the same bindings and trail.
-// The copy's room is made and collection held off while _Pcopy's copy is made and
-// undone: it binds only the cells that the frame variables lead to.
+// Makes the plan's copy of t at the global stack's top and checks that it is the copy
+// _Pcopy makes there, cell for cell, with the same bindings and trail entries: _Pcopy's
+// copy is made first and undone, as it binds only the cells that the frame variables
+// lead to. The room is made already; collection is held off meanwhile.
 static void check_plan(CELL *t, const uint32_t *plan, CELL *frame) {
   long size = long(plan[0]);
   CELL *gstack = P.gstack, *trail = P.trail;
-  std::vector<std::pair<CELL *, CELL>> bound;
+  // Kept from check to check: most copies then cost no allocation.
+  static std::vector<std::pair<CELL *, CELL>> bound;
+  static std::vector<CELL> cells, trailed, values;
+  bound.clear();
   for (const uint32_t *step = plan + 2; step < plan + 2 + plan[1]; ++step)
-    if ((*step & ((1u << COPY_STEP_BITS) - 1)) == STEP_FRAMEVAR) {
-      CELL *v = deref(framevar_cell(frame, t[*step >> COPY_STEP_BITS]));
+    if (step_kind(*step) == STEP_FRAMEVAR) {
+      CELL *v = deref(framevar_cell(frame, t[step_cell(*step)]));
       bound.push_back({v, *v});
     }
   ++_Pmghold;
   CELL *expected = _Pcopy(t, frame);
-  std::vector<CELL> cells(expected, expected + size), trailed(trail, P.trail), values;
+  cells.assign(expected, expected + size);
+  trailed.assign(trail, P.trail);
+  values.clear();
   for (auto &b : bound) values.push_back(*b.first);
   for (auto &b : bound) *b.first = b.second;
   P.trail = trail;
@@ -299,13 +307,18 @@ CELL *copy_by_plan(CELL *t, const uint32_t *plan, CELL *frame) {
   long size = long(plan[0]);
   _Pmgcheck(size);
 #ifndef NDEBUG
-  check_plan(t, plan, frame);
-  return P.gstack;
-#else
+  // The first copies are all checked, then one in CHECKED_LATER: a check costs a few
+  // copies, and a long run checked throughout would take several times as long.
+  constexpr unsigned long CHECKED_AT_FIRST = 100000, CHECKED_LATER = 64;
+  static unsigned long copies = 0;
+  if (++copies <= CHECKED_AT_FIRST || copies % CHECKED_LATER == 0) {
+    check_plan(t, plan, frame);
+    return P.gstack;
+  }
+#endif
   CELL *copy = P.gstack -= size;
   fill_by_plan(copy, t, plan, frame);
   return copy;
-#endif
 }
 
 static CELL *fresh_variable() {

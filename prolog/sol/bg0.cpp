@@ -300,7 +300,23 @@ class ControlWriter {
     Place first{{op.holder, deref(g + 2)}, nullptr};
     Place second{{op.holder2, code == BOP_NOT ? nullptr : deref(g + 3)}, nullptr};
     fill(op, g, first, second, Next{after, last});
-    op.cells = uint64_t(used_ - start);
+    op.plans = int32_t(used_ - start);
+    CELL *arguments[] = {first.copy.root, second.copy.root};
+    long words = 0;
+    for (CELL *a : arguments) words += a ? plan_words(a) : 0;
+    CELL *plans = take((words + 1) / 2);
+    if (plans) {
+      uint32_t *plan = reinterpret_cast<uint32_t *>(plans);
+      for (CELL *a : arguments) {
+        if (!a) continue;
+        if (long n = plannable(a) ? copy_plan(a, plan) : 0) {
+          plan += n;
+        } else {
+          *plan++ = 0;
+        }
+      }
+    }
+    op.cells = uint32_t(used_ - start);
     if (at) *reinterpret_cast<ControlOp *>(at) = op;
     return used_ - start;
   }
@@ -327,6 +343,13 @@ class ControlWriter {
     Place place;
     BodyOpCode code;  // BOP_CALLED for a goal, else the control entry
   };
+
+  // A copied argument a gets a plan unless copy_flat copies it.
+  static bool plannable(const CELL *a) { return is_functor(*a) && !is_flat_compound(a); }
+  static long plan_words(const CELL *a) {
+    long n = plannable(a) ? copy_plan(a, nullptr) : 0;
+    return n ? n : 1;
+  }
 
   CELL *take(long n) {
     CELL *p = at_ ? at_ + used_ : nullptr;
@@ -411,6 +434,7 @@ class ControlWriter {
         uint16_t test = 0;
         BodyOpCode in_place = body_op_code(t, &test);
         if (in_place == BOP_ARITH) op.op.test = CALLED_ARITH;
+        if (in_place == BOP_UNIFY) op.op.test = CALLED_UNIFY;
         if (in_place == BOP_TEST) op.op.test = uint16_t(CALLED_TEST + test);
         op.holder = item.place.copy.holder;
         op.offset = item.place.cell ? int32_t(item.place.cell - item.place.copy.root) : -1;

@@ -99,22 +99,26 @@ constexpr long GOAL_RECORD_CELLS = long(sizeof(GoalRecord) / sizeof(CELL));
 // alternative refers to the construct's operation; a cut inside them cuts back to it. A
 // disjunction's first branch runs above a choice point of the same kind, which a cut
 // removes. saved keeps the local top at the mark, given back when the mark is retried.
+// A construct of the body keeps after its code the copy plans (copy_plan) of its
+// arguments, one after the other, plans cells from the operation; an argument that is
+// no compound with a plan, or that copy_flat copies, has the plan {0}.
 struct ControlOp {
   BodyOp op;
   int32_t holder;   // the cell of the first argument's copy; BOP_CALLED: of the goal's
   int32_t holder2;  // the cell of the second argument's copy
   int32_t offset;   // BOP_CALLED: the goal's cell in the copy; -1: the copy's term itself
   int32_t saved;    // constructs: the cell that keeps the local top at the mark
-  uint64_t cells;   // a construct of the body: the cells of the operation and its code
+  uint32_t cells;   // a construct of the body: the cells of the operation and its code
+  int32_t plans;    // a construct of the body: where its arguments' copy plans start
   CELL *first;      // ITE: condition and then-branch; OR: first branch; NOT: the goal;
                     // JUMP: the entry to go on at
   CELL *second;     // ITE: else-branch; OR: second branch; NOT: the entry after it
 };
 constexpr long CONTROL_OP_CELLS = long(sizeof(ControlOp) / sizeof(CELL));
 
-// What a BOP_CALLED runs in place, in its test word: arithmetic on small integers, or
-// the type test CALLED_TEST + its number (TYPE_TESTS); any other goal is called.
-enum CalledInPlace : uint16_t { CALLED_GOAL, CALLED_ARITH, CALLED_TEST };
+// What a BOP_CALLED runs in place, in its test word: arithmetic on small integers, =/2,
+// or the type test CALLED_TEST + its number (TYPE_TESTS); any other goal is called.
+enum CalledInPlace : uint16_t { CALLED_GOAL, CALLED_ARITH, CALLED_UNIFY, CALLED_TEST };
 
 inline bool is_control(const BodyOp *op) { return op->code >= BOP_ITE; }
 

@@ -744,11 +744,8 @@ static CELL *goal_at_codep(Q *p) {
 // global stack has room for the whole stored goal that holds s already (prepare_goal and
 // enterable make it).
 static CELL *copy_flat(CELL *s, CELL *f) {
+  if (!is_flat_compound(s)) return nullptr;
   unsigned n = arity_of_word(s[1]);
-  for (unsigned j = 0; j < n; ++j) {
-    unsigned t = tag_of(s[2 + j]);
-    if (t != T_FRAMEVAR && t != T_ATOM && t != T_INT) return nullptr;
-  }
   P.gstack -= long(n) + 2;
   CELL *copy = P.gstack;
   copy[0] = s[0];
@@ -1349,17 +1346,27 @@ static bool constructs_in_frame(Q *p) {
                     system_construct(negation, 1, m));
 }
 
+// The copy of the argument a of a construct of the body, whose copy plan is plan, as
+// goal_argument makes it.
+static CELL construct_argument(Q *p, CELL *a, const uint32_t *plan) {
+  if (!plan[0]) return goal_argument<false>(p, a, p->frame, p->lstack);
+  return ref_to(copy_by_plan(deref(a), plan, p->frame));
+}
+
 // Starts the construct op of the goal vector: its arguments are copied into its clause
 // cells, as the construct's call copies them, when the global stack has room for them
 // (else 0: it is called).
 static bool copy_construct(Q *p, ControlOp *op) {
   CELL *g = ref_target(op->op.goal_ref);
   if (!constructs_in_frame(p) || !enterable(p, g)) return false;
-  CELL *f = p->frame;
+  CELL *plans = reinterpret_cast<CELL *>(op) + op->plans;
+  const uint32_t *plan = reinterpret_cast<const uint32_t *>(plans);
   // Each copy is kept at once: the next one may collect.
-  bind(head_var(f, CELL(intptr_t(op->holder))), goal_argument<false>(p, g + 2, f, p->lstack));
-  if (op->op.code != BOP_NOT)
-    bind(head_var(f, CELL(intptr_t(op->holder2))), goal_argument<false>(p, g + 3, f, p->lstack));
+  bind(head_var(p->frame, CELL(intptr_t(op->holder))), construct_argument(p, g + 2, plan));
+  if (op->op.code != BOP_NOT) {
+    plan += plan[0] ? 2 + plan[1] : 1;
+    bind(head_var(p->frame, CELL(intptr_t(op->holder2))), construct_argument(p, g + 3, plan));
+  }
   return true;
 }
 
@@ -1399,11 +1406,22 @@ static PF else_branch(Q *p, CELL *) { return resume_second(p); }
 static PF second_branch(Q *p, CELL *) { return resume_second(p); }
 static PF negation_failed(Q *p, CELL *) { return resume_second(p); }
 
-// The goal g of a BOP_CALLED, arithmetic or a type test (in_place, CalledInPlace), run in
-// place while its name stands for its builtin: as its call would run it, with no argument
-// slots made, as nothing in a copy needs them. 0 when it is called as usual.
+// An argument of a goal in a construct's copy that its call would take as it is: a
+// cell on the stacks, or a constant.
+static bool live_argument(const CELL *a) { return on_stack(a) || !is_structure(*a); }
+
+// The goal g of a BOP_CALLED, arithmetic, =/2 or a type test (in_place, CalledInPlace),
+// run in place while its name stands for its builtin: as its call would run it, with no
+// argument slots made, as nothing in a copy needs them. 0 when it is called as usual.
 static PF called_in_place(Q *p, CELL *g, unsigned in_place) {
   unsigned m = frame_module(p->frame);
+  if (in_place == CALLED_UNIFY) {
+    proprec *proc = resolve(_P_equal, 2, m);
+    CELL *a = deref(g + 2), *b = deref(g + 3);
+    if (!proc || !unifies_its_arguments(proc) || !live_argument(a) || !live_argument(b))
+      return nullptr;
+    return unify_in_place(a, b) ? p->cp : p->bp;
+  }
   if (in_place == CALLED_ARITH) {
     int r = arithmetic_in_place(g, nullptr, resolve(atom_of(*g), 2, m));
     if (r < 0) return nullptr;

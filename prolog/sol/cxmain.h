@@ -184,6 +184,33 @@ extern bool (*_Ppautoload)(CELL atom, unsigned arity);
 int _Ppunify0(CELL *a, CELL *b, CELL *frame);
 int _Ppunify(CELL *a, CELL *b);
 CELL *_Pcopy(CELL *t, CELL *frame);
+
+// A stored compound whose arguments are frame variables, atoms and small integers,
+// which a goal's copy copies without _Pcopy (copy_flat).
+inline bool is_flat_compound(const CELL *s) {
+  unsigned n = arity_of_word(s[1]);
+  for (unsigned j = 0; j < n; ++j) {
+    unsigned t = tag_of(s[2 + j]);
+    if (t != T_FRAMEVAR && t != T_ATOM && t != T_INT) return false;
+  }
+  return true;
+}
+
+// A copy plan of a stored compound: what _Pcopy does to each of its cells, worked out
+// once, so that a copy is one block move and a pass over the cells that do not stay as
+// they stand. plan[0] holds the compound's cells, plan[1] the steps that follow, each a
+// cell's index shifted by COPY_STEP_BITS above its CopyStep, in the order of the cells.
+enum CopyStep : uint32_t {
+  STEP_INNER,     // a reference inside the compound: the same place inside the copy
+  STEP_FRESH,     // an anonymous variable: a new unbound cell
+  STEP_FRAMEVAR,  // a frame variable, as _Pcopy fills it
+};
+constexpr unsigned COPY_STEP_BITS = 2;
+// The words of the plan of the stored compound t, written at plan unless it is 0; 0
+// when t is copied only by _Pcopy.
+long copy_plan(const CELL *t, uint32_t *plan);
+// The copy of t that _Pcopy(t, frame) makes, made by t's plan.
+CELL *copy_by_plan(CELL *t, const uint32_t *plan, CELL *frame);
 CELL *_Ppcopy0(CELL *t, CELL *frame);
 CELL *_Ppcopyn(CELL *t, CELL *frame, long depth);
 

@@ -4,6 +4,8 @@
 // is trailed when the variable is older than the newest choice point. The arguments of
 // compounds wait on work stacks, and the last one is taken without keeping its run, so
 // neither depth nor length costs C stack.
+#include <algorithm>
+#include <cassert>
 #include <cstring>
 #include <vector>
 
@@ -198,6 +200,124 @@ CELL *_Pcopy(CELL *t, CELL *frame) {
       }
     }
   }
+  return copy;
+}
+
+// ---- copies by plan ----
+
+long copy_plan(const CELL *t, uint32_t *plan) {
+  if (!is_functor(*t) || size_of_word(t[1]) == 0) return 0;
+  long size = size_of_word(t[1]);
+  long steps = 0;
+  auto step = [&](long i, CopyStep kind) {
+    if (plan) plan[2 + steps] = uint32_t(i) << COPY_STEP_BITS | kind;
+    ++steps;
+  };
+  for (long i = 2; i < size; ++i) {
+    CELL w = t[i];
+    if (is_ref(w)) {
+      step(i, STEP_INNER);
+      continue;
+    }
+    switch (tag_of(w)) {
+      case T_ATOM:
+      case T_INT:
+      case T_VAR: break;
+      case T_FRAMEVAR: step(i, STEP_FRAMEVAR); break;
+      case T_SKELVAR: step(i, STEP_FRESH); break;
+      case T_FUNCTOR: ++i; break;
+      default: {
+        long n = box_cells(w);
+        if (n == 0) return 0;  // the block ends short of its size: _Pcopy copies it
+        i += n - 1;
+      }
+    }
+  }
+  if (plan) {
+    plan[0] = uint32_t(size);
+    plan[1] = uint32_t(steps);
+  }
+  return 2 + steps;
+}
+
+static unsigned step_kind(uint32_t step) { return step & ((1u << COPY_STEP_BITS) - 1); }
+static long step_cell(uint32_t step) { return long(step >> COPY_STEP_BITS); }
+
+// Fills copy, a block of the size of the stored compound t, as _Pcopy fills it.
+static void fill_by_plan(CELL *copy, const CELL *t, const uint32_t *plan, CELL *frame) {
+  long size = long(plan[0]);
+  _Pcellcpy(copy, t, size);
+  CELL moved = CELL(reinterpret_cast<uintptr_t>(copy) - reinterpret_cast<uintptr_t>(t));
+  const uint32_t *step = plan + 2, *end = step + plan[1];
+  for (; step < end; ++step) {
+    CELL *into = copy + step_cell(*step);
+    switch (step_kind(*step)) {
+      case STEP_INNER: *into += moved; break;
+      case STEP_FRESH: *into = T_VAR; break;
+      default: {
+        CELL *v = deref(framevar_cell(frame, *into));
+        if (*v != T_VAR) {
+          *into = is_immediate(*v) ? *v : ref_to(v);
+        } else if (v > into) {
+          *into = ref_to(v);
+        } else {
+          *into = T_VAR;
+          bind(v, ref_to(into));
+        }
+      }
+    }
+  }
+}
+
+#ifndef NDEBUG
+// Makes the plan's copy of t at the global stack's top and checks that it is the copy
+// _Pcopy makes there, cell for cell, with the same bindings and trail entries: _Pcopy's
+// copy is made first and undone, as it binds only the cells that the frame variables
+// lead to. The room is made already; collection is held off meanwhile.
+static void check_plan(CELL *t, const uint32_t *plan, CELL *frame) {
+  long size = long(plan[0]);
+  CELL *gstack = P.gstack, *trail = P.trail;
+  // Kept from check to check: most copies then cost no allocation.
+  static std::vector<std::pair<CELL *, CELL>> bound;
+  static std::vector<CELL> cells, trailed, values;
+  bound.clear();
+  for (const uint32_t *step = plan + 2; step < plan + 2 + plan[1]; ++step)
+    if (step_kind(*step) == STEP_FRAMEVAR) {
+      CELL *v = deref(framevar_cell(frame, t[step_cell(*step)]));
+      bound.push_back({v, *v});
+    }
+  ++_Pmghold;
+  CELL *expected = _Pcopy(t, frame);
+  cells.assign(expected, expected + size);
+  trailed.assign(trail, P.trail);
+  values.clear();
+  for (auto &b : bound) values.push_back(*b.first);
+  for (auto &b : bound) *b.first = b.second;
+  P.trail = trail;
+  P.gstack = gstack - size;
+  fill_by_plan(P.gstack, t, plan, frame);
+  --_Pmghold;
+  assert(expected == P.gstack && std::equal(cells.begin(), cells.end(), P.gstack));
+  assert(std::equal(trailed.begin(), trailed.end(), trail, P.trail));
+  for (size_t k = 0; k < bound.size(); ++k) assert(*bound[k].first == values[k]);
+}
+#endif
+
+CELL *copy_by_plan(CELL *t, const uint32_t *plan, CELL *frame) {
+  long size = long(plan[0]);
+  _Pmgcheck(size);
+#ifndef NDEBUG
+  // The first copies are all checked, then one in CHECKED_LATER: a check costs a few
+  // copies, and a long run checked throughout would take several times as long.
+  constexpr unsigned long CHECKED_AT_FIRST = 100000, CHECKED_LATER = 64;
+  static unsigned long copies = 0;
+  if (++copies <= CHECKED_AT_FIRST || copies % CHECKED_LATER == 0) {
+    check_plan(t, plan, frame);
+    return P.gstack;
+  }
+#endif
+  CELL *copy = P.gstack -= size;
+  fill_by_plan(copy, t, plan, frame);
   return copy;
 }
 

@@ -43,6 +43,7 @@
 #include <algorithm>
 #include <bit>
 #include <csetjmp>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -418,8 +419,8 @@ static void *code_of(uint64_t index) { return reinterpret_cast<void *>(atomtbl[i
 static uint64_t code_count() { return uint64_t(atomtbl_size); }
 
 // The system id's table part: the rows' names, kinds and arguments in order, and the
-// layout of the stored clauses that the heap holds (their blocks and head code, and the
-// type tests that their body operations number).
+// layout of the stored clauses that the heap holds (their blocks, head code and copy
+// plans, and the type tests that their body operations number).
 static uint64_t table_hash() {
   uint64_t h = 1469598103934665603u;
   auto mix = [&h](uint64_t v) {
@@ -437,6 +438,8 @@ static uint64_t table_hash() {
   mix(uint64_t(sizeof(BodyOp)));
   mix(uint64_t(sizeof(GoalRecord)));
   mix(uint64_t(sizeof(ControlOp)));
+  mix(uint64_t(offsetof(ControlOp, plans)));
+  mix(uint64_t(CALLED_TEST));
   mix(uint64_t(std::size(TYPE_TESTS)));
   return h;
 }

@@ -1119,11 +1119,97 @@ _cUXhot CELL *_cUXput(Q *p, CELL x, CELL *slot) {
 /* A term built from its skeleton at k. */
 struct _cAXentry;
 #define _cAterm(k) ((struct _cAXentry *)_cAXterm((const CELL *)(k), cf))
-/* X is E, E = Y+N or Y-N, N in 0..32767; k is the goal for an error report. */
+/* The small-integer value v given to the result x of is/2 in line: 1 when x is bound to
+   it or holds it, 0 when x holds another small integer; -1, for the evaluator to decide,
+   when v is no small integer or x is neither. */
+_cUXhot int _cAXqresult(Q *p, CELL *x, intptr_t v) {
+  if (v < ORV_SMALL_MIN || v > ORV_SMALL_MAX) return -1;
+  CELL c = ((CELL)v << 8) | T_INT;
+  x = _cUXd(x);
+  if (*x == T_VAR) {
+    _cUXbind(p, x, c);
+    P.status = 1; /* as the evaluator leaves it */
+    return 1;
+  }
+  if ((*x & 0xFF) != T_INT) return -1;
+  P.status = *x == c;
+  return *x == c;
+}
+/* X is E, E = Y+N or Y-N, N in 0..32767; k is the goal for an error report. A small
+   integer Y whose result is one is taken in line. */
+_cUXhot int _cAXaddq(Q *p, CELL *x, CELL *y, long n, const CELL *k, CELL *cf) {
+  CELL *t = _cUXd(y);
+  if ((*t & 0xFF) == T_INT) {
+    int r = _cAXqresult(p, x, ((intptr_t)*t >> 8) + n);
+    if (r >= 0) return r;
+  }
+  return _cAXaddn(x, y, n, k, cf);
+}
+_cUXhot int _cAXsubq(Q *p, CELL *x, CELL *y, long n, const CELL *k, CELL *cf) {
+  CELL *t = _cUXd(y);
+  if ((*t & 0xFF) == T_INT) {
+    int r = _cAXqresult(p, x, ((intptr_t)*t >> 8) - n);
+    if (r >= 0) return r;
+  }
+  return _cAXsubn(x, y, n, k, cf);
+}
 #define _cAaddn(x, y, n, L, k) \
-  if (!_cAXaddn((CELL *)(x), (CELL *)(y), (n), (const CELL *)(k), cf)) return (PF)(L)
+  if (!_cAXaddq(p, (CELL *)(x), (CELL *)(y), (n), (const CELL *)(k), cf)) return (PF)(L)
 #define _cAsubn(x, y, n, L, k) \
-  if (!_cAXsubn((CELL *)(x), (CELL *)(y), (n), (const CELL *)(k), cf)) return (PF)(L)
+  if (!_cAXsubq(p, (CELL *)(x), (CELL *)(y), (n), (const CELL *)(k), cf)) return (PF)(L)
+/* An expression of +, -, *, //, /, mod and unary minus over small integers, evaluated in
+   line: each part gives its value, and clears the statement's _cAXok where an operand is
+   no small integer, a step leaves 64 bits or a divisor is zero, so that the evaluator
+   takes the statement, which gives the same value or raises the error. Division and
+   remainder truncate, as the evaluator's do. */
+_cUXhot intptr_t _cAXqv(int *ok, CELL *t) {
+  t = _cUXd(t);
+  if ((*t & 0xFF) == T_INT) return (intptr_t)*t >> 8;
+  *ok = 0;
+  return 0;
+}
+_cUXhot intptr_t _cAXqadd(int *ok, intptr_t a, intptr_t b) {
+  intptr_t r;
+  if (__builtin_add_overflow(a, b, &r)) *ok = 0;
+  return r;
+}
+_cUXhot intptr_t _cAXqsub(int *ok, intptr_t a, intptr_t b) {
+  intptr_t r;
+  if (__builtin_sub_overflow(a, b, &r)) *ok = 0;
+  return r;
+}
+_cUXhot intptr_t _cAXqmul(int *ok, intptr_t a, intptr_t b) {
+  intptr_t r;
+  if (__builtin_mul_overflow(a, b, &r)) *ok = 0;
+  return r;
+}
+_cUXhot intptr_t _cAXqdiv(int *ok, intptr_t a, intptr_t b) {
+  if (b == 0) *ok = 0;
+  return b == 0 ? 0 : b == -1 ? _cAXqsub(ok, 0, a) : a / b;
+}
+_cUXhot intptr_t _cAXqmod(int *ok, intptr_t a, intptr_t b) {
+  if (b == 0) *ok = 0;
+  return b == 0 || b == -1 ? 0 : a % b;
+}
+#define _cAQv(t) _cAXqv(&_cAXok, (CELL *)(t))
+#define _cAQadd(a, b) _cAXqadd(&_cAXok, (a), (b))
+#define _cAQsub(a, b) _cAXqsub(&_cAXok, (a), (b))
+#define _cAQmul(a, b) _cAXqmul(&_cAXok, (a), (b))
+#define _cAQdiv(a, b) _cAXqdiv(&_cAXok, (a), (b))
+#define _cAQmod(a, b) _cAXqmod(&_cAXok, (a), (b))
+#define _cAQneg(a) _cAXqsub(&_cAXok, 0, (a))
+/* X is E where q is E's in-line form: its small-integer value taken in line, else the
+   statement _cAis(x, e, L, k). */
+#define _cAisq(x, q, e, L, k)                                          \
+  {                                                                    \
+    int _cAXok = 1;                                                    \
+    intptr_t _cAXv = (q);                                              \
+    int _cAXr = _cAXok ? _cAXqresult(p, (CELL *)(x), _cAXv) : -1;     \
+    if (_cAXr == 0) return (PF)(L);                                    \
+    if (_cAXr < 0) {                                                   \
+      _cAis(x, e, L, k);                                               \
+    }                                                                  \
+  }
 /* X is E. x is named twice: checked before E is evaluated and unified after, since an
    allocation of the evaluation may move a term the first address named; what x names is
    a slot, a temporary, a fresh cell or a term built for it, so naming it again changes

@@ -810,9 +810,6 @@ static inline void _cPXenv(Q *p, CELL *cf, long n) {
 }
 #define _cPenv(n) _cPXenv(p, cf, (n))
 #define _cPpopenv() (p->lstack = cf)
-/* The clause has succeeded: the continuation of the call. */
-#define _cPexit(A) return p->cont
-#define _cPexitd(A) return p->cont
 /* Failure: the retry step of the newest choice point. */
 #define _cPfail() return p->fail
 /* Cuts to the clause's frame, in line when the newest choice point is older than it;
@@ -853,6 +850,24 @@ _cUXhot int _cPXdirect(void) { return ++_cPXdirect_count % _cPXDIRECT_DEPTH != 0
     if (_cPXdirect()) return (F)(p, _cPXframe); \
     return (PF)(F);                           \
   } while (0)
+/* The clause has succeeded: the continuation of the call. The engine's return step
+   (p->cont) is done here when the frame's own continuation is another step: the frame
+   is given up, its cells with it when no choice point needs them, and its continuation
+   is the next step. A frame that itself returns through p->cont, the end of a chain of
+   last calls, is left to the engine's step. */
+_cUXhot PF _cPXexit(Q *p) {
+  CELL *f = p->frame;
+  PF k = (PF)f[2];
+  if (k == p->cont) return k;
+  if (f < (CELL *)p->bf[1])
+    p->lstack = f + _cPXFRAME_WORDS + ((f[0] >> _cPXFRAME_ARGC_SHIFT) & _cPXFRAME_FIELD_MASK);
+  p->codep = (CELL *)f[3];
+  p->next = k;
+  p->frame = (CELL *)f[1];
+  return k;
+}
+#define _cPexit(A) return _cPXexit(p)
+#define _cPexitd(A) return _cPXexit(p)
 /* The runtime's _cPXcall in line when the call is no last call: a compiled frame over
    the n pushed arguments becomes the frame, its parent the caller's, its continuation
    the next step. */

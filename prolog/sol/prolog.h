@@ -998,6 +998,31 @@ _cUXhot int _cUXconstant(Q *p, CELL *a, CELL c) {
   _cUXbind(p, a, c);
   return 1;
 }
+/* arg/3's call form, given the builtin f: an unbound X takes argument N of a structure
+   T of the global stack in line, for a small integer N within T's arity and an argument
+   that is no unbound variable; every other call goes to the builtin, which decides it as
+   before. */
+_cUXhot int _cPXarg(Q *p, CELL *n, CELL *t, CELL *x, int (*f)(CELL *, CELL *, CELL *)) {
+  CELL *s = _cUXd(t), *i = _cUXd(n), *v = _cUXd(x);
+  if ((*s & 0xFF) == T_FUNCTOR && s >= p->gstack && s < p->gbase && (*i & 0xFF) == T_INT &&
+      *v == T_VAR) {
+    intptr_t k = (intptr_t)*i >> 8;
+    if (k >= 1 && k <= (intptr_t)(s[1] & 0xFFFF)) {
+      CELL *a = _cUXd(s + 1 + k);
+      if (*a != T_VAR) {
+        _cUXbind(p, v, _cUXcell(a));
+        P.status = 1; /* as the builtin leaves it */
+        if (p->pending) _Ppendexec();
+        return 1;
+      }
+    }
+  }
+  _cPbargs(3);
+  _cPbarg(0, n);
+  _cPbarg(1, t);
+  _cPbarg(2, x);
+  return _cPXbuiltin(p, (void (*)(void))f, "_3arg", 3);
+}
 
 /* The matrix routines, named by the states of their operands (fresh, initialised,
    dereferenced, output, any, bound); the second operand of _cUva, _cUpx, _cUua and

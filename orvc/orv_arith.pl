@@ -53,6 +53,16 @@
     '$pMpmargin',
     '$pMuResultMark'(S, X).
 '$pMuArith'(Op, X, Y, L) :-
+    '$pMuRelation'(Op, R),
+    '$pMuQuickForm'(X, QX),
+    '$pMuQuickForm'(Y, QY),
+    \+ ( '$pMuQuickTerm'(QX), '$pMuQuickTerm'(QY) ),
+    !,
+    '$pMuGoal'(Op, X, Y, G),
+    pWcexpr('_cAcompq'(QX, QY, '$Const'(R), '$Exec'('$pMuEval'(X)), '$Exec'('$pMuEval'(Y)),
+                       '$Lab'(L), G)),
+    pWline.
+'$pMuArith'(Op, X, Y, L) :-
     '$pMuCompare'(Op, R),
     !,
     '$pMuGoal'(Op, X, Y, G),
@@ -67,6 +77,20 @@
 '$pMuCompare'(>, '_cAgt').
 '$pMuCompare'(=<, '_cAle').
 '$pMuCompare'(>=, '_cAge').
+
+% '$pMuRelation'(Op, R): the ARITH_* relation of a comparison.
+'$pMuRelation'(=:=, 'ARITH_EQ').
+'$pMuRelation'(=\=, 'ARITH_NE').
+'$pMuRelation'(=/=, 'ARITH_NE').
+'$pMuRelation'(<, 'ARITH_LT').
+'$pMuRelation'(>, 'ARITH_GT').
+'$pMuRelation'(=<, 'ARITH_LE').
+'$pMuRelation'(>=, 'ARITH_GE').
+
+% '$pMuQuickTerm'(Q): the in-line form Q is a term of the clause, which a comparison of
+% two terms compares in line already.
+'$pMuQuickTerm'('$Const'(_)).
+'$pMuQuickTerm'('$Cexpr'('_cAQv'(_))).
 
 % '$pMuShort'(Y, Routine, Z, N): Y is Z+N or Z-N with N an integer of 0..32767 and Z a
 % variable operand, which the short routines take.

@@ -1263,22 +1263,24 @@ _cUXhot intptr_t _cAXqmod(int *ok, intptr_t a, intptr_t b) {
    type of their own) are compared in line when both are small integers, whose cells
    order as their values; else, and for the others, the evaluator takes them in order. */
 #define _cAXterm_operand(x) _Generic((x), struct _cAXentry *: 0, default: 1)
+/* Whether u and v stand in the ARITH_* relation r. */
+_cUXhot int _cAXholds(intptr_t u, intptr_t v, int r) {
+  int holds;
+  switch (r) {
+    case ARITH_EQ: holds = u == v; break;
+    case ARITH_NE: holds = u != v; break;
+    case ARITH_LT: holds = u < v; break;
+    case ARITH_GT: holds = u > v; break;
+    case ARITH_LE: holds = u <= v; break;
+    default: holds = u >= v; break;
+  }
+  P.status = holds; /* as the evaluator leaves it */
+  return holds;
+}
 _cUXhot int _cAXterms(CELL *a, CELL *b, int r, const CELL *k, CELL *cf) {
   CELL *x = _cUXd(a), *y = _cUXd(b);
-  if ((*x & 0xFF) == T_INT && (*y & 0xFF) == T_INT) {
-    intptr_t u = (intptr_t)*x, v = (intptr_t)*y;
-    int holds;
-    switch (r) {
-      case ARITH_EQ: holds = u == v; break;
-      case ARITH_NE: holds = u != v; break;
-      case ARITH_LT: holds = u < v; break;
-      case ARITH_GT: holds = u > v; break;
-      case ARITH_LE: holds = u <= v; break;
-      default: holds = u >= v; break;
-    }
-    P.status = holds; /* as the evaluator leaves it */
-    return holds;
-  }
+  if ((*x & 0xFF) == T_INT && (*y & 0xFF) == T_INT)
+    return _cAXholds((intptr_t)*x, (intptr_t)*y, r);
   _cAXstart(0, k, cf);
   _cAXop(a);
   _cAXop(b);
@@ -1295,6 +1297,20 @@ _cUXhot int _cAXterms(CELL *a, CELL *b, int r, const CELL *k, CELL *cf) {
 #define _cAgt(a, b, L, k) _cAXcompare(a, b, ARITH_GT, L, k)
 #define _cAle(a, b, L, k) _cAXcompare(a, b, ARITH_LE, L, k)
 #define _cAge(a, b, L, k) _cAXcompare(a, b, ARITH_GE, L, k)
+/* A comparison of two expressions (not both terms) whose in-line forms are qa and qb:
+   their small-integer values compared in line, else the evaluator's statement. */
+#define _cAcompq(qa, qb, r, a, b, L, k)                 \
+  {                                                     \
+    int _cAXok = 1;                                     \
+    intptr_t _cAXa = (qa), _cAXb = (qb);                \
+    if (!_cAXok) {                                      \
+      _cAXstart(0, (const CELL *)(k), cf);              \
+      _cAXop(a);                                        \
+      _cAXop(b);                                        \
+      if (!_cAXcmp(r)) return (PF)(L);                  \
+    } else if (!_cAXholds(_cAXa, _cAXb, (r)))           \
+      return (PF)(L);                                   \
+  }
 
 /* The evaluator calls of an expression: the operands pushed in order, then the function
    applied to the newest entries. */

@@ -33,6 +33,17 @@
     '$pMpmargin',
     '$pMuResultMark'(S, X).
 '$pMuArith'(is, X, Y, L) :-
+    nonvar(X),
+    '$p2simpleOperand'(X),
+    '$pMuQuickForm'(Y, Q),
+    !,
+    '$pMuResultState'(X, S),
+    '$pMuGoal'(is(X, Y), G),
+    pWcexpr('_cAisq'('$Rval'(X), Q, '$Exec'('$pMuEval'(Y)), '$Lab'(L), G)),
+    pWline,
+    '$pMpmargin',
+    '$pMuResultMark'(S, X).
+'$pMuArith'(is, X, Y, L) :-
     '$pMuResultState'(X, S),
     '$pMuGoal'(is(X, Y), G),
     '$pMuResult'(X, R),
@@ -41,6 +52,16 @@
     pWline,
     '$pMpmargin',
     '$pMuResultMark'(S, X).
+'$pMuArith'(Op, X, Y, L) :-
+    '$pMuRelation'(Op, R),
+    '$pMuQuickForm'(X, QX),
+    '$pMuQuickForm'(Y, QY),
+    \+ ( '$pMuQuickTerm'(QX), '$pMuQuickTerm'(QY) ),
+    !,
+    '$pMuGoal'(Op, X, Y, G),
+    pWcexpr('_cAcompq'(QX, QY, '$Const'(R), '$Exec'('$pMuEval'(X)), '$Exec'('$pMuEval'(Y)),
+                       '$Lab'(L), G)),
+    pWline.
 '$pMuArith'(Op, X, Y, L) :-
     '$pMuCompare'(Op, R),
     !,
@@ -56,6 +77,20 @@
 '$pMuCompare'(>, '_cAgt').
 '$pMuCompare'(=<, '_cAle').
 '$pMuCompare'(>=, '_cAge').
+
+% '$pMuRelation'(Op, R): the ARITH_* relation of a comparison.
+'$pMuRelation'(=:=, 'ARITH_EQ').
+'$pMuRelation'(=\=, 'ARITH_NE').
+'$pMuRelation'(=/=, 'ARITH_NE').
+'$pMuRelation'(<, 'ARITH_LT').
+'$pMuRelation'(>, 'ARITH_GT').
+'$pMuRelation'(=<, 'ARITH_LE').
+'$pMuRelation'(>=, 'ARITH_GE').
+
+% '$pMuQuickTerm'(Q): the in-line form Q is a term of the clause, which a comparison of
+% two terms compares in line already.
+'$pMuQuickTerm'('$Const'(_)).
+'$pMuQuickTerm'('$Cexpr'('_cAQv'(_))).
 
 % '$pMuShort'(Y, Routine, Z, N): Y is Z+N or Z-N with N an integer of 0..32767 and Z a
 % variable operand, which the short routines take.
@@ -75,6 +110,50 @@
     integer(N),
     N >= 0,
     N =< 32767.
+
+% '$pMuQuickForm'(E, Q): Q is the in-line form of the expression E, simplified as it is
+% evaluated: E is made of +, -, *, //, /, mod and unary minus over small integers and
+% variables that hold a value (a variable not yet initialised makes the evaluator's
+% error); fails for any other E.
+'$pMuQuickForm'(E, Q) :-
+    nonvar(E),
+    '$pMufold'(E, E1),
+    !,
+    '$pMuQuick'(E1, Q).
+'$pMuQuickForm'(E, Q) :-
+    '$pMuQuick'(E, Q).
+
+'$pMuQuick'(E, _) :-
+    var(E),
+    !,
+    fail.
+'$pMuQuick'('$Var'(N), '$Cexpr'('_cAQv'('$Var'(N)))) :-
+    !,
+    \+ '$paVstate'(N, v).
+'$pMuQuick'('$Tmp'(N), '$Cexpr'('_cAQv'('$Tmp'(N)))) :-
+    !.
+'$pMuQuick'(E, '$Const'(E)) :-
+    integer(E),
+    !,
+    '$p2immediate'(E).
+'$pMuQuick'(-(A), '$Cexpr'('_cAQneg'(Q))) :-
+    !,
+    '$pMuQuick'(A, Q).
+'$pMuQuick'(E, '$Cexpr'(T)) :-
+    functor(E, F, 2),
+    '$pMuQuickOp'(F, C),
+    arg(1, E, A),
+    arg(2, E, B),
+    '$pMuQuick'(A, QA),
+    '$pMuQuick'(B, QB),
+    T =.. [C, QA, QB].
+
+'$pMuQuickOp'(+, '_cAQadd').
+'$pMuQuickOp'(-, '_cAQsub').
+'$pMuQuickOp'(*, '_cAQmul').
+'$pMuQuickOp'(//, '_cAQdiv').
+'$pMuQuickOp'(/, '_cAQdiv').
+'$pMuQuickOp'(mod, '_cAQmod').
 
 % '$pMuStableResult'(X): X names a cell that no allocation moves (a clause variable's
 % slot or a constant), which the short routines hold while they evaluate.

@@ -378,8 +378,16 @@ pWend(Ls, NP, NQ) :-
 % '$pWbuiltinDecls'(Builtins): each C builtin that the module calls, Name/Arity, is
 % declared with its arity, and its C name is defined as its call form (prolog.h), e.g.
 % "int _2f(CELL *,CELL *);" and
-% "#define _2f(a1,a2) (_cPbargs(2),_cPbarg(0,a1),_cPbarg(1,a2),_cPbcall(_2f,2))".
+% "#define _2f(a1,a2) (_cPbargs(2),_cPbarg(0,a1),_cPbarg(1,a2),_cPbcall(_2f,2))";
+% arg/3's call form is prolog.h's, which takes the common case in line.
 '$pWbuiltinDecls'([]).
+'$pWbuiltinDecls'([arg / 3|Bs]) :-
+    !,
+    write('int _3arg(CELL *,CELL *,CELL *);'),
+    nl,
+    write('#define _3arg(a1,a2,a3) _cPXarg(p,(CELL *)(a1),(CELL *)(a2),(CELL *)(a3),_3arg)'),
+    nl,
+    '$pWbuiltinDecls'(Bs).
 '$pWbuiltinDecls'([F / A|Bs]) :-
     write('int '),
     pWfuncName(F, A),

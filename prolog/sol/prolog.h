@@ -816,9 +816,6 @@ static inline void _cPXenv(Q *p, CELL *cf, long n) {
 }
 #define _cPenv(n) _cPXenv(p, cf, (n))
 #define _cPpopenv() (p->lstack = cf)
-/* The clause has succeeded: the continuation of the call. */
-#define _cPexit(A) return p->cont
-#define _cPexitd(A) return p->cont
 /* Failure: the retry step of the newest choice point. */
 #define _cPfail() return p->fail
 /* Cuts to the clause's frame, in line when the newest choice point is older than it;
@@ -859,6 +856,24 @@ _cUXhot int _cPXdirect(void) { return ++_cPXdirect_count % _cPXDIRECT_DEPTH != 0
     if (_cPXdirect()) return (F)(p, _cPXframe); \
     return (PF)(F);                           \
   } while (0)
+/* The clause has succeeded: the continuation of the call. The engine's return step
+   (p->cont) is done here when the frame's own continuation is another step: the frame
+   is given up, its cells with it when no choice point needs them, and its continuation
+   is the next step. A frame that itself returns through p->cont, the end of a chain of
+   last calls, is left to the engine's step. */
+_cUXhot PF _cPXexit(Q *p) {
+  CELL *f = p->frame;
+  PF k = (PF)f[2];
+  if (k == p->cont) return k;
+  if (f < (CELL *)p->bf[1])
+    p->lstack = f + _cPXFRAME_WORDS + ((f[0] >> _cPXFRAME_ARGC_SHIFT) & _cPXFRAME_FIELD_MASK);
+  p->codep = (CELL *)f[3];
+  p->next = k;
+  p->frame = (CELL *)f[1];
+  return k;
+}
+#define _cPexit(A) return _cPXexit(p)
+#define _cPexitd(A) return _cPXexit(p)
 /* The runtime's _cPXcall in line when the call is no last call: a compiled frame over
    the n pushed arguments becomes the frame, its parent the caller's, its continuation
    the next step. */
@@ -988,6 +1003,31 @@ _cUXhot int _cUXconstant(Q *p, CELL *a, CELL c) {
   if (*a != T_VAR) return 0;
   _cUXbind(p, a, c);
   return 1;
+}
+/* arg/3's call form, given the builtin f: an unbound X takes argument N of a structure
+   T of the global stack in line, for a small integer N within T's arity and an argument
+   that is no unbound variable; every other call goes to the builtin, which decides it as
+   before. */
+_cUXhot int _cPXarg(Q *p, CELL *n, CELL *t, CELL *x, int (*f)(CELL *, CELL *, CELL *)) {
+  CELL *s = _cUXd(t), *i = _cUXd(n), *v = _cUXd(x);
+  if ((*s & 0xFF) == T_FUNCTOR && s >= p->gstack && s < p->gbase && (*i & 0xFF) == T_INT &&
+      *v == T_VAR) {
+    intptr_t k = (intptr_t)*i >> 8;
+    if (k >= 1 && k <= (intptr_t)(s[1] & 0xFFFF)) {
+      CELL *a = _cUXd(s + 1 + k);
+      if (*a != T_VAR) {
+        _cUXbind(p, v, _cUXcell(a));
+        P.status = 1; /* as the builtin leaves it */
+        if (p->pending) _Ppendexec();
+        return 1;
+      }
+    }
+  }
+  _cPbargs(3);
+  _cPbarg(0, n);
+  _cPbarg(1, t);
+  _cPbarg(2, x);
+  return _cPXbuiltin(p, (void (*)(void))f, "_3arg", 3);
 }
 
 /* The matrix routines, named by the states of their operands (fresh, initialised,
@@ -1163,11 +1203,97 @@ _cUXhot CELL *_cUXput(Q *p, CELL x, CELL *slot) {
 /* A term built from its skeleton at k. */
 struct _cAXentry;
 #define _cAterm(k) ((struct _cAXentry *)_cAXterm((const CELL *)(k), cf))
-/* X is E, E = Y+N or Y-N, N in 0..32767; k is the goal for an error report. */
+/* The small-integer value v given to the result x of is/2 in line: 1 when x is bound to
+   it or holds it, 0 when x holds another small integer; -1, for the evaluator to decide,
+   when v is no small integer or x is neither. */
+_cUXhot int _cAXqresult(Q *p, CELL *x, intptr_t v) {
+  if (v < ORV_SMALL_MIN || v > ORV_SMALL_MAX) return -1;
+  CELL c = ((CELL)v << 8) | T_INT;
+  x = _cUXd(x);
+  if (*x == T_VAR) {
+    _cUXbind(p, x, c);
+    P.status = 1; /* as the evaluator leaves it */
+    return 1;
+  }
+  if ((*x & 0xFF) != T_INT) return -1;
+  P.status = *x == c;
+  return *x == c;
+}
+/* X is E, E = Y+N or Y-N, N in 0..32767; k is the goal for an error report. A small
+   integer Y whose result is one is taken in line. */
+_cUXhot int _cAXaddq(Q *p, CELL *x, CELL *y, long n, const CELL *k, CELL *cf) {
+  CELL *t = _cUXd(y);
+  if ((*t & 0xFF) == T_INT) {
+    int r = _cAXqresult(p, x, ((intptr_t)*t >> 8) + n);
+    if (r >= 0) return r;
+  }
+  return _cAXaddn(x, y, n, k, cf);
+}
+_cUXhot int _cAXsubq(Q *p, CELL *x, CELL *y, long n, const CELL *k, CELL *cf) {
+  CELL *t = _cUXd(y);
+  if ((*t & 0xFF) == T_INT) {
+    int r = _cAXqresult(p, x, ((intptr_t)*t >> 8) - n);
+    if (r >= 0) return r;
+  }
+  return _cAXsubn(x, y, n, k, cf);
+}
 #define _cAaddn(x, y, n, L, k) \
-  if (!_cAXaddn((CELL *)(x), (CELL *)(y), (n), (const CELL *)(k), cf)) return (PF)(L)
+  if (!_cAXaddq(p, (CELL *)(x), (CELL *)(y), (n), (const CELL *)(k), cf)) return (PF)(L)
 #define _cAsubn(x, y, n, L, k) \
-  if (!_cAXsubn((CELL *)(x), (CELL *)(y), (n), (const CELL *)(k), cf)) return (PF)(L)
+  if (!_cAXsubq(p, (CELL *)(x), (CELL *)(y), (n), (const CELL *)(k), cf)) return (PF)(L)
+/* An expression of +, -, *, //, /, mod and unary minus over small integers, evaluated in
+   line: each part gives its value, and clears the statement's _cAXok where an operand is
+   no small integer, a step leaves 64 bits or a divisor is zero, so that the evaluator
+   takes the statement, which gives the same value or raises the error. Division and
+   remainder truncate, as the evaluator's do. */
+_cUXhot intptr_t _cAXqv(int *ok, CELL *t) {
+  t = _cUXd(t);
+  if ((*t & 0xFF) == T_INT) return (intptr_t)*t >> 8;
+  *ok = 0;
+  return 0;
+}
+_cUXhot intptr_t _cAXqadd(int *ok, intptr_t a, intptr_t b) {
+  intptr_t r;
+  if (__builtin_add_overflow(a, b, &r)) *ok = 0;
+  return r;
+}
+_cUXhot intptr_t _cAXqsub(int *ok, intptr_t a, intptr_t b) {
+  intptr_t r;
+  if (__builtin_sub_overflow(a, b, &r)) *ok = 0;
+  return r;
+}
+_cUXhot intptr_t _cAXqmul(int *ok, intptr_t a, intptr_t b) {
+  intptr_t r;
+  if (__builtin_mul_overflow(a, b, &r)) *ok = 0;
+  return r;
+}
+_cUXhot intptr_t _cAXqdiv(int *ok, intptr_t a, intptr_t b) {
+  if (b == 0) *ok = 0;
+  return b == 0 ? 0 : b == -1 ? _cAXqsub(ok, 0, a) : a / b;
+}
+_cUXhot intptr_t _cAXqmod(int *ok, intptr_t a, intptr_t b) {
+  if (b == 0) *ok = 0;
+  return b == 0 || b == -1 ? 0 : a % b;
+}
+#define _cAQv(t) _cAXqv(&_cAXok, (CELL *)(t))
+#define _cAQadd(a, b) _cAXqadd(&_cAXok, (a), (b))
+#define _cAQsub(a, b) _cAXqsub(&_cAXok, (a), (b))
+#define _cAQmul(a, b) _cAXqmul(&_cAXok, (a), (b))
+#define _cAQdiv(a, b) _cAXqdiv(&_cAXok, (a), (b))
+#define _cAQmod(a, b) _cAXqmod(&_cAXok, (a), (b))
+#define _cAQneg(a) _cAXqsub(&_cAXok, 0, (a))
+/* X is E where q is E's in-line form: its small-integer value taken in line, else the
+   statement _cAis(x, e, L, k). */
+#define _cAisq(x, q, e, L, k)                                          \
+  {                                                                    \
+    int _cAXok = 1;                                                    \
+    intptr_t _cAXv = (q);                                              \
+    int _cAXr = _cAXok ? _cAXqresult(p, (CELL *)(x), _cAXv) : -1;     \
+    if (_cAXr == 0) return (PF)(L);                                    \
+    if (_cAXr < 0) {                                                   \
+      _cAis(x, e, L, k);                                               \
+    }                                                                  \
+  }
 /* X is E. x is named twice: checked before E is evaluated and unified after, since an
    allocation of the evaluation may move a term the first address named; what x names is
    a slot, a temporary, a fresh cell or a term built for it, so naming it again changes
@@ -1181,22 +1307,24 @@ struct _cAXentry;
    type of their own) are compared in line when both are small integers, whose cells
    order as their values; else, and for the others, the evaluator takes them in order. */
 #define _cAXterm_operand(x) _Generic((x), struct _cAXentry *: 0, default: 1)
+/* Whether u and v stand in the ARITH_* relation r. */
+_cUXhot int _cAXholds(intptr_t u, intptr_t v, int r) {
+  int holds;
+  switch (r) {
+    case ARITH_EQ: holds = u == v; break;
+    case ARITH_NE: holds = u != v; break;
+    case ARITH_LT: holds = u < v; break;
+    case ARITH_GT: holds = u > v; break;
+    case ARITH_LE: holds = u <= v; break;
+    default: holds = u >= v; break;
+  }
+  P.status = holds; /* as the evaluator leaves it */
+  return holds;
+}
 _cUXhot int _cAXterms(CELL *a, CELL *b, int r, const CELL *k, CELL *cf) {
   CELL *x = _cUXd(a), *y = _cUXd(b);
-  if ((*x & 0xFF) == T_INT && (*y & 0xFF) == T_INT) {
-    intptr_t u = (intptr_t)*x, v = (intptr_t)*y;
-    int holds;
-    switch (r) {
-      case ARITH_EQ: holds = u == v; break;
-      case ARITH_NE: holds = u != v; break;
-      case ARITH_LT: holds = u < v; break;
-      case ARITH_GT: holds = u > v; break;
-      case ARITH_LE: holds = u <= v; break;
-      default: holds = u >= v; break;
-    }
-    P.status = holds; /* as the evaluator leaves it */
-    return holds;
-  }
+  if ((*x & 0xFF) == T_INT && (*y & 0xFF) == T_INT)
+    return _cAXholds((intptr_t)*x, (intptr_t)*y, r);
   _cAXstart(0, k, cf);
   _cAXop(a);
   _cAXop(b);
@@ -1213,6 +1341,20 @@ _cUXhot int _cAXterms(CELL *a, CELL *b, int r, const CELL *k, CELL *cf) {
 #define _cAgt(a, b, L, k) _cAXcompare(a, b, ARITH_GT, L, k)
 #define _cAle(a, b, L, k) _cAXcompare(a, b, ARITH_LE, L, k)
 #define _cAge(a, b, L, k) _cAXcompare(a, b, ARITH_GE, L, k)
+/* A comparison of two expressions (not both terms) whose in-line forms are qa and qb:
+   their small-integer values compared in line, else the evaluator's statement. */
+#define _cAcompq(qa, qb, r, a, b, L, k)                 \
+  {                                                     \
+    int _cAXok = 1;                                     \
+    intptr_t _cAXa = (qa), _cAXb = (qb);                \
+    if (!_cAXok) {                                      \
+      _cAXstart(0, (const CELL *)(k), cf);              \
+      _cAXop(a);                                        \
+      _cAXop(b);                                        \
+      if (!_cAXcmp(r)) return (PF)(L);                  \
+    } else if (!_cAXholds(_cAXa, _cAXb, (r)))           \
+      return (PF)(L);                                   \
+  }
 
 /* The evaluator calls of an expression: the operands pushed in order, then the function
    applied to the newest entries. */

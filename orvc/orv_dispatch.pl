@@ -287,7 +287,8 @@
 
 % '$pMdskip'(Head, I, L): in the retry step of clause I, which is not the last and has a
 % choice point, a first argument whose key differs from that of the clause's first head
-% argument goes on at once with the next clause's retry step L, the head unmatched.
+% argument goes on at once with the next clause's retry step L, the head unmatched; and
+% when the entry's dispatch selected no clause from I on, the call fails there.
 '$pMdskip'(H, I, L) :-
     L \== -1,
     \+ '$pVheadDet',
@@ -299,6 +300,9 @@
     '$pMdkey'(X, K),
     K \== any,
     !,
+    pWcexpr('_cPpast'('$Const'(I))),
+    write(';'),
+    nl,
     '$pMdskipTest'(K, L),
     write(';'),
     nl.

@@ -693,6 +693,14 @@ static inline CELL *_cPXkey(CELL *s) {
     CELL *_cPXk = _cPXkey(cf + 4);                      \
     if (_cPXk && !_cPkeyf(_cPXk, n, a)) return L(p, cf); \
   }
+/* In the retry step of clause k: when the entry's dispatch selected no clause from k on
+   (its mark names an earlier last one), none of the later clauses can match the first
+   argument, and the choice point goes and the call fails at once. */
+#define _cPpast(k)                                                         \
+  if ((p->bf[4] & 0xFF) == T_INT && p->bf[4] < _cPmark(k)) {               \
+    _cPXonly(p);                                                           \
+    return p->fail;                                                        \
+  }
 /* The number of the case of the atom or small integer at d in the sorted table of n
    keys at t, each followed by its case's number; n when it is none of them. */
 static inline intptr_t _cPXkeyt(const CELL *d, CELL *const *t, intptr_t n) {

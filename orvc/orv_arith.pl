@@ -53,7 +53,7 @@
     '$pMpmargin',
     '$pMuResultMark'(S, X).
 '$pMuArith'(Op, X, Y, L) :-
-    '$pMuRelation'(Op, R),
+    '$pMuCompare'(Op, _, R),
     '$pMuQuickForm'(X, QX),
     '$pMuQuickForm'(Y, QY),
     \+ ( '$pMuQuickTerm'(QX), '$pMuQuickTerm'(QY) ),
@@ -63,29 +63,22 @@
                        '$Lab'(L), G)),
     pWline.
 '$pMuArith'(Op, X, Y, L) :-
-    '$pMuCompare'(Op, R),
+    '$pMuCompare'(Op, R, _),
     !,
     '$pMuGoal'(Op, X, Y, G),
     T =.. [R, '$Exec'('$pMuEval'(X)), '$Exec'('$pMuEval'(Y)), '$Lab'(L), G],
     pWcexpr(T),
     pWline.
 
-'$pMuCompare'(=:=, '_cAeq').
-'$pMuCompare'(=\=, '_cAne').
-'$pMuCompare'(=/=, '_cAne').
-'$pMuCompare'(<, '_cAlt').
-'$pMuCompare'(>, '_cAgt').
-'$pMuCompare'(=<, '_cAle').
-'$pMuCompare'(>=, '_cAge').
-
-% '$pMuRelation'(Op, R): the ARITH_* relation of a comparison.
-'$pMuRelation'(=:=, 'ARITH_EQ').
-'$pMuRelation'(=\=, 'ARITH_NE').
-'$pMuRelation'(=/=, 'ARITH_NE').
-'$pMuRelation'(<, 'ARITH_LT').
-'$pMuRelation'(>, 'ARITH_GT').
-'$pMuRelation'(=<, 'ARITH_LE').
-'$pMuRelation'(>=, 'ARITH_GE').
+% '$pMuCompare'(Op, Routine, Relation): the evaluator's routine of a comparison, and its
+% ARITH_* relation for the in-line form.
+'$pMuCompare'(=:=, '_cAeq', 'ARITH_EQ').
+'$pMuCompare'(=\=, '_cAne', 'ARITH_NE').
+'$pMuCompare'(=/=, '_cAne', 'ARITH_NE').
+'$pMuCompare'(<, '_cAlt', 'ARITH_LT').
+'$pMuCompare'(>, '_cAgt', 'ARITH_GT').
+'$pMuCompare'(=<, '_cAle', 'ARITH_LE').
+'$pMuCompare'(>=, '_cAge', 'ARITH_GE').
 
 % '$pMuQuickTerm'(Q): the in-line form Q is a term of the clause, which a comparison of
 % two terms compares in line already.

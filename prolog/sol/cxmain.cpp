@@ -1838,13 +1838,20 @@ static PF try_clause(Q *p, CELL *) {
 // The clause goes on with its next goal. A goal run in place that succeeds has the
 // clause go on too: the goals after it are called here, with no trip through the step
 // loop between them.
-static PF cp(Q *p, CELL *cf) {
-  for (;;) {
-    ++p->codep;
-    if (!*p->codep) return ret(p, cf);
+// Calls the goal at codep and those after it while each runs in place and succeeds:
+// the step of the first that does not, or 0 when they end the body.
+[[gnu::always_inline]] static inline PF call_goals(Q *p) {
+  do {
     PF step = call_goal<false, false>(p);
     if (step != p->cp) return step;
-  }
+  } while (*++p->codep);
+  return nullptr;
+}
+
+static PF cp(Q *p, CELL *cf) {
+  if (*++p->codep)
+    if (PF step = call_goals(p)) return step;
+  return ret(p, cf);
 }
 
 // A clause has finished: frame is an interpreter frame whose body is done. Each
@@ -1874,10 +1881,7 @@ static PF ret(Q *p, CELL *) {
     p->codep = saved;
     p->frame = frame_parent(f);
     if (p->frame >= p->lbase) return p->escape;
-    do {
-      PF step = call_goal<false, false>(p);
-      if (step != p->cp) return step;
-    } while (*++p->codep);
+    if (PF step = call_goals(p)) return step;
     b = choice_frame(p->bf);
     f = p->frame;
   }

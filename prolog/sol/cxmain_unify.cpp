@@ -146,6 +146,21 @@ int unify_in_place(CELL *a, CELL *b) { return unify<false>(a, b, nullptr); }
 
 // ---- copying stored terms to the global stack ----
 
+// The cell into of a copy for the clause variable w of frame: its value, or a reference
+// to it. So that every reference points to a higher cell, an unbound variable above the
+// cell is referred to, and one below it (on the local stack) is bound to the cell.
+[[gnu::always_inline]] static inline void copy_frame_variable(CELL *into, CELL w, CELL *frame) {
+  CELL *v = deref(framevar_cell(frame, w));
+  if (*v != T_VAR) {
+    *into = is_immediate(*v) ? *v : ref_to(v);
+  } else if (v > into) {
+    *into = ref_to(v);
+  } else {
+    *into = T_VAR;
+    bind(v, ref_to(into));
+  }
+}
+
 CELL *_Pcopy(CELL *t, CELL *frame) {
   CELL c = *t;
   if (!is_structure(c)) return t;
@@ -171,18 +186,9 @@ CELL *_Pcopy(CELL *t, CELL *frame) {
       case T_INT:
         copy[i] = w;
         break;
-      case T_FRAMEVAR: {
-        CELL *v = deref(framevar_cell(frame, w));
-        if (*v != T_VAR) {
-          copy[i] = is_immediate(*v) ? *v : ref_to(v);
-        } else if (v > copy + i) {
-          copy[i] = ref_to(v);
-        } else {
-          copy[i] = T_VAR;
-          bind(v, ref_to(copy + i));
-        }
+      case T_FRAMEVAR:
+        copy_frame_variable(copy + i, w, frame);
         break;
-      }
       case T_VAR:
       case T_SKELVAR:
         copy[i] = T_VAR;
@@ -254,17 +260,7 @@ static void fill_by_plan(CELL *copy, const CELL *t, const uint32_t *plan, CELL *
     switch (step_kind(*step)) {
       case STEP_INNER: *into += moved; break;
       case STEP_FRESH: *into = T_VAR; break;
-      default: {
-        CELL *v = deref(framevar_cell(frame, *into));
-        if (*v != T_VAR) {
-          *into = is_immediate(*v) ? *v : ref_to(v);
-        } else if (v > into) {
-          *into = ref_to(v);
-        } else {
-          *into = T_VAR;
-          bind(v, ref_to(into));
-        }
-      }
+      default: copy_frame_variable(into, *into, frame);
     }
   }
 }

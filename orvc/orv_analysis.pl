@@ -311,12 +311,14 @@
     '$cisi'('$pmVout'),
     '$cbfree'('$pmVout', '$pmVdef'),
     '$cbfree'('$pmVout', '$pmVref'),
+    '$cbfree'('$pmVout', '$pmVown'),
     '$cfree'('$pmVout'),
     fail.
 '$pmVinit' :-
     '$ccnew'('$pmVout', '$pmVdbs', '$pmVdbs'),
     '$cbnew'('$pmVout', '$pmVdef', 62, 4),
-    '$cbnew'('$pmVout', '$pmVref', 62, 4).
+    '$cbnew'('$pmVout', '$pmVref', 62, 4),
+    '$cbnew'('$pmVout', '$pmVown', 62, 4).
 
 % '$pmVcollect'(Head): the exit modes of the predicate, and through its calls the call
 % modes of the local predicates it calls; once per predicate.
@@ -735,8 +737,9 @@ pmVuPred(bagof).
 pmVuPred(^).
 
 % '$pmVcheck'(Head): a local predicate's declared modes merged with its call modes,
-% warned where they contradict, and declared. A local predicate that a meta-call of the
-% module may reach is called with modes nobody sees, so its modes stay as declared.
+% warned where they contradict, and declared; the program's own modes are kept in the
+% '$pmVown' slot. A local predicate that a meta-call of the module may reach is called
+% with modes nobody sees, so its modes stay as declared.
 '$pmVcheck'(H) :-
     '$pmVmetaReached'(H),
     !.
@@ -746,7 +749,18 @@ pmVuPred(^).
     predicate(H, _, local, _, Modes, _),
     functor(T, N, A),
     '$pmVmergeArgs'(A, Modes, Ref, T),
+    '$cbput'('$pmVout', '$pmVown', N / A, Modes),
     '$pmVdeclare'(A, T).
+
+% '$pmVownModes'(Head, Modes, Own): the modes the program declared for the predicate of
+% Modes, its modes now: those kept before mode analysis refined them, else Modes.
+'$pmVownModes'(H, _, Own) :-
+    \+ '$pVoptOn'(allpublic),
+    functor(H, N, A),
+    '$cbget'('$pmVout', '$pmVown', N / A, Own),
+    Own \== '$end_',
+    !.
+'$pmVownModes'(_, Mo, Mo).
 
 % '$pmVmetaReached'(Head): the predicate's name and arity stand as a term inside an
 % argument of a clause head or of a body goal of the module, as the goal of findall/3,

@@ -26,15 +26,17 @@
 
 % '$pMdwanted'(Head, Count, Modes): a predicate of arguments and of at least two clauses
 % that does not commit to one, is no generated disjunction (whose frame is made
-% transparent to cut at its entry), and has at most four clauses or no declared mode:
-% switches index the others.
+% transparent to cut at its entry), and has at most four clauses or no mode that the
+% program declared (modes that mode analysis found do not count): switches index the
+% others.
 '$pMdwanted'(H, C, Mo) :-
     C >= 2,
     functor(H, _, A),
     A >= 1,
     \+ '$pVheadDet',
     getval('$paVinOr', no),
-    '$pMdfewOrFree'(C, Mo).
+    '$pmVownModes'(H, Mo, Own),
+    '$pMdfewOrFree'(C, Own).
 
 '$pMdfewOrFree'(C, _) :-
     C =< 4,

@@ -1,11 +1,12 @@
 % Retries that pass over clauses whose first head argument cannot match the call's:
 % predicates of many clauses whose last ones take any first argument, with a cut after
-% the head, without a switch and with one (on the third argument of dm/3, whose second
-% is bound); first arguments of every kind (atoms, small and big integers, floats,
+% the head, without a switch and with one (on the third argument of dm/3, whose declared
+% mode binds the second); first arguments of every kind (atoms, small and big integers, floats,
 % structures of one name and two arities, lists, unbound), and backtracking over every
 % clause.
 :- module(prog_skip).
 :- public d/2, dmx/2, kinds/2, all/1.
+:- mode dm(?, +, ?).
 dmx(E, D) :- dm(E, x, D).
 d(U+V, plus(DU, DV)) :- !, d(U, DU), d(V, DV).
 d(U*V, times(DU, DV)) :- !, d(U, DU), d(V, DV).

@@ -29,13 +29,54 @@
 % it; no equation moves across a test. State head holds until the first goal that is no
 % equation: the equations after it are goals of the body, compiled in place in order.
 '$p2head'(G) :-
+    '$p2headEquations'(G, head, _, Es, []),
+    '$p2lateList'(Es, Late, _),
+    setval('$p2lateTemps', Late),
     '$p2headPass1'(G, head, _),
     '$p2outputLast'(G, G2),
     '$p2headPass2'(G2, head, _).
 
+% '$p2headEquations'(Goals, State0, State, Es0, Es): the equations of the head part that
+% begin Goals, in order, in the difference list Es0 - Es.
+'$p2headEquations'(_, body, body, Es, Es) :-
+    !.
+'$p2headEquations'(G, S, S, Es, Es) :-
+    G == true,
+    !.
+'$p2headEquations'((A, B), S0, S, Es0, Es) :-
+    !,
+    '$p2headEquations'(A, S0, S1, Es0, Es1),
+    '$p2headEquations'(B, S1, S, Es1, Es).
+'$p2headEquations'(G, S, S, [G|Es], Es) :-
+    nonvar(G),
+    G = (_ = _),
+    !.
+'$p2headEquations'(_, _, body, Es, Es).
+
+% '$p2lateList'(Equations, Late, Input): Late holds the temporaries of the equations
+% that no equation of an input argument follows: the second pass builds them where they
+% stand, once the arguments before them have matched, so that a head that fails there
+% builds nothing and a variable that those arguments bind first is bound at once.
+% Input is yes when the equations hold one of an input argument.
+'$p2lateList'([], [], no).
+'$p2lateList'([E|Es], Late, In) :-
+    '$p2lateList'(Es, Late1, In1),
+    '$p2lateStep'(E, In1, Late1, Late, In).
+
+'$p2lateStep'(L = T, _, Late, Late, yes) :-
+    nonvar(L),
+    L = '$Var'(V),
+    '$p2inputArg'(V, T),
+    !.
+'$p2lateStep'(L = _, no, Late, [N|Late], no) :-
+    nonvar(L),
+    L = '$Tmp'(N),
+    !.
+'$p2lateStep'(_, In, Late, Late, In).
+
 % '$p2headPass1'(Goals, State0, State): the first pass: input arguments matched against
 % their constants and structures, the temporaries of the equations before the first test
-% built, nothing else compiled yet. A temporary after a test is built where it stands, in
+% built but for the late ones, nothing else compiled yet. A temporary after a test is built where it stands, in
 % the second pass: built first, it would be held across the test's builtin call, where a
 % collection can move its term.
 '$p2headPass1'(G, S, S) :-
@@ -52,10 +93,29 @@
     pWline.
 '$p2headPass1'('$Tmp'(N) = T, head, head) :-
     !,
-    '$pMuBuild'(T, N),
-    '$paVmarkTerm'(T).
+    '$p2earlyTemp'(N, T).
 '$p2headPass1'(G, S0, S) :-
     '$p2headState'(G, S0, S).
+
+% '$p2earlyTemp'(N, T), '$p2lateTemp'(N, T): temporary N built of T in the first pass,
+% or in the second when it is late.
+'$p2earlyTemp'(N, _) :-
+    getval('$p2lateTemps', Late),
+    member(N, Late),
+    !.
+'$p2earlyTemp'(N, T) :-
+    '$p2buildTemp'(N, T).
+
+'$p2lateTemp'(N, T) :-
+    getval('$p2lateTemps', Late),
+    member(N, Late),
+    !,
+    '$p2buildTemp'(N, T).
+'$p2lateTemp'(_, _).
+
+'$p2buildTemp'(N, T) :-
+    '$pMuBuild'(T, N),
+    '$paVmarkTerm'(T).
 
 % '$p2headState'(Goal, State0, State): an equation keeps the state; any other goal ends
 % the head.
@@ -93,7 +153,8 @@
 '$p2behindEquations'(B, E, (E, B)).
 
 % '$p2headPass2'(Goals, State0, State): the second pass: what the first left of the
-% input arguments, then every other goal of the head part in line, in order.
+% input arguments, then every other goal of the head part in line, in order, the late
+% temporaries among them.
 '$p2headPass2'(G, S, S) :-
     G == true,
     !.
@@ -107,8 +168,9 @@
     '$p2matchRest'(V, T),
     write(';'),
     nl.
-'$p2headPass2'('$Tmp'(_) = _, head, head) :-
-    !.
+'$p2headPass2'('$Tmp'(N) = T, head, head) :-
+    !,
+    '$p2lateTemp'(N, T).
 '$p2headPass2'(G, S0, S) :-
     '$p2headState'(G, S0, S),
     '$p2inline'(G).

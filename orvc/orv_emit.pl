@@ -815,16 +815,39 @@ pWendBody :-
 '$pMuFirstRoutine'(_, R, R).
 
 % '$pMuUnifyStruct'(N, Name, Operands, L): variable N unified with the structure of the
-% name and argument operands through the runtime.
+% name and argument operands: through the runtime, or in line when some operands are
+% fresh locals of the head part, which it binds untrailed.
 '$pMuUnifyStruct'(N, F, Os, L) :-
     '$pMpgsSync',
-    '$pMuStructStmt'(Os, '$Rval'('$Var'(N)), '$Name'(F), '$Lab'(L), S),
+    '$pMuFreshOperands'(Os, ['$Var'(N)], 1, K),
+    '$pMuStructStmt'(K, Os, '$Rval'('$Var'(N)), '$Name'(F), '$Lab'(L), S),
     pWcexpr(S),
     pWline.
 
-'$pMuStructStmt'([A1], X, F, L, '_cUstruct1'(X, F, A1, L)).
-'$pMuStructStmt'([A1, A2], X, F, L, '_cUstruct2'(X, F, A1, A2, L)).
-'$pMuStructStmt'([A1, A2, A3], X, F, L, '_cUstruct3'(X, F, A1, A2, A3, L)).
+% '$pMuFreshOperands'(Operands, Others, Bit, K): the sum of the bits, from Bit on, of the
+% operands that are fresh locals of the head part which neither the operands before
+% them nor the other operands are.
+'$pMuFreshOperands'([], _, _, 0).
+'$pMuFreshOperands'(['$Rval'(X)|Os], Others, B, K) :-
+    !,
+    '$pMuFreshElement'(X, Others, B, KX),
+    B1 is B * 2,
+    '$pMuFreshOperands'(Os, [X|Others], B1, K1),
+    K is KX + K1.
+'$pMuFreshOperands'([_|Os], Others, B, K) :-
+    B1 is B * 2,
+    '$pMuFreshOperands'(Os, Others, B1, K).
+
+'$pMuStructStmt'(0, Os, X, F, L, S) :-
+    !,
+    '$pMuStructCall'(Os, X, F, L, S).
+'$pMuStructStmt'(K, [A1], X, F, L, '_cUstructv1'(X, F, A1, '$Const'(K), L)).
+'$pMuStructStmt'(K, [A1, A2], X, F, L, '_cUstructv2'(X, F, A1, A2, '$Const'(K), L)).
+'$pMuStructStmt'(K, [A1, A2, A3], X, F, L, '_cUstructv3'(X, F, A1, A2, A3, '$Const'(K), L)).
+
+'$pMuStructCall'([A1], X, F, L, '_cUstruct1'(X, F, A1, L)).
+'$pMuStructCall'([A1, A2], X, F, L, '_cUstruct2'(X, F, A1, A2, L)).
+'$pMuStructCall'([A1, A2, A3], X, F, L, '_cUstruct3'(X, F, A1, A2, A3, L)).
 
 % '$pMuListCost'(N, List): List, unified with variable N, takes the in-line list
 % routine: under fastcode when an element is no anonymous variable, else when the costs

@@ -26,6 +26,7 @@ pset :-
     setval('$pMdplan', none),
     setval('$pMdneckDone', no),
     setval('$pMddirects', []),
+    setval('$p2lateTemps', []),
     setval('$pVdbs', pVd(_)),
     setval('$pmVdbs', pmVdb(_, _, _)),
     setval('$pmVdef', 0),

@@ -1138,6 +1138,48 @@ _cUXhot int _cUXlistin(Q *p, CELL *x, CELL *h, CELL *t, int fresh) {
 #define _cUlistv(x, h, t, k, L) \
   if (!_cUXlistin(p, (CELL *)(x), (CELL *)(h), (CELL *)(t), (k))) return (PF)(L)
 
+/* The variable is the structure of the name at h and the n arguments a1..a3 (0 for an
+   anonymous one), in line, when some of them are fresh variables of the head part: bit
+   i - 1 of fresh tells that ai is one, which takes the argument of a bound structure or
+   the new structure's cell at once, as _cUXfirst binds one. n and fresh are constants
+   the C compiler folds. */
+_cUXhot int _cUXstructin(Q *p, CELL *x, const CELL *h, long n, CELL *a1, CELL *a2, CELL *a3,
+                         int fresh) {
+  CELL *args[3] = {a1, a2, a3};
+  CELL *v = _cUXd(x);
+  if (*v == T_VAR) {
+    CELL *f = p->gstack -= 2 + n;
+    f[0] = (*h & ~(CELL)0xFF) | T_FUNCTOR;
+    f[1] = (CELL)n;
+    _cUXbind(p, v, (CELL)f); /* first, so that an argument naming the cell sees it */
+    for (long i = 0; i < n; ++i) {
+      if (fresh & (1 << i)) _cUXfreshfill(f + 2 + i, args[i]);
+      else if (args[i]) _cUXfill(p, f + 2 + i, args[i], f);
+      else f[2 + i] = T_VAR;
+    }
+    return 1;
+  }
+  if (!_cUXisfunctor(v, h, n)) return 0;
+  for (long i = 0; i < n; ++i) {
+    if (fresh & (1 << i)) {
+      if (!_cUXfirst(p, args[i], v + 2 + i)) return 0;
+    } else if (args[i] && !_cUXmatch(p, v + 2 + i, args[i])) {
+      return 0;
+    }
+  }
+  return 1;
+}
+#define _cUstructv1(x, h, a1, k, L) \
+  if (!_cUXstructin(p, (CELL *)(x), (const CELL *)(h), 1, (CELL *)(a1), 0, 0, (k))) return (PF)(L)
+#define _cUstructv2(x, h, a1, a2, k, L)                                                  \
+  if (!_cUXstructin(p, (CELL *)(x), (const CELL *)(h), 2, (CELL *)(a1), (CELL *)(a2), 0, \
+                    (k)))                                                                 \
+  return (PF)(L)
+#define _cUstructv3(x, h, a1, a2, a3, k, L)                                           \
+  if (!_cUXstructin(p, (CELL *)(x), (const CELL *)(h), 3, (CELL *)(a1), (CELL *)(a2), \
+                    (CELL *)(a3), (k)))                                                \
+  return (PF)(L)
+
 /* The runtime's _cUfunc1.._cUfunc3 in line: a new compound of n arguments on the global
    stack, named by the cell at h, its arguments filled as a list's elements are.
    Generated code names the header, and an argument that is a constant, by its place in

@@ -164,8 +164,8 @@
 % interrupt check, then a test of the first argument (its slot follows the frame's four
 % words) and a statement per case; an unbound argument makes the choice point of every
 % clause. Clause J's retry step is q(F + J - 1), F being the count of retry steps before
-% the predicate; the last clause's part without its return to the choice point is
-% d(F + Count - 1).
+% the predicate; its part without its return to the choice point, which a case that
+% starts at clause J or runs it alone calls, is d(F + J - 1).
 '$pMdentry'(S) :-
     getval('$pMdplan', plan(Cs, C, _, _)),
     F is '$p2Pfcount',
@@ -269,9 +269,17 @@
     pWcexpr('_cPenterm'('$Const'(S), '$Lab'(F), '$Const'(M))),
     write(';').
 '$pMdstmt'(from(J, M), F, _, S) :-
-    L is F + J - 2,
-    pWcexpr('_cPretry'('$Const'(S), '$Lab'(L), '$Const'(M))),
-    write(';').
+    L is F + J - 1,
+    D is F + J - 1,
+    write('_cPretry('),
+    write(S),
+    write(','),
+    pWopnd('$Lab'(L)),
+    write(',d'),
+    write(D),
+    write(','),
+    write(M),
+    write(');').
 
 % '$pMdneck'(I): clause I, its head matched, drops the entry's choice point when it is
 % the last clause that the first argument selected. A failure of the clause then goes
@@ -318,12 +326,12 @@
     '$p2quote'(S, Q),
     pWcexpr('_cPskipf'('$Name'(Q), '$Const'(A), '$Lab'(L))).
 
-% '$pMddirect'(N): in the retry step qN of the last clause, which a case may run alone,
-% the rest of the clause becomes the step dN, which that case calls without a choice
-% point; the header declares it ('$pMddecls').
-'$pMddirect'(N) :-
-    getval('$pMdplan', plan(_, _, _, yes)),
-    getval('$p2Plastclause', yes),
+% '$pMddirect'(I, N): in the retry step qN of clause I, when a case starts at the clause
+% or runs it alone (the last clause), the rest of the clause becomes the step dN, which
+% that case calls at once, its choice point made with the next clause's retry step or
+% none; the header declares it ('$pMddecls').
+'$pMddirect'(I, N) :-
+    '$pMddirectWanted'(I),
     !,
     write('return d'),
     write(N),
@@ -335,7 +343,17 @@
     write('static PF d'),
     write(N),
     pWfent.
-'$pMddirect'(_).
+'$pMddirect'(_, _).
+
+'$pMddirectWanted'(_) :-
+    getval('$pMdplan', plan(_, _, _, yes)),
+    getval('$p2Plastclause', yes),
+    !.
+'$pMddirectWanted'(I) :-
+    I > 1,
+    getval('$pMdplan', plan(Cs, _, _, _)),
+    member(_ - from(I, _), Cs),
+    !.
 
 % '$pMddecls': the declarations of the module's steps dN, in the header.
 '$pMddecls' :-

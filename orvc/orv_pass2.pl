@@ -696,7 +696,7 @@ pWclose :-
     '$p2cutRef'(L),
     '$pMpredoFunc'(X, L),
     '$pMdskip'(H, I, L),
-    '$pMddirect'(X),
+    '$pMddirect'(I, X),
     '$pMpenv'(NV).
 
 % '$p2clauseCut'(Count): the cut of the entry's choice point before the last clause of

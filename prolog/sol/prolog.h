@@ -721,12 +721,13 @@ static inline intptr_t _cPXkeyt(const CELL *d, CELL *const *t, intptr_t n) {
 /* The entry's choice point, with retry step L, for selected clauses the last of which
    is clause k; the entry statement after a dispatch, which has placed L0. */
 #define _cPenterm(S, L, k) (_cPXentry(p, (S), (PF)(L))[4] = _cPmark(k))
-/* The selected clauses start at the clause of retry step L: its choice point is made
-   and the step runs at once. */
-#define _cPretry(S, L, k) \
-  do {                     \
-    _cPenterm(S, L, k);    \
-    return L(p, cf);       \
+/* The selected clauses start at a later clause: the choice point is made with the next
+   clause's retry step L, and the clause runs at once from D, the part of its own retry
+   step after the return to the choice point. */
+#define _cPretry(S, L, D, k) \
+  do {                        \
+    _cPenterm(S, L, k);       \
+    return D(p, cf);          \
   } while (0)
 /* Only the last clause is selected: it runs without a choice point, from D, the part of
    its retry step after the return to the choice point. */

@@ -816,7 +816,7 @@ static inline PF _cUXtablast(Q *p, CELL *cf, CELL **const *t, PFV step) {
   if (p->pending) _Ppendexec()
 /* The clause's n local variables below the frame, unbound, checked against the local
    stack's limit first; and given back. */
-void _cPlocalovfl(void);
+ORV_NORETURN void _cPlocalovfl(void);
 static inline void _cPXenv(Q *p, CELL *cf, long n) {
   CELL *locals = cf - n;
   if (locals <= p->llimit) _cPlocalovfl();
@@ -1296,12 +1296,14 @@ _cUXhot CELL _cPXoutgoing(Q *p, CELL x, CELL *low, CELL *high) {
    over the n operands v takes the place of cf's last cells, with cf's parent,
    continuation and return point, which become the registers' as at a return. Every
    slot is worked out, from the last down, before the frame is written over the cells
-   the operands read, each in place of its operand. No limit check: the frame lies above the local top. */
+   the operands read, each in place of its operand. A callee of more arguments than cf
+   has cells may reach below the local top: the limit is checked first. */
 _cUXhot CELL *_cPXlast(Q *p, CELL *cf, unsigned n, CELL *v, unsigned module) {
   CELL *parent = (CELL *)cf[1], *codep = (CELL *)cf[3];
   PF cont = (PF)cf[2];
   CELL *end = cf + _cPXFRAME_WORDS + ((cf[0] >> _cPXFRAME_ARGC_SHIFT) & _cPXFRAME_FIELD_MASK);
   CELL *f = end - n - _cPXFRAME_WORDS;
+  if (f <= p->llimit) _cPlocalovfl();
   for (long i = (long)n - 1; i >= 0; --i) v[i] = _cPXoutgoing(p, v[i], p->lstack, end);
   for (long i = (long)n - 1; i >= 0; --i) f[_cPXFRAME_WORDS + i] = v[i];
   unsigned passed = module ? module : _cPXframe_passed(parent);

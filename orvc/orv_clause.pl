@@ -657,7 +657,8 @@
     ).
 
 % '$p2exec'(Term): the meta-call of a term, built into a temporary first unless a
-% variable or a temporary holds it.
+% variable or a temporary holds it; a term built here, a temporary's too, is a goal whose
+% name the compiler has seen.
 '$p2exec'(G) :-
     nonvar(G),
     G = '$Var'(_),
@@ -670,10 +671,7 @@
     nonvar(G),
     G = '$Tmp'(_),
     !,
-    '$pMpgsSync',
-    pWcexpr('_cPexec'(G)),
-    write(';'),
-    nl.
+    '$pMpexec'(G).
 '$p2exec'(G) :-
     '$paVnewTmp'(T),
     '$p2unify'(T, G),

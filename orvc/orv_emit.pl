@@ -458,10 +458,10 @@ pWendBody :-
     pWopnd('$Lab'(L)),
     pWline.
 
-% '$pMpexec'(Operand): the meta-call of the goal an operand holds.
+% '$pMpexec'(Operand): the meta-call of the goal built into an operand.
 '$pMpexec'(X) :-
     '$pMpgsSync',
-    pWcexpr('_cPexec'(X)),
+    pWcexpr('_cPexecb'(X)),
     pWline.
 
 % '$pMptroenv'(NV): the frame that a self-recursive last call reuses; a copy of the
@@ -496,13 +496,23 @@ pWendBody :-
     pWline,
     '$pMpmargin'.
 '$pMpcall'(G, _, local) :-
+    getval('$p2Plastgoal', yes),
+    !,
+    '$pMpgsSync',
+    functor(G, _, A),
+    pWcexpr('_cPlastargs'('$Const'(A))),
+    nl,
+    '$pMpparms'(G, A, '_cPlparm'),
+    pWcexpr('_cPlastcall'('$Func'(G), '$Const'(A))),
+    nl.
+'$pMpcall'(G, _, local) :-
     !,
     '$pMpgsSync',
     functor(G, _, A),
     pWopnd('$Lstack'(A)),
     pWline,
-    '$pMpparms'(G, A),
-    '$pMpcallStmt'(G, A),
+    '$pMpparms'(G, A, '_cPparm'),
+    pWcexpr('_cPcall'('$Func'(G), '$Const'(A))),
     pWline.
 '$pMpcall'(G, L, extern) :-
     !,
@@ -514,7 +524,7 @@ pWendBody :-
     functor(G, _, A),
     pWopnd('$Lstack'(A)),
     pWline,
-    '$pMpparms'(G, A),
+    '$pMpparms'(G, A, '_cPparm'),
     pWcexpr('_cPextcall'('$Func'(G), '$Const'(A), K)),
     pWline.
 
@@ -535,25 +545,19 @@ pWendBody :-
     pWcp(-1).
 '$pMpextLast'.
 
-% '$pMpparms'(Goal, I): the argument slots of a call, from the I-th down.
-'$pMpparms'(_, 0) :-
+% '$pMpparms'(Goal, I, Parm): the argument slots of a call, from the I-th down, each
+% written by the statement Parm: _cPparm pushes a slot, _cPlparm takes a last call's
+% operand.
+'$pMpparms'(_, 0, _) :-
     !,
     nl.
-'$pMpparms'(G, I) :-
+'$pMpparms'(G, I, P) :-
     arg(I, G, X),
     I1 is I - 1,
-    pWcexpr('_cPparm'('$Const'(I1), '$Rval'(X))),
+    S =.. [P, '$Const'(I1), '$Rval'(X)],
+    pWcexpr(S),
     pWsemi,
-    '$pMpparms'(G, I1).
-
-% '$pMpcallStmt'(Goal, Arity): the call of a predicate of the module, as the last call
-% where the body's last goal reuses the frame.
-'$pMpcallStmt'(G, A) :-
-    getval('$p2Plastgoal', yes),
-    !,
-    pWcexpr('_cPlastcall'('$Func'(G), '$Const'(A))).
-'$pMpcallStmt'(G, A) :-
-    pWcexpr('_cPcall'('$Func'(G), '$Const'(A))).
+    '$pMpparms'(G, I1, P).
 
 % '$pMpcallB'(Goal): a C builtin called in line: its C name over its arguments'
 % rvalues. The builtin is noted for the module's header, which declares it.

@@ -379,8 +379,26 @@ pWend(Ls, NP, NQ) :-
 % declared with its arity, and its C name is defined as its call form (prolog.h), e.g.
 % "int _2f(CELL *,CELL *);" and
 % "#define _2f(a1,a2) (_cPbargs(2),_cPbarg(0,a1),_cPbarg(1,a2),_cPbcall(_2f,2))";
-% arg/3's call form is prolog.h's, which takes the common case in line.
+% the call forms of functor/3 and arg/3 are prolog.h's, which take the common case in
+% line, and so is that of a type test, decided in line: "#define _1var(a1) _cPXisvar(p,(CELL *)(a1))".
 '$pWbuiltinDecls'([]).
+'$pWbuiltinDecls'([F / 1|Bs]) :-
+    '$pWtypeTest'(F),
+    !,
+    write('#define '),
+    pWfuncName(F, 1),
+    write('(a1) _cPXis'),
+    write(F),
+    write('(p,(CELL *)(a1))'),
+    nl,
+    '$pWbuiltinDecls'(Bs).
+'$pWbuiltinDecls'([functor / 3|Bs]) :-
+    !,
+    write('int _3functor(CELL *,CELL *,CELL *);'),
+    nl,
+    write('#define _3functor(a1,a2,a3) _cPXfunctor(p,(CELL *)(a1),(CELL *)(a2),(CELL *)(a3),_3functor)'),
+    nl,
+    '$pWbuiltinDecls'(Bs).
 '$pWbuiltinDecls'([arg / 3|Bs]) :-
     !,
     write('int _3arg(CELL *,CELL *,CELL *);'),
@@ -408,6 +426,11 @@ pWend(Ls, NP, NQ) :-
     write('))'),
     nl,
     '$pWbuiltinDecls'(Bs).
+
+% '$pWtypeTest'(Name): a type test of one argument whose call form prolog.h defines.
+'$pWtypeTest'(F) :-
+    member(F, [var, nonvar, atom, atomic, integer, float, number]),
+    !.
 
 % '$pWbuiltinTypes'(Arity): the parameter types of a C builtin's declaration: void, or
 % a CELL * for each argument.

@@ -355,10 +355,12 @@ int _cUXfor(CELL *cell, intptr_t start, intptr_t limit) {
 void _cPXmargin(Q *, long n) { _Pmgcheck(n); }
 
 // The n arguments pushed at lstack become the goal's, which is then called as call/1
-// calls it, so a predicate of any module, compiled or interpreted, is found by name.
+// calls it, so a predicate of any module, compiled or interpreted, is found by name; a
+// compiled one is entered over the pushed arguments at once.
 PF _cPXextcall(Q *p, const char *cname, unsigned n, const CELL *skeleton, CELL *cf) {
   CELL atom = _Pbf_cname_atom(cname, n, false);
   if (!atom) return p->fail;  // no atom has that name: no predicate can have it either
+  if (PF step = _cPXcallcompiled(p, atom, n)) return step;
   CELL *goal;
   if (n == 0) {
     goal = --p->gstack;

@@ -2020,6 +2020,44 @@ PF _cPXexec(CELL *goal, long module) {
   return prepare_goal(&P, goal_at_codep(&P));
 }
 
+// The procedure that compiled code's call of atom/n reaches, when it is compiled code
+// itself and the debugger is off: the call then enters it as entry would, with no frame
+// of call/1 between, so nothing but the frames' chain tells the two apart. nullptr for
+// every other call, which goes through _cPXexec.
+static proprec *compiled_callee(Q *p, CELL atom, unsigned n) {
+  if (p->debugon) return nullptr;
+  proprec *proc = resolve(atom, n, inherited_module(p->frame));
+  if (!proc || !proc->value || prop_kind(proc) < K_COMPILED || prop_kind(proc) > K_EXTERN)
+    return nullptr;
+  return proc;
+}
+
+// Enters the compiled procedure proc over the n arguments pushed at lstack, serving
+// the pending signals and actions first, as entry serves them.
+static PF enter_compiled(Q *p, proprec *proc, unsigned n) {
+  if (p->pending) [[unlikely]]
+    _Ppendexec();
+  CELL *f = _cPXcall(p, p->frame, n, prop_module(proc));
+  return next_step(reinterpret_cast<PF>(proc->value)(p, f));
+}
+
+PF _cPXexecgoal(Q *p, CELL *goal) {
+  CELL *g = deref(goal);
+  unsigned n = is_functor(*g) ? arity_of_word(g[1]) : 0;
+  proprec *proc =
+      is_functor(*g) || is_atom(*g) ? compiled_callee(p, atom_of(*g), n) : nullptr;
+  if (!proc) return _cPXexec(goal, 0);
+  if (p->lstack - n <= p->llimit) _cPlocalovfl();
+  p->lstack -= n;
+  for (unsigned i = 0; i < n; ++i) p->lstack[i] = cell_for(deref(g + 2 + i));
+  return enter_compiled(p, proc, n);
+}
+
+PF _cPXcallcompiled(Q *p, CELL atom, unsigned n) {
+  proprec *proc = compiled_callee(p, atom, n);
+  return proc ? enter_compiled(p, proc, n) : nullptr;
+}
+
 int _1call(CELL *goal) {
   _cPXexec(goal, frame_module(P.frame));
   return BUILTIN_ENTRY;

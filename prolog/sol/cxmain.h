@@ -168,6 +168,9 @@ constexpr int BUILTIN_ENTRY = 2;
 constexpr unsigned MAX_BUILTIN_ARGS = 16;
 
 PF _cPXexec(CELL *goal, long module);
+// The step of compiled code's call of atom/n over the n arguments pushed at lstack,
+// when its procedure is compiled and entered at once; nullptr, nothing done, otherwise.
+PF _cPXcallcompiled(Q *p, CELL atom, unsigned n);
 int _1call(CELL *goal);
 int _2_call(CELL *goal, CELL *module);
 int _Ppredtype(CELL *goal);

@@ -420,6 +420,7 @@ void _cPXcommit(Q *p, CELL *cf);           /* the if-then's commit, back to its 
 void _cPXcondcut(Q *p, CELL *cf);          /* a cut inside a condition, to its mark */
 void _Pczenv(CELL *cf, int n);             /* n unbound cells below cf; the local top */
 PF _cPXexec(CELL *goal, long module);      /* the step that calls the goal term */
+PF _cPXexecgoal(Q *p, CELL *goal);         /* _cPXexec's, a compiled callee entered at once */
 PF _cPXextcall(Q *p, const char *cname, unsigned n, const CELL *goal, CELL *cf);
                                            /* calls the pushed n arguments */
 void _Ppendexec(void);                     /* serves the pending signals and actions */
@@ -816,7 +817,7 @@ static inline PF _cUXtablast(Q *p, CELL *cf, CELL **const *t, PFV step) {
   if (p->pending) _Ppendexec()
 /* The clause's n local variables below the frame, unbound, checked against the local
    stack's limit first; and given back. */
-void _cPlocalovfl(void);
+ORV_NORETURN void _cPlocalovfl(void);
 static inline void _cPXenv(Q *p, CELL *cf, long n) {
   CELL *locals = cf - n;
   if (locals <= p->llimit) _cPlocalovfl();
@@ -827,9 +828,20 @@ static inline void _cPXenv(Q *p, CELL *cf, long n) {
 #define _cPpopenv() (p->lstack = cf)
 /* Failure: the retry step of the newest choice point. */
 #define _cPfail() return p->fail
-/* Cuts to the clause's frame, in line when the newest choice point is older than it;
-   _cPcut0 passes a cut-transparent frame to its parent. */
-#define _cPcut(p, f) ((CELL *)(p)->bf[1] <= (f) ? _Pcut((p), (f)) : (void)0)
+/* Cuts to the clause's frame f, in line when the newest choice point is older than it,
+   or is the only one of f and younger (the clause's own, most often): it goes, and its
+   cells when they lie at the top; _cPcut0 passes a cut-transparent frame to its parent. */
+static inline void _cPXcut(Q *p, CELL *f) {
+  CELL *b = p->bf, *older = (CELL *)b[0];
+  if ((CELL *)b[1] > f) return;
+  if (older == b || (CELL *)older[1] <= f) {
+    _Pcut(p, f);
+    return;
+  }
+  if (b == p->gstack) p->gstack += _cPXCHOICE_WORDS;
+  p->bf = older;
+}
+#define _cPcut(p, f) _cPXcut((p), (f))
 #define _cPcut0(p, f) _Pcut0((p), (f))
 #define _cPcut1(p, f) _Pcut1((p), (f))
 /* An if-then's condition starts: a choice point of the clause's frame, pushed within
@@ -886,8 +898,7 @@ _cUXhot PF _cPXexit(Q *p) {
 /* The runtime's _cPXcall in line when the call is no last call: a compiled frame over
    the n pushed arguments becomes the frame, its parent the caller's, its continuation
    the next step. */
-_cUXhot CELL *_cPXpush(Q *p, CELL *cf, unsigned n, unsigned module) {
-  if (p->lastcall == 1) return _cPXcall(p, cf, n, module);
+_cUXhot CELL *_cPXpush(Q *p, unsigned n, unsigned module) {
   CELL *parent = p->frame, *f = p->lstack -= _cPXFRAME_WORDS;
   unsigned passed = module ? module : _cPXframe_passed(parent);
   f[0] = _cPXframe_header(n, module, passed, _cPXFRAME_COMPILED);
@@ -900,15 +911,22 @@ _cUXhot CELL *_cPXpush(Q *p, CELL *cf, unsigned n, unsigned module) {
 }
 /* A call of a predicate of the module: a frame over the n pushed arguments, then its
    entry step. */
-#define _cPcall(F, n) _cPXgo(F, _cPXpush(p, cf, (n), (unsigned)_cUmodno))
-/* The clause's last call: the frame of the clause is given up for the callee's when no
-   choice point lives on it; otherwise the callee continues with the clause's own
-   continuation. A generated disjunction's frame, transparent to cut, is given up too:
-   the callee takes its parent, where a cut that passed through it would go. */
-#define _cPlastcall(F, n)                            \
-  if (cf < (CELL *)p->bf[1]) p->lastcall = 1;        \
-  else p->next = p->cont;                            \
-  _cPcall(F, n)
+#define _cPcall(F, n) _cPXgo(F, _cPXpush(p, (n), (unsigned)_cUmodno))
+/* The clause's last call. Its operands are taken first (_cPlastargs, then _cPlparm
+   from the last argument down), and the call then decides where they go: when no choice
+   point lives on the clause's frame, the callee's frame takes the place of its last
+   cells; otherwise they are pushed as for any call, and the callee continues with the
+   clause's own continuation. A generated disjunction's frame, transparent to cut, is
+   given up too: the callee takes its parent, where a cut that passed through it would
+   go. The operands are held in one spare cell more than the call has arguments, so that
+   a call of none declares no empty array. */
+#define _cPlastargs(n) { CELL _cPXv[(n) + 1];
+#define _cPlparm(i, x) (_cPXv[i] = (CELL)(x))
+#define _cPlastcall(F, n)                                                      \
+  if (cf < (CELL *)p->bf[1]) _cPXgo(F, _cPXlast(p, cf, (n), _cPXv, (unsigned)_cUmodno)); \
+  _cPXpushargs(p, (n), _cPXv);                                                 \
+  p->next = p->cont;                                                           \
+  _cPcall(F, n); }
 /* A call of a predicate of another module, found by its C name when the call is made:
    no C symbol of another object is named. k, when not 0, is the goal's skeleton in the
    constant table (as an arithmetic statement's), which the report shows when no
@@ -916,6 +934,9 @@ _cUXhot CELL *_cPXpush(Q *p, CELL *cf, unsigned n, unsigned module) {
 #define _cPextcall(F, n, k) return _cPXextcall(p, #F, (n), (const CELL *)(k), cf)
 /* A meta-call of the goal term at x. */
 #define _cPexec(x) return _cPXexec((CELL *)(x), 0)
+/* A meta-call of the goal term built at x, whose name the compiler has seen: a goal of
+   a compiled predicate enters it at once. */
+#define _cPexecb(x) return _cPXexecgoal(p, (CELL *)(x))
 
 /* ---- self-recursive last calls ---- */
 
@@ -1037,6 +1058,47 @@ _cUXhot int _cPXarg(Q *p, CELL *n, CELL *t, CELL *x, int (*f)(CELL *, CELL *, CE
   _cPbarg(1, t);
   _cPbarg(2, x);
   return _cPXbuiltin(p, (void (*)(void))f, "_3arg", 3);
+}
+
+/* The call forms of the type tests var/1 to number/1, given the cell: decided in line,
+   with the status the builtin leaves and the pending action it serves. */
+_cUXhot int _cPXtest(Q *p, int ok) {
+  p->status = ok;
+  if (p->pending) _Ppendexec();
+  return ok;
+}
+static inline unsigned _cUXtag(CELL *x) { return (unsigned)(*_cUXd(x) & 0xFF); }
+#define _cPXisvar(p, x) _cPXtest((p), _cUXtag(x) == T_VAR)
+#define _cPXisnonvar(p, x) _cPXtest((p), _cUXtag(x) != T_VAR)
+#define _cPXisatom(p, x) _cPXtest((p), _cUXtag(x) == T_ATOM)
+static inline int _cUXatomic(unsigned t) {
+  return t == T_ATOM || t == T_INT || t == T_LONG || t == T_REAL || t == T_STRING ||
+         t == T_ADDR;
+}
+#define _cPXisatomic(p, x) _cPXtest((p), _cUXatomic(_cUXtag(x)))
+static inline int _cUXinteger(unsigned t) { return t == T_INT || t == T_LONG; }
+#define _cPXisinteger(p, x) _cPXtest((p), _cUXinteger(_cUXtag(x)))
+#define _cPXisfloat(p, x) _cPXtest((p), _cUXtag(x) == T_REAL)
+static inline int _cUXnumber(unsigned t) { return _cUXinteger(t) || t == T_REAL; }
+#define _cPXisnumber(p, x) _cPXtest((p), _cUXnumber(_cUXtag(x)))
+
+/* functor/3's call form, given the builtin f: a structure, an atom or a small integer T
+   gives its name and arity in line, the arity unified first as the builtin does; every
+   other call goes to the builtin, which decides it as before. */
+_cUXhot int _cPXfunctor(Q *p, CELL *t, CELL *n, CELL *a, int (*f)(CELL *, CELL *, CELL *)) {
+  CELL *s = _cUXd(t), name = *s, arity = T_INT;
+  CELL tag = name & 0xFF;
+  if (tag == T_FUNCTOR) {
+    name = (name & ~(CELL)0xFF) | T_ATOM;
+    arity = ((s[1] & 0xFFFF) << 8) | T_INT;
+  } else if (tag != T_ATOM && tag != T_INT) {
+    _cPbargs(3);
+    _cPbarg(0, t);
+    _cPbarg(1, n);
+    _cPbarg(2, a);
+    return _cPXbuiltin(p, (void (*)(void))f, "_3functor", 3);
+  }
+  return _cPXtest(p, _cUXconstant(p, a, arity) && _cUXconstant(p, n, name));
 }
 
 /* The matrix routines, named by the states of their operands (fresh, initialised,
@@ -1246,6 +1308,57 @@ _cUXhot CELL *_cUXput(Q *p, CELL x, CELL *slot) {
 #define _cUvassign(x, k) _cUXput(p, (CELL)(x), G + (k))
 #define _cUuassign(x, k) _cUXput(p, (CELL)(x), G + (k))
 #define _cUyassign(x, k) _cUXput(p, (CELL)(x), G + (k))
+
+/* ---- the routines of last calls ---- */
+
+/* The slots of the call's n operands v pushed at lstack. */
+_cUXhot void _cPXpushargs(Q *p, unsigned n, const CELL *v) {
+  if ((p->lstack -= n) <= p->llimit) _cPlocalovfl();
+  for (long i = (long)n - 1; i >= 0; --i) _cUXput(p, v[i], p->lstack + i);
+}
+/* The slot of the callee's frame for the operand x of a last call whose given-back
+   cells are [low, high), the clause's locals and frame: as _cUXput fills a slot, but
+   an unbound cell of that region, and a slot that would be unbound, becomes a new
+   global variable, which the cell is bound to untrailed (nothing older reads it). */
+_cUXhot CELL _cPXoutgoing(Q *p, CELL x, CELL *low, CELL *high) {
+  CELL *t = (CELL *)x;
+  if (x & 1) {
+    if (x & 2 && x != T_VAR) return x;
+    t = 0;
+  } else {
+    t = _cUXd(t);
+    if (*t != T_VAR) return *t & 2 ? *t : (CELL)t;
+    if (t < low || t >= high) return (CELL)t;
+  }
+  CELL *g = --p->gstack;
+  *g = T_VAR;
+  if (t) *t = (CELL)g;
+  return (CELL)g;
+}
+/* The last call when no choice point lives on the clause's frame cf: the callee's frame
+   over the n operands v takes the place of cf's last cells, with cf's parent,
+   continuation and return point, which become the registers' as at a return. Every
+   slot is worked out, from the last down, before the frame is written over the cells
+   the operands read, each in place of its operand. A callee of more arguments than cf
+   has cells may reach below the local top: the limit is checked first. */
+_cUXhot CELL *_cPXlast(Q *p, CELL *cf, unsigned n, CELL *v, unsigned module) {
+  CELL *parent = (CELL *)cf[1], *codep = (CELL *)cf[3];
+  PF cont = (PF)cf[2];
+  CELL *end = cf + _cPXFRAME_WORDS + ((cf[0] >> _cPXFRAME_ARGC_SHIFT) & _cPXFRAME_FIELD_MASK);
+  CELL *f = end - n - _cPXFRAME_WORDS;
+  if (f <= p->llimit) _cPlocalovfl();
+  for (long i = (long)n - 1; i >= 0; --i) v[i] = _cPXoutgoing(p, v[i], p->lstack, end);
+  for (long i = (long)n - 1; i >= 0; --i) f[_cPXFRAME_WORDS + i] = v[i];
+  unsigned passed = module ? module : _cPXframe_passed(parent);
+  f[0] = _cPXframe_header(n, module, passed, _cPXFRAME_COMPILED);
+  f[1] = (CELL)parent;
+  f[2] = (CELL)cont;
+  f[3] = (CELL)codep;
+  p->frame = p->lstack = f;
+  p->codep = codep;
+  p->next = cont;
+  return f;
+}
 
 /* ---- arithmetic: each goes to L when the goal fails ---- */
 

@@ -15,6 +15,7 @@
 #include "m1.h"
 
 uint64_t clause_chain_generation = 1;
+const proprec *index_first[1u << INDEX_CACHE_BITS];
 
 namespace {
 
@@ -24,7 +25,6 @@ constexpr uint32_t CALLS_BEFORE_INDEX = 4;
 // An index holds at most this many list entries per clause (clauses of key 0 repeat in
 // every list); a procedure that would need more is walked.
 constexpr size_t ENTRIES_PER_CLAUSE = 4;
-constexpr unsigned CACHE_BITS = 8;
 
 // One key's list: entries [start, start + length) of the index, then a 0.
 struct KeyList {
@@ -34,6 +34,7 @@ struct KeyList {
 };
 
 struct ClauseIndex {
+  size_t clauses;                // in the chain
   uint32_t mask;                 // key slots - 1
   std::vector<KeyList> slots;    // open addressing by key
   KeyList zeros;                 // the list of a key no clause names: the clauses of key 0
@@ -72,7 +73,7 @@ struct CacheEntry {
   std::unique_ptr<ClauseIndex> index;
 };
 
-CacheEntry cache[1u << CACHE_BITS];
+CacheEntry cache[1u << INDEX_CACHE_BITS];
 
 uint32_t slots_for(size_t n) {
   uint32_t s = 4;
@@ -97,6 +98,7 @@ std::unique_ptr<ClauseIndex> build_index(horn *first) {
   if (total > ENTRIES_PER_CLAUSE * clauses) return nullptr;
 
   auto index = std::make_unique<ClauseIndex>();
+  index->clauses = clauses;
   uint32_t slots = slots_for(keys.size());
   index->mask = slots - 1;
   index->slots.assign(slots, KeyList{0, 0, 0});
@@ -139,34 +141,42 @@ std::unique_ptr<ClauseIndex> build_index(horn *first) {
   return index;
 }
 
-CacheEntry &entry_of(const proprec *proc) {
-  return cache[(reinterpret_cast<uintptr_t>(proc) >> 5) & ((1u << CACHE_BITS) - 1)];
-}
+CacheEntry &entry_of(const proprec *proc) { return cache[index_slot(proc)]; }
 
 bool current(const CacheEntry &e, const proprec *proc) {
   return e.proc == proc && e.procedures == proc_generation &&
          e.chains == clause_chain_generation;
 }
 
-}  // namespace
-
-horn *const *_Pbgindexed(proprec *proc, uint32_t key) {
-  CacheEntry &e = entry_of(proc);
-  if (!current(e, proc)) [[unlikely]] {
+// Brings the entry e, which is not current for proc or holds no index, up to date: a
+// new generation starts counting calls, and a procedure asked often enough is indexed.
+// Whether e now holds an index. Out of line: the lookup of an index built is the
+// common case.
+[[gnu::noinline]] bool index_anew(CacheEntry &e, proprec *proc) {
+  if (!current(e, proc)) {
     e.proc = proc;
     e.procedures = proc_generation;
     e.chains = clause_chain_generation;
     e.calls = 0;
     e.walked = prop_kind(proc) != K_INTERPRETED;
     e.index.reset();
-    return nullptr;
+    index_first[index_slot(proc)] = nullptr;
+    return false;
   }
-  if (!e.index) [[unlikely]] {
-    if (e.walked || ++e.calls < CALLS_BEFORE_INDEX) return nullptr;
-    e.index = build_index(static_cast<horn *>(proc->value));
-    e.walked = !e.index;
-    if (!e.index) return nullptr;
-  }
+  if (e.walked || ++e.calls < CALLS_BEFORE_INDEX) return false;
+  e.index = build_index(static_cast<horn *>(proc->value));
+  e.walked = !e.index;
+  if (!e.index) return false;
+  if (e.index->clauses >= FAR_CLAUSES) index_first[index_slot(proc)] = proc;
+  return true;
+}
+
+}  // namespace
+
+horn *const *_Pbgindexed(proprec *proc, uint32_t key) {
+  CacheEntry &e = entry_of(proc);
+  if (!current(e, proc) || !e.index) [[unlikely]]
+    if (!index_anew(e, proc)) return nullptr;
   const ClauseIndex &x = *e.index;
   return x.entries.data() + x.list_of(key).start;
 }

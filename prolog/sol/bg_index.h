@@ -17,8 +17,24 @@ inline void clause_chains_changed() { ++clause_chain_generation; }
 
 // The clauses of the interpreted procedure proc that admit first-argument key key (not
 // 0), in chain order, ending in 0; 0 when proc has no index at this generation, and the
-// caller walks the chain. Asked by a call whose walk of the chain went far.
+// caller walks the chain. Asked by a call whose walk of the chain went far, sooner for
+// a procedure that asks_index_first names.
 horn *const *_Pbgindexed(proprec *proc, uint32_t key);
+
+// Per slot of the index cache, the procedure whose index it holds when that procedure
+// has so many clauses (FAR_CLAUSES) that a walk of the chain seldom finds a call's
+// clauses, or 0. An index named here may be out of date (_Pbgindexed then says so), but
+// its procedure was indexed at some generation, so its calls ask the index after a
+// short walk.
+constexpr unsigned INDEX_CACHE_BITS = 8;
+constexpr uint32_t FAR_CLAUSES = 64;
+extern const proprec *index_first[1u << INDEX_CACHE_BITS];
+inline unsigned index_slot(const proprec *proc) {
+  return unsigned(reinterpret_cast<uintptr_t>(proc) >> 5) & ((1u << INDEX_CACHE_BITS) - 1);
+}
+inline bool asks_index_first(const proprec *proc) {
+  return index_first[index_slot(proc)] == proc;
+}
 
 // The first clause after the live clause h that admits key (not 0), by the index of h's
 // procedure; known false when no index of the current generation holds h.

@@ -1014,8 +1014,10 @@ static PF pcall_code(Q *p, proprec *proc) {
   return c;
 }
 
-// The clauses walked for a call's key before the index of its procedure is asked.
+// The clauses walked for a call's key before the index of its procedure is asked, and
+// those walked before a procedure of very many clauses (asks_index_first) asks it.
 constexpr int WALKED_CLAUSES = 16;
+constexpr int WALKED_BEFORE_ASKING = 4;
 
 // matching, walking at most budget clauses that the key does not admit; budget goes
 // down by those walked and is below 0 when the walk stopped short, at the clause
@@ -1045,9 +1047,10 @@ static horn *matching_after(const horn *h, uint32_t key) {
   return c->key == 0 || c->key == key;
 }
 
-// The first clause of proc from first on that the key admits (0: none), and the one
-// after it (later): a few clauses are walked, then the index is asked. first has a
-// successor; two clauses, the most common case, are told apart without a walk.
+// The first clause of proc from first (its first clause) on that the key admits (0:
+// none), and the one after it (later): a few clauses are walked, then the index is
+// asked; a procedure of very many clauses asks it sooner. first has a successor; two
+// clauses, the most common case, are told apart without a walk.
 [[gnu::always_inline]] static inline horn *select_clauses(proprec *proc, horn *first,
                                                           uint32_t key, horn **later) {
   if (key == 0) {
@@ -1060,8 +1063,15 @@ static horn *matching_after(const horn *h, uint32_t key) {
     *later = first_admits && second_admits ? second : nullptr;
     return first_admits ? first : second_admits ? second : nullptr;
   }
-  int budget = WALKED_CLAUSES;
+  int budget = WALKED_BEFORE_ASKING;
   horn *c = matching_within(first, key, budget);
+  if (budget < 0) [[unlikely]] {
+    if (asks_index_first(proc)) return select_long(proc, first, key, later);
+    budget = WALKED_CLAUSES - WALKED_BEFORE_ASKING;
+    c = matching_within(c, key, budget);
+  } else {
+    budget += WALKED_CLAUSES - WALKED_BEFORE_ASKING;
+  }
   horn *next = budget >= 0 && c ? matching_within(c->next, key, budget) : nullptr;
   if (budget >= 0) [[likely]] {
     *later = next;

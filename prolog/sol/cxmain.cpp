@@ -1164,11 +1164,13 @@ template <bool Last>
 }
 
 // Argument i of a stored goal whose arguments are a, or of a plain goal whose clause
-// variables are at displacements disp from f.
-template <bool Last, bool Plain>
+// variables are at displacements disp from f, or of a goal of a construct's copy
+// (Copied) whose arguments a are cells on the stacks or constants (copied_arguments).
+template <bool Last, bool Plain, bool Copied = false>
 [[gnu::always_inline]] static inline CELL argument_of(Q *p, CELL *a, unsigned i, CELL *f,
                                                       const int32_t *disp, CELL *low) {
   if (Plain) return variable_argument<Last>(p, head_var(f, CELL(intptr_t(disp[i]))), f, low);
+  if (Copied) return variable_argument<Last>(p, a + i, f, low);
   return goal_argument<Last>(p, a + i, f, low);
 }
 
@@ -1176,28 +1178,30 @@ template <bool Last, bool Plain>
 // frame f, or, for a plain goal (Plain), for the clause variables at displacements disp
 // from f; up to three without a loop. The local top is read once: the slots' stores
 // could otherwise be taken for stores to it.
-template <bool Last, bool Plain>
+template <bool Last, bool Plain, bool Copied = false>
 [[gnu::always_inline]] static inline void make_arguments(Q *p, CELL *slot, CELL *a, unsigned n,
                                                          CELL *f, const int32_t *disp) {
   CELL *low = p->lstack;
   if (n > 3) {
-    for (unsigned i = 0; i < n; ++i) slot[i] = argument_of<Last, Plain>(p, a, i, f, disp, low);
+    for (unsigned i = 0; i < n; ++i)
+      slot[i] = argument_of<Last, Plain, Copied>(p, a, i, f, disp, low);
     return;
   }
-  if (n >= 1) slot[0] = argument_of<Last, Plain>(p, a, 0, f, disp, low);
-  if (n >= 2) slot[1] = argument_of<Last, Plain>(p, a, 1, f, disp, low);
-  if (n == 3) slot[2] = argument_of<Last, Plain>(p, a, 2, f, disp, low);
+  if (n >= 1) slot[0] = argument_of<Last, Plain, Copied>(p, a, 0, f, disp, low);
+  if (n >= 2) slot[1] = argument_of<Last, Plain, Copied>(p, a, 1, f, disp, low);
+  if (n == 3) slot[2] = argument_of<Last, Plain, Copied>(p, a, 2, f, disp, low);
 }
 
 // The call of a stored goal g (of the running clause) of n arguments of the interpreted
-// procedure proc, without the entry step: what prepare_goal, entry and penter do, in one
-// move; the global stack has room for the goal's copies. At a last call (last: no goal
+// procedure proc, or of a goal on the stacks (Copied), without the entry step: what
+// prepare_goal, entry and penter do, in one move; the global stack has room for the
+// goal's copies. At a last call (last: no goal
 // follows g) whose arguments fit in the caller's header and slots, they are made right
 // where the dropped frame's last cells were, so nothing moves after: the caller's clause
 // reads only its variables, which lie below its frame, and the new header is written
 // once every argument is made. The new frame's header is header with the bits inherit
 // of the parent's. 0 for a last call of more arguments.
-template <bool Plain>
+template <bool Plain, bool Copied = false>
 [[gnu::always_inline]] static inline PF enter_stored(Q *p, CELL *g, proprec *proc, unsigned n,
                                                      bool last, CELL header, CELL inherit,
                                                      const int32_t *disp = nullptr) {
@@ -1214,13 +1218,13 @@ template <bool Plain>
     // overwrite them; making the arguments reads neither register.
     p->frame = frame_parent(f);
     p->codep = frame_codep(f) - 1;
-    make_arguments<true, Plain>(p, slot, a, n, f, disp);
+    make_arguments<true, Plain, Copied>(p, slot, a, n, f, disp);
     p->lstack = slot;
   } else {
     p->lstack -= n;
     if (p->lstack <= p->llimit) _cPlocalovfl();
     CELL *slot = p->lstack;
-    make_arguments<false, Plain>(p, slot, a, n, f, disp);
+    make_arguments<false, Plain, Copied>(p, slot, a, n, f, disp);
   }
   p->lastcall = 0;
   // push_frame, with the parent known.
@@ -1245,9 +1249,32 @@ template <bool Plain>
   return size != 0 && p->gstack - size > p->trail;
 }
 
-// enter_stored for the goal g at codep, when it is enterable (else 0).
+// The goal g of n arguments, a term on the stacks (a goal of a construct's copy, or the
+// term a variable goal is bound to), has arguments that its call takes as they stand:
+// cells on the stacks, atoms and small integers, none to copy nor to make anew.
+static bool copied_arguments(CELL *g, unsigned n) {
+  for (unsigned i = 0; i < n; ++i) {
+    CELL *a = deref(g + 2 + i);
+    if (!on_stack(a) && !is_atom(*a) && !is_int(*a)) return false;
+  }
+  return true;
+}
+
+// enter_stored for the goal g at codep, a term on the stacks, whose arguments are taken as
+// they stand (copied_arguments), when the global stack has room for the cells a last call
+// moves there (else 0).
+[[gnu::always_inline]] static inline PF call_copied(Q *p, CELL *g, proprec *proc, unsigned n) {
+  bool last = p->codep[1] == 0;
+  if (!copied_arguments(g, n) || (last && p->gstack - long(n) <= p->trail)) return nullptr;
+  return enter_stored<false, true>(p, g, proc, n, last, callee_header(proc, n),
+                                   callee_inherits(proc));
+}
+
+// enter_stored for the goal g at codep, when it is enterable, or call_copied for one on
+// the stacks (else 0).
 [[gnu::always_inline]] static inline PF call_interpreted(Q *p, CELL *g, proprec *proc,
                                                            unsigned n) {
+  if (on_stack(g)) return call_copied(p, g, proc, n);
   if (!enterable(p, g)) return nullptr;
   return enter_stored<false>(p, g, proc, n, p->codep[1] == 0, callee_header(proc, n),
                              callee_inherits(proc));

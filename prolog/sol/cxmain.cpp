@@ -1391,7 +1391,7 @@ static bool copy_construct(Q *p, ControlOp *op) {
   // Each copy is kept at once: the next one may collect.
   bind(head_var(p->frame, CELL(intptr_t(op->holder))), construct_argument(p, g + 2, plan));
   if (op->op.code != BOP_NOT) {
-    plan += plan[0] ? 2 + plan[1] : 1;
+    plan += copy_plan_words(plan);
     bind(head_var(p->frame, CELL(intptr_t(op->holder2))), construct_argument(p, g + 3, plan));
   }
   return true;
@@ -1459,31 +1459,43 @@ static PF called_in_place(Q *p, CELL *g, unsigned in_place) {
   return type_tests[test](deref(g + 2)) ? p->cp : p->bp;
 }
 
+// Starts the construct op with the step that retries its mark; 0 when it is called.
+[[gnu::noinline]] static PF start_construct(Q *p, ControlOp *op, PF retry) {
+  if (op->cells && !copy_construct(p, op)) return nullptr;
+  return enter_construct(p, op, retry);
+}
+
+// The goal of a BOP_CALLED, called as the construct's call calls it; a cut cuts as there.
+[[gnu::noinline]] static PF run_called(Q *p, ControlOp *op) {
+  CELL *g = called_goal(p, op);
+  if (*g == make_atom(_P_cut))
+    if (PF step = cut_in_place(p)) return step;
+  if (op->op.test != CALLED_GOAL && is_functor(*g))
+    if (PF step = called_in_place(p, g, op->op.test)) return step;
+  return call_by_procedure(p, g, nullptr);
+}
+
+// The end of a condition or a negation's goal: its choice points and mark go.
+[[gnu::noinline]] static void leave_condition(Q *p) {
+  if (CELL *mark = running_condition(p->bf, p->frame)) cut_to_mark(p, mark, true);
+}
+
+// Each operation has a routine of its own, so that this dispatch saves no registers.
 [[gnu::noinline]] static PF run_control(Q *p, BodyOp *body) {
   ControlOp *op = control_of(body);
   switch (body->code) {
     case BOP_ITE:  // marks its condition, whose failure goes to the else-branch
-      if (op->cells && !copy_construct(p, op)) return nullptr;
-      return enter_construct(p, op, as_step(else_branch));
+      return start_construct(p, op, as_step(else_branch));
     case BOP_OR:  // the second branch is the alternative of the first
-      if (op->cells && !copy_construct(p, op)) return nullptr;
-      return enter_construct(p, op, as_step(second_branch));
+      return start_construct(p, op, as_step(second_branch));
     case BOP_NOT:  // the goal's failure goes on after the negation
-      if (op->cells && !copy_construct(p, op)) return nullptr;
-      return enter_construct(p, op, as_step(negation_failed));
-    case BOP_CALLED: {  // called as the construct's call calls it; a cut cuts as there
-      CELL *g = called_goal(p, op);
-      if (*g == make_atom(_P_cut))
-        if (PF step = cut_in_place(p)) return step;
-      if (op->op.test != CALLED_GOAL && is_functor(*g))
-        if (PF step = called_in_place(p, g, op->op.test)) return step;
-      return call_by_procedure(p, g, nullptr);
-    }
-    case BOP_COMMIT:  // the condition's choice points and mark go
-      if (CELL *mark = running_condition(p->bf, p->frame)) cut_to_mark(p, mark, true);
+      return start_construct(p, op, as_step(negation_failed));
+    case BOP_CALLED: return run_called(p, op);
+    case BOP_COMMIT:  // the condition is done
+      leave_condition(p);
       return p->cp;
     case BOP_NOT_END:  // the negated goal has succeeded: the negation fails
-      if (CELL *mark = running_condition(p->bf, p->frame)) cut_to_mark(p, mark, true);
+      leave_condition(p);
       return p->bp;
     default:  // BOP_JUMP
       return go_to(p, op->first);

@@ -61,6 +61,20 @@ bool builtin_function(const Lookups &k, Op op) {
 
 constexpr int MAX_DEPTH = 64;
 
+bool eval(const Lookups &k, CELL *t, CELL *frame, intptr_t *value, int depth);
+
+// eval with the common case in line: a small integer, or a frame variable bound to one.
+[[gnu::always_inline]] inline bool value_of(const Lookups &k, CELL *t, CELL *frame,
+                                            intptr_t *value, int depth = 0) {
+  CELL *v = deref(t);
+  if (tag_of(*v) == T_FRAMEVAR && frame) v = deref(framevar_cell(frame, *v));
+  if (is_int(*v)) {
+    *value = int_of(*v);
+    return true;
+  }
+  return eval(k, v, frame, value, depth);
+}
+
 bool eval(const Lookups &k, CELL *t, CELL *frame, intptr_t *value, int depth) {
   t = deref(t);
   CELL c = *t;
@@ -79,7 +93,7 @@ bool eval(const Lookups &k, CELL *t, CELL *frame, intptr_t *value, int depth) {
   intptr_t x, y, r;
   if (n == 1) {
     if (atom != _P_minus || !builtin_function(k, OP_NEG)) return false;
-    if (!eval(k, t + 2, frame, &x, depth + 1)) return false;
+    if (!value_of(k, t + 2, frame, &x, depth + 1)) return false;
     r = -x;
   } else {
     if (n != 2) return false;
@@ -92,7 +106,7 @@ bool eval(const Lookups &k, CELL *t, CELL *frame, intptr_t *value, int depth) {
     else if (atom == k.div) op = OP_DIV;
     else return false;
     if (!builtin_function(k, op)) return false;
-    if (!eval(k, t + 2, frame, &x, depth + 1) || !eval(k, t + 3, frame, &y, depth + 1))
+    if (!value_of(k, t + 2, frame, &x, depth + 1) || !value_of(k, t + 3, frame, &y, depth + 1))
       return false;
     switch (op) {
       case OP_ADD:
@@ -115,18 +129,6 @@ bool eval(const Lookups &k, CELL *t, CELL *frame, intptr_t *value, int depth) {
   if (!fits_small(r)) return false;
   *value = r;
   return true;
-}
-
-// eval with the common case in line: a small integer, or a frame variable bound to one.
-[[gnu::always_inline]] inline bool value_of(const Lookups &k, CELL *t, CELL *frame,
-                                            intptr_t *value) {
-  CELL *v = deref(t);
-  if (tag_of(*v) == T_FRAMEVAR && frame) v = deref(framevar_cell(frame, *v));
-  if (is_int(*v)) {
-    *value = int_of(*v);
-    return true;
-  }
-  return eval(k, v, frame, value, 0);
 }
 
 }  // namespace
@@ -164,12 +166,13 @@ static bool holds(Relation r, intptr_t x, intptr_t y) {
 }
 
 // A builtin's body names the builtin: the atom of the call need not be compared again.
-int arithmetic_in_place(CELL *g, CELL *frame, const proprec *proc) {
+int arithmetic_in_place(CELL *g, CELL *frame, const proprec *proc, bool comparisons_only) {
   if (!proc || prop_kind(proc) != K_BUILTIN || arity_of_word(g[1]) != 2) return -1;
   const Lookups &k = lookups();
   void *f = proc->value;
   intptr_t x, y;
   if (f == reinterpret_cast<void *>(_Pais)) {
+    if (comparisons_only) return -1;
     CELL *t = deref(g + 2);
     if (tag_of(*t) == T_FRAMEVAR) t = deref(framevar_cell(frame, *t));
     if (*t != T_VAR && !is_int(*t) && tag_of(*t) != T_SKELVAR) return -1;

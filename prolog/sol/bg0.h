@@ -120,6 +120,11 @@ constexpr long CONTROL_OP_CELLS = long(sizeof(ControlOp) / sizeof(CELL));
 // or the type test CALLED_TEST + its number (TYPE_TESTS); any other goal is called.
 enum CalledInPlace : uint16_t { CALLED_GOAL, CALLED_ARITH, CALLED_UNIFY, CALLED_TEST };
 
+// The test word of an if-then-else whose condition, or of a negation whose goal, is one
+// goal that may run in place and bind nothing (a type test or an arithmetic comparison):
+// when it runs so, the construct pushes no mark.
+constexpr uint16_t TEST_CONDITION = 1;
+
 inline bool is_control(const BodyOp *op) { return op->code >= BOP_ITE; }
 
 // The operation of the goal at the entry at (not the end) of a stored clause's goal

@@ -1439,29 +1439,51 @@ static bool live_argument(const CELL *a) { return on_stack(a) || !is_structure(*
 
 // The goal g of a BOP_CALLED, arithmetic, =/2 or a type test (in_place, CalledInPlace),
 // run in place while its name stands for its builtin: as its call would run it, with no
-// argument slots made, as nothing in a copy needs them. 0 when it is called as usual.
-static PF called_in_place(Q *p, CELL *g, unsigned in_place) {
+// argument slots made, as nothing in a copy needs them. 1 when it succeeded, 0 when it
+// failed, -1 when it is called as usual; with binds_nothing, is/2 and =/2 are called.
+[[gnu::always_inline]] static inline int run_in_place(Q *p, CELL *g, unsigned in_place,
+                                               bool binds_nothing = false) {
   unsigned m = frame_module(p->frame);
   if (in_place == CALLED_UNIFY) {
+    if (binds_nothing) return -1;
     proprec *proc = resolve(_P_equal, 2, m);
     CELL *a = deref(g + 2), *b = deref(g + 3);
     if (!proc || !unifies_its_arguments(proc) || !live_argument(a) || !live_argument(b))
-      return nullptr;
-    return unify_in_place(a, b) ? p->cp : p->bp;
+      return -1;
+    return unify_in_place(a, b);
   }
-  if (in_place == CALLED_ARITH) {
-    int r = arithmetic_in_place(g, nullptr, resolve(atom_of(*g), 2, m));
-    if (r < 0) return nullptr;
-    return r ? p->cp : p->bp;
-  }
+  if (in_place == CALLED_ARITH)
+    return arithmetic_in_place(g, nullptr, resolve(atom_of(*g), 2, m), binds_nothing);
   unsigned test = in_place - CALLED_TEST;
-  if (!is_type_test(resolve(atom_of(*g), 1, m), test)) return nullptr;
-  return type_tests[test](deref(g + 2)) ? p->cp : p->bp;
+  if (!is_type_test(resolve(atom_of(*g), 1, m), test)) return -1;
+  return type_tests[test](deref(g + 2)) ? 1 : 0;
+}
+
+// run_in_place as the next step, or 0.
+static PF called_in_place(Q *p, CELL *g, unsigned in_place) {
+  int r = run_in_place(p, g, in_place);
+  if (r < 0) return nullptr;
+  return r ? p->cp : p->bp;
+}
+
+// The if-then-else or negation op whose condition is one test (TEST_CONDITION), decided
+// without a mark when the test runs in place: a mark would have been dropped at once, as
+// the test leaves no choice point, binds nothing and takes no cells. 0 when it is not.
+static PF decide_condition(Q *p, ControlOp *op) {
+  const ControlOp *test = control_of(body_op(op->first));
+  CELL *g = called_goal(p, test);
+  if (!is_functor(*g)) return nullptr;
+  int r = run_in_place(p, g, test->op.test, true);
+  if (r < 0) return nullptr;
+  if (op->op.code == BOP_NOT) return r ? p->bp : go_to(p, op->second);
+  return go_to(p, r ? op->first + 2 : op->second);  // the then-branch follows the commit
 }
 
 // Starts the construct op with the step that retries its mark; 0 when it is called.
 [[gnu::noinline]] static PF start_construct(Q *p, ControlOp *op, PF retry) {
   if (op->cells && !copy_construct(p, op)) return nullptr;
+  if (op->op.test == TEST_CONDITION)
+    if (PF step = decide_condition(p, op)) return step;
   return enter_construct(p, op, retry);
 }
 

@@ -371,6 +371,9 @@ class ControlWriter {
 
   // What the goal t, a goal inside a construct, runs in place (CalledInPlace).
   static uint16_t in_place_code(CELL *t) {
+    static CELL identical = 0;
+    if (!identical) identical = _Pmfindas("==");
+    if (*t == make_functor(identical) && arity_of_word(t[1]) == 2) return CALLED_IDENTICAL;
     uint16_t test = 0;
     switch (body_op_code(t, &test)) {
       case BOP_ARITH: return CALLED_ARITH;
@@ -387,7 +390,7 @@ class ControlWriter {
     CELL *t = items[0].place.term();
     if (construct_code(t) != BOP_CALL) return false;
     uint16_t code = in_place_code(t);
-    return code == CALLED_ARITH || code >= CALLED_TEST;
+    return code == CALLED_ARITH || code >= CALLED_IDENTICAL;
   }
 
   // The rest of op for the construct g whose arguments lie at first and second.

@@ -68,6 +68,7 @@
 
 #include "ba_inplace.h"
 #include "bc_control.h"
+#include "bc_order.h"
 #include "bf1.h"
 #include "bm.h"
 #include "bg0.h"
@@ -1437,7 +1438,7 @@ static PF negation_failed(Q *p, CELL *) { return resume_second(p); }
 // cell on the stacks, or a constant.
 static bool live_argument(const CELL *a) { return on_stack(a) || !is_structure(*a); }
 
-// The goal g of a BOP_CALLED, arithmetic, =/2 or a type test (in_place, CalledInPlace),
+// The goal g of a BOP_CALLED, arithmetic, =/2, ==/2 or a type test (in_place, CalledInPlace),
 // run in place while its name stands for its builtin: as its call would run it, with no
 // argument slots made, as nothing in a copy needs them. 1 when it succeeded, 0 when it
 // failed, -1 when it is called as usual; with binds_nothing, is/2 and =/2 are called.
@@ -1454,6 +1455,10 @@ static bool live_argument(const CELL *a) { return on_stack(a) || !is_structure(*
   }
   if (in_place == CALLED_ARITH)
     return arithmetic_in_place(g, nullptr, resolve(atom_of(*g), 2, m), binds_nothing);
+  if (in_place == CALLED_IDENTICAL) {
+    if (!is_builtin(resolve(atom_of(*g), 2, m), reinterpret_cast<void *>(_2ZcLHcLH))) return -1;
+    return _2ZcLHcLH(g + 2, g + 3);
+  }
   unsigned test = in_place - CALLED_TEST;
   if (!is_type_test(resolve(atom_of(*g), 1, m), test)) return -1;
   return type_tests[test](deref(g + 2)) ? 1 : 0;

@@ -61,6 +61,20 @@ bool builtin_function(const Lookups &k, Op op) {
 
 constexpr int MAX_DEPTH = 64;
 
+bool eval(const Lookups &k, CELL *t, CELL *frame, intptr_t *value, int depth);
+
+// eval with the common case in line: a small integer, or a frame variable bound to one.
+[[gnu::always_inline]] inline bool value_of(const Lookups &k, CELL *t, CELL *frame,
+                                            intptr_t *value, int depth = 0) {
+  CELL *v = deref(t);
+  if (tag_of(*v) == T_FRAMEVAR && frame) v = deref(framevar_cell(frame, *v));
+  if (is_int(*v)) {
+    *value = int_of(*v);
+    return true;
+  }
+  return eval(k, v, frame, value, depth);
+}
+
 bool eval(const Lookups &k, CELL *t, CELL *frame, intptr_t *value, int depth) {
   t = deref(t);
   CELL c = *t;
@@ -79,7 +93,7 @@ bool eval(const Lookups &k, CELL *t, CELL *frame, intptr_t *value, int depth) {
   intptr_t x, y, r;
   if (n == 1) {
     if (atom != _P_minus || !builtin_function(k, OP_NEG)) return false;
-    if (!eval(k, t + 2, frame, &x, depth + 1)) return false;
+    if (!value_of(k, t + 2, frame, &x, depth + 1)) return false;
     r = -x;
   } else {
     if (n != 2) return false;
@@ -92,7 +106,7 @@ bool eval(const Lookups &k, CELL *t, CELL *frame, intptr_t *value, int depth) {
     else if (atom == k.div) op = OP_DIV;
     else return false;
     if (!builtin_function(k, op)) return false;
-    if (!eval(k, t + 2, frame, &x, depth + 1) || !eval(k, t + 3, frame, &y, depth + 1))
+    if (!value_of(k, t + 2, frame, &x, depth + 1) || !value_of(k, t + 3, frame, &y, depth + 1))
       return false;
     switch (op) {
       case OP_ADD:
@@ -127,37 +141,51 @@ bool may_be_arithmetic(CELL atom) {
          atom == k.eq || atom == k.ne;
 }
 
-// Whether x and y stand in the relation of the comparison whose builtin body is f: -1
-// when f is no comparison's body.
-static int comparison_holds(void *f, intptr_t x, intptr_t y) {
-  if (f == reinterpret_cast<void *>(_Palt)) return x < y;
-  if (f == reinterpret_cast<void *>(_Pale)) return x <= y;
-  if (f == reinterpret_cast<void *>(_Pagt)) return x > y;
-  if (f == reinterpret_cast<void *>(_Page)) return x >= y;
-  if (f == reinterpret_cast<void *>(_Paeq)) return x == y;
-  if (f == reinterpret_cast<void *>(_Pane)) return x != y;
-  return -1;
+// The relations of the comparisons, by their builtin bodies.
+enum Relation { REL_LT, REL_LE, REL_GT, REL_GE, REL_EQ, REL_NE, REL_NONE };
+static Relation relation_of(void *f) {
+  if (f == reinterpret_cast<void *>(_Palt)) return REL_LT;
+  if (f == reinterpret_cast<void *>(_Pale)) return REL_LE;
+  if (f == reinterpret_cast<void *>(_Pagt)) return REL_GT;
+  if (f == reinterpret_cast<void *>(_Page)) return REL_GE;
+  if (f == reinterpret_cast<void *>(_Paeq)) return REL_EQ;
+  if (f == reinterpret_cast<void *>(_Pane)) return REL_NE;
+  return REL_NONE;
+}
+
+// Whether x and y stand in the relation r (not REL_NONE).
+static bool holds(Relation r, intptr_t x, intptr_t y) {
+  switch (r) {
+    case REL_LT: return x < y;
+    case REL_LE: return x <= y;
+    case REL_GT: return x > y;
+    case REL_GE: return x >= y;
+    case REL_EQ: return x == y;
+    default: return x != y;
+  }
 }
 
 // A builtin's body names the builtin: the atom of the call need not be compared again.
-int arithmetic_in_place(CELL *g, CELL *frame, const proprec *proc) {
+int arithmetic_in_place(CELL *g, CELL *frame, const proprec *proc, bool comparisons_only) {
   if (!proc || prop_kind(proc) != K_BUILTIN || arity_of_word(g[1]) != 2) return -1;
   const Lookups &k = lookups();
   void *f = proc->value;
   intptr_t x, y;
   if (f == reinterpret_cast<void *>(_Pais)) {
+    if (comparisons_only) return -1;
     CELL *t = deref(g + 2);
     if (tag_of(*t) == T_FRAMEVAR) t = deref(framevar_cell(frame, *t));
     if (*t != T_VAR && !is_int(*t) && tag_of(*t) != T_SKELVAR) return -1;
-    if (!eval(k, g + 3, frame, &y, 0)) return -1;
+    if (!value_of(k, g + 3, frame, &y)) return -1;
     P.status = STATUS_SUCCESS;
     if (is_int(*t)) return int_of(*t) == y;
     if (*t == T_VAR) bind(t, make_int(y));
     return 1;
   }
-  if (comparison_holds(f, 0, 0) < 0) return -1;
-  if (!eval(k, g + 2, frame, &x, 0) || !eval(k, g + 3, frame, &y, 0)) return -1;
-  int r = comparison_holds(f, x, y);
+  Relation relation = relation_of(f);
+  if (relation == REL_NONE) return -1;
+  if (!value_of(k, g + 2, frame, &x) || !value_of(k, g + 3, frame, &y)) return -1;
+  int r = holds(relation, x, y);
   P.status = r;
   return r;
 }

@@ -17,6 +17,7 @@ bool may_be_arithmetic(CELL atom);
 // small integers or made of them by +/2, -/2, */2, -/1, mod/2, ///2 and //2 with every
 // value on the way a small integer: 1 when it succeeded, 0 when it failed, with the
 // status word as the builtin leaves it. -1 when it was not run, and nothing was bound.
-int arithmetic_in_place(CELL *g, CELL *frame, const proprec *proc);
+// With comparisons_only, is/2 is not run either: what runs binds nothing.
+int arithmetic_in_place(CELL *g, CELL *frame, const proprec *proc, bool comparisons_only = false);
 
 #endif

@@ -19,7 +19,7 @@
 
 static std::vector<ArgPairs> identity_store;
 
-static bool identical(CELL *a, CELL *b) {
+[[gnu::noinline]] static bool identical_walk(CELL *a, CELL *b) {
   WorkStack<ArgPairs> pending(identity_store);
   do {
     for (;;) {
@@ -44,6 +44,17 @@ static bool identical(CELL *a, CELL *b) {
     }
   } while (next_pair(pending, a, b));
   return true;
+}
+
+// identical_walk with the common cases in line: one cell, two variables, two constants.
+[[gnu::always_inline]] static inline bool identical(CELL *a, CELL *b) {
+  a = deref(a);
+  b = deref(b);
+  if (a == b) return true;
+  CELL ca = *a;
+  if (ca == T_VAR || ca != *b) return false;
+  if (is_immediate(ca)) return true;
+  return identical_walk(a, b);
 }
 
 // ---- numbers ----
@@ -157,7 +168,7 @@ static int compare_names(CELL a, CELL b) {
 // last, depth first.
 static std::vector<ArgPairs> order_store;
 
-static int order(CELL *a, CELL *b, bool variables_equal) {
+[[gnu::noinline]] static int order_walk(CELL *a, CELL *b, bool variables_equal) {
   WorkStack<ArgPairs> pending(order_store);
   do {
     a = deref(a);
@@ -186,6 +197,16 @@ static int order(CELL *a, CELL *b, bool variables_equal) {
     if (c != 0) return c;
   } while (next_pair(pending, a, b));
   return 0;
+}
+
+// order_walk with two small integers or two atoms in line.
+[[gnu::always_inline]] static inline int order(CELL *a, CELL *b, bool variables_equal) {
+  a = deref(a);
+  b = deref(b);
+  CELL x = *a, y = *b;
+  if (is_int(x) && is_int(y)) return compare_words(int_of(x), int_of(y));
+  if (is_atom(x) && is_atom(y)) return compare_names(atom_of(x), atom_of(y));
+  return order_walk(a, b, variables_equal);
 }
 
 extern "C" {

@@ -369,6 +369,30 @@ class ControlWriter {
     items.push_back({place, BOP_CALLED});
   }
 
+  // What the goal t, a goal inside a construct, runs in place (CalledInPlace).
+  static uint16_t in_place_code(CELL *t) {
+    static CELL identical = 0;
+    if (!identical) identical = _Pmfindas("==");
+    if (*t == make_functor(identical) && arity_of_word(t[1]) == 2) return CALLED_IDENTICAL;
+    uint16_t test = 0;
+    switch (body_op_code(t, &test)) {
+      case BOP_ARITH: return CALLED_ARITH;
+      case BOP_UNIFY: return CALLED_UNIFY;
+      case BOP_TEST: return uint16_t(CALLED_TEST + test);
+      default: return CALLED_GOAL;
+    }
+  }
+
+  // The conjuncts items of a condition or a negated goal are one goal that may run in
+  // place and bind nothing (TEST_CONDITION).
+  static bool is_test_condition(const std::vector<Item> &items) {
+    if (items.size() != 1) return false;
+    CELL *t = items[0].place.term();
+    if (construct_code(t) != BOP_CALL) return false;
+    uint16_t code = in_place_code(t);
+    return code == CALLED_ARITH || code >= CALLED_IDENTICAL;
+  }
+
   // The rest of op for the construct g whose arguments lie at first and second.
   void fill(ControlOp &op, CELL *g, Place first, Place second, Next next) {
     op.saved = new_cell();
@@ -376,6 +400,7 @@ class ControlWriter {
     switch (op.op.code) {
       case BOP_ITE:
         conjuncts(first.argument(0), items);
+        if (is_test_condition(items)) op.op.test = TEST_CONDITION;
         items.push_back({first, BOP_COMMIT});
         conjuncts(first.argument(1), items);
         op.first = sequence(g, items, next);
@@ -392,6 +417,7 @@ class ControlWriter {
         break;
       default:  // BOP_NOT
         conjuncts(first, items);
+        if (is_test_condition(items)) op.op.test = TEST_CONDITION;
         items.push_back({first, BOP_NOT_END});
         op.first = sequence(g, items, Next{nullptr, true});
         op.second = next.end ? nullptr : next.at;
@@ -431,11 +457,7 @@ class ControlWriter {
       BodyOpCode code = construct_code(t);
       op.op = BodyOp{ref_to(t), code == BOP_CALL ? BOP_CALLED : code, 0, 0};
       if (code == BOP_CALL) {
-        uint16_t test = 0;
-        BodyOpCode in_place = body_op_code(t, &test);
-        if (in_place == BOP_ARITH) op.op.test = CALLED_ARITH;
-        if (in_place == BOP_UNIFY) op.op.test = CALLED_UNIFY;
-        if (in_place == BOP_TEST) op.op.test = uint16_t(CALLED_TEST + test);
+        op.op.test = in_place_code(t);
         op.holder = item.place.copy.holder;
         op.offset = item.place.cell ? int32_t(item.place.cell - item.place.copy.root) : -1;
       } else {

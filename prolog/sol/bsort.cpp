@@ -89,7 +89,9 @@ static int small_order(CELL a, CELL b) { return int_of(a) < int_of(b) ? -1 : int
 static int term_order(entry *a, entry *b) {
   if (is_int(a->key) && is_int(b->key)) return small_order(a->key, b->key);
   int c = _Pbc_test(&a->key, &b->key);
-  return c != 0 ? c : float_first(&a->key, &b->key);
+  // One cell twice (a constant, or one term) holds no float against an integer.
+  if (c != 0 || a->key == b->key) return c;
+  return float_first(&a->key, &b->key);
 }
 
 static int key_order(entry *a, entry *b) {

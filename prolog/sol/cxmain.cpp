@@ -68,6 +68,7 @@
 
 #include "ba_inplace.h"
 #include "bc_control.h"
+#include "bc_order.h"
 #include "bf1.h"
 #include "bm.h"
 #include "bg0.h"
@@ -1174,11 +1175,13 @@ template <bool Last>
 }
 
 // Argument i of a stored goal whose arguments are a, or of a plain goal whose clause
-// variables are at displacements disp from f.
-template <bool Last, bool Plain>
+// variables are at displacements disp from f, or of a goal of a construct's copy
+// (Copied) whose arguments a are cells on the stacks or constants (copied_arguments).
+template <bool Last, bool Plain, bool Copied = false>
 [[gnu::always_inline]] static inline CELL argument_of(Q *p, CELL *a, unsigned i, CELL *f,
                                                       const int32_t *disp, CELL *low) {
   if (Plain) return variable_argument<Last>(p, head_var(f, CELL(intptr_t(disp[i]))), f, low);
+  if (Copied) return variable_argument<Last>(p, a + i, f, low);
   return goal_argument<Last>(p, a + i, f, low);
 }
 
@@ -1186,28 +1189,30 @@ template <bool Last, bool Plain>
 // frame f, or, for a plain goal (Plain), for the clause variables at displacements disp
 // from f; up to three without a loop. The local top is read once: the slots' stores
 // could otherwise be taken for stores to it.
-template <bool Last, bool Plain>
+template <bool Last, bool Plain, bool Copied = false>
 [[gnu::always_inline]] static inline void make_arguments(Q *p, CELL *slot, CELL *a, unsigned n,
                                                          CELL *f, const int32_t *disp) {
   CELL *low = p->lstack;
   if (n > 3) {
-    for (unsigned i = 0; i < n; ++i) slot[i] = argument_of<Last, Plain>(p, a, i, f, disp, low);
+    for (unsigned i = 0; i < n; ++i)
+      slot[i] = argument_of<Last, Plain, Copied>(p, a, i, f, disp, low);
     return;
   }
-  if (n >= 1) slot[0] = argument_of<Last, Plain>(p, a, 0, f, disp, low);
-  if (n >= 2) slot[1] = argument_of<Last, Plain>(p, a, 1, f, disp, low);
-  if (n == 3) slot[2] = argument_of<Last, Plain>(p, a, 2, f, disp, low);
+  if (n >= 1) slot[0] = argument_of<Last, Plain, Copied>(p, a, 0, f, disp, low);
+  if (n >= 2) slot[1] = argument_of<Last, Plain, Copied>(p, a, 1, f, disp, low);
+  if (n == 3) slot[2] = argument_of<Last, Plain, Copied>(p, a, 2, f, disp, low);
 }
 
 // The call of a stored goal g (of the running clause) of n arguments of the interpreted
-// procedure proc, without the entry step: what prepare_goal, entry and penter do, in one
-// move; the global stack has room for the goal's copies. At a last call (last: no goal
+// procedure proc, or of a goal on the stacks (Copied), without the entry step: what
+// prepare_goal, entry and penter do, in one move; the global stack has room for the
+// goal's copies. At a last call (last: no goal
 // follows g) whose arguments fit in the caller's header and slots, they are made right
 // where the dropped frame's last cells were, so nothing moves after: the caller's clause
 // reads only its variables, which lie below its frame, and the new header is written
 // once every argument is made. The new frame's header is header with the bits inherit
 // of the parent's. 0 for a last call of more arguments.
-template <bool Plain>
+template <bool Plain, bool Copied = false>
 [[gnu::always_inline]] static inline PF enter_stored(Q *p, CELL *g, proprec *proc, unsigned n,
                                                      bool last, CELL header, CELL inherit,
                                                      const int32_t *disp = nullptr) {
@@ -1224,13 +1229,13 @@ template <bool Plain>
     // overwrite them; making the arguments reads neither register.
     p->frame = frame_parent(f);
     p->codep = frame_codep(f) - 1;
-    make_arguments<true, Plain>(p, slot, a, n, f, disp);
+    make_arguments<true, Plain, Copied>(p, slot, a, n, f, disp);
     p->lstack = slot;
   } else {
     p->lstack -= n;
     if (p->lstack <= p->llimit) _cPlocalovfl();
     CELL *slot = p->lstack;
-    make_arguments<false, Plain>(p, slot, a, n, f, disp);
+    make_arguments<false, Plain, Copied>(p, slot, a, n, f, disp);
   }
   p->lastcall = 0;
   // push_frame, with the parent known.
@@ -1255,9 +1260,32 @@ template <bool Plain>
   return size != 0 && p->gstack - size > p->trail;
 }
 
-// enter_stored for the goal g at codep, when it is enterable (else 0).
+// The goal g of n arguments, a term on the stacks (a goal of a construct's copy, or the
+// term a variable goal is bound to), has arguments that its call takes as they stand:
+// cells on the stacks, atoms and small integers, none to copy nor to make anew.
+static bool copied_arguments(CELL *g, unsigned n) {
+  for (unsigned i = 0; i < n; ++i) {
+    CELL *a = deref(g + 2 + i);
+    if (!on_stack(a) && !is_atom(*a) && !is_int(*a)) return false;
+  }
+  return true;
+}
+
+// enter_stored for the goal g at codep, a term on the stacks, whose arguments are taken as
+// they stand (copied_arguments), when the global stack has room for the cells a last call
+// moves there (else 0).
+[[gnu::always_inline]] static inline PF call_copied(Q *p, CELL *g, proprec *proc, unsigned n) {
+  bool last = p->codep[1] == 0;
+  if (!copied_arguments(g, n) || (last && p->gstack - long(n) <= p->trail)) return nullptr;
+  return enter_stored<false, true>(p, g, proc, n, last, callee_header(proc, n),
+                                   callee_inherits(proc));
+}
+
+// enter_stored for the goal g at codep, when it is enterable, or call_copied for one on
+// the stacks (else 0).
 [[gnu::always_inline]] static inline PF call_interpreted(Q *p, CELL *g, proprec *proc,
                                                            unsigned n) {
+  if (on_stack(g)) return call_copied(p, g, proc, n);
   if (!enterable(p, g)) return nullptr;
   return enter_stored<false>(p, g, proc, n, p->codep[1] == 0, callee_header(proc, n),
                              callee_inherits(proc));
@@ -1374,7 +1402,7 @@ static bool copy_construct(Q *p, ControlOp *op) {
   // Each copy is kept at once: the next one may collect.
   bind(head_var(p->frame, CELL(intptr_t(op->holder))), construct_argument(p, g + 2, plan));
   if (op->op.code != BOP_NOT) {
-    plan += plan[0] ? 2 + plan[1] : 1;
+    plan += copy_plan_words(plan);
     bind(head_var(p->frame, CELL(intptr_t(op->holder2))), construct_argument(p, g + 3, plan));
   }
   return true;
@@ -1420,53 +1448,91 @@ static PF negation_failed(Q *p, CELL *) { return resume_second(p); }
 // cell on the stacks, or a constant.
 static bool live_argument(const CELL *a) { return on_stack(a) || !is_structure(*a); }
 
-// The goal g of a BOP_CALLED, arithmetic, =/2 or a type test (in_place, CalledInPlace),
+// The goal g of a BOP_CALLED, arithmetic, =/2, ==/2 or a type test (in_place, CalledInPlace),
 // run in place while its name stands for its builtin: as its call would run it, with no
-// argument slots made, as nothing in a copy needs them. 0 when it is called as usual.
-static PF called_in_place(Q *p, CELL *g, unsigned in_place) {
+// argument slots made, as nothing in a copy needs them. 1 when it succeeded, 0 when it
+// failed, -1 when it is called as usual; with binds_nothing, is/2 and =/2 are called.
+[[gnu::always_inline]] static inline int run_in_place(Q *p, CELL *g, unsigned in_place,
+                                               bool binds_nothing = false) {
   unsigned m = frame_module(p->frame);
   if (in_place == CALLED_UNIFY) {
+    if (binds_nothing) return -1;
     proprec *proc = resolve(_P_equal, 2, m);
     CELL *a = deref(g + 2), *b = deref(g + 3);
     if (!proc || !unifies_its_arguments(proc) || !live_argument(a) || !live_argument(b))
-      return nullptr;
-    return unify_in_place(a, b) ? p->cp : p->bp;
+      return -1;
+    return unify_in_place(a, b);
   }
-  if (in_place == CALLED_ARITH) {
-    int r = arithmetic_in_place(g, nullptr, resolve(atom_of(*g), 2, m));
-    if (r < 0) return nullptr;
-    return r ? p->cp : p->bp;
+  if (in_place == CALLED_ARITH)
+    return arithmetic_in_place(g, nullptr, resolve(atom_of(*g), 2, m), binds_nothing);
+  if (in_place == CALLED_IDENTICAL) {
+    if (!is_builtin(resolve(atom_of(*g), 2, m), reinterpret_cast<void *>(_2ZcLHcLH))) return -1;
+    return _2ZcLHcLH(g + 2, g + 3);
   }
   unsigned test = in_place - CALLED_TEST;
-  if (!is_type_test(resolve(atom_of(*g), 1, m), test)) return nullptr;
-  return type_tests[test](deref(g + 2)) ? p->cp : p->bp;
+  if (!is_type_test(resolve(atom_of(*g), 1, m), test)) return -1;
+  return type_tests[test](deref(g + 2)) ? 1 : 0;
 }
 
+// run_in_place as the next step, or 0.
+static PF called_in_place(Q *p, CELL *g, unsigned in_place) {
+  int r = run_in_place(p, g, in_place);
+  if (r < 0) return nullptr;
+  return r ? p->cp : p->bp;
+}
+
+// The if-then-else or negation op whose condition is one test (TEST_CONDITION), decided
+// without a mark when the test runs in place: a mark would have been dropped at once, as
+// the test leaves no choice point, binds nothing and takes no cells. 0 when it is not.
+static PF decide_condition(Q *p, ControlOp *op) {
+  const ControlOp *test = control_of(body_op(op->first));
+  CELL *g = called_goal(p, test);
+  if (!is_functor(*g)) return nullptr;
+  int r = run_in_place(p, g, test->op.test, true);
+  if (r < 0) return nullptr;
+  if (op->op.code == BOP_NOT) return r ? p->bp : go_to(p, op->second);
+  return go_to(p, r ? op->first + 2 : op->second);  // the then-branch follows the commit
+}
+
+// Starts the construct op with the step that retries its mark; 0 when it is called.
+[[gnu::noinline]] static PF start_construct(Q *p, ControlOp *op, PF retry) {
+  if (op->cells && !copy_construct(p, op)) return nullptr;
+  if (op->op.test == TEST_CONDITION)
+    if (PF step = decide_condition(p, op)) return step;
+  return enter_construct(p, op, retry);
+}
+
+// The goal of a BOP_CALLED, called as the construct's call calls it; a cut cuts as there.
+[[gnu::noinline]] static PF run_called(Q *p, ControlOp *op) {
+  CELL *g = called_goal(p, op);
+  if (*g == make_atom(_P_cut))
+    if (PF step = cut_in_place(p)) return step;
+  if (op->op.test != CALLED_GOAL && is_functor(*g))
+    if (PF step = called_in_place(p, g, op->op.test)) return step;
+  return call_by_procedure(p, g, nullptr);
+}
+
+// The end of a condition or a negation's goal: its choice points and mark go.
+[[gnu::noinline]] static void leave_condition(Q *p) {
+  if (CELL *mark = running_condition(p->bf, p->frame)) cut_to_mark(p, mark, true);
+}
+
+// Each operation has a routine of its own, so that this dispatch saves no registers.
 [[gnu::noinline]] static PF run_control(Q *p, BodyOp *body) {
   ControlOp *op = control_of(body);
   switch (body->code) {
     case BOP_ITE:  // marks its condition, whose failure goes to the else-branch
-      if (op->cells && !copy_construct(p, op)) return nullptr;
-      return enter_construct(p, op, as_step(else_branch));
+      return start_construct(p, op, as_step(else_branch));
     case BOP_OR:  // the second branch is the alternative of the first
-      if (op->cells && !copy_construct(p, op)) return nullptr;
-      return enter_construct(p, op, as_step(second_branch));
+      return start_construct(p, op, as_step(second_branch));
     case BOP_NOT:  // the goal's failure goes on after the negation
-      if (op->cells && !copy_construct(p, op)) return nullptr;
-      return enter_construct(p, op, as_step(negation_failed));
-    case BOP_CALLED: {  // called as the construct's call calls it; a cut cuts as there
-      CELL *g = called_goal(p, op);
-      if (*g == make_atom(_P_cut))
-        if (PF step = cut_in_place(p)) return step;
-      if (op->op.test != CALLED_GOAL && is_functor(*g))
-        if (PF step = called_in_place(p, g, op->op.test)) return step;
-      return call_by_procedure(p, g, nullptr);
-    }
-    case BOP_COMMIT:  // the condition's choice points and mark go
-      if (CELL *mark = running_condition(p->bf, p->frame)) cut_to_mark(p, mark, true);
+      return start_construct(p, op, as_step(negation_failed));
+    case BOP_CALLED: return run_called(p, op);
+    case BOP_COMMIT:  // the condition is done
+      leave_condition(p);
       return p->cp;
     case BOP_NOT_END:  // the negated goal has succeeded: the negation fails
-      if (CELL *mark = running_condition(p->bf, p->frame)) cut_to_mark(p, mark, true);
+      leave_condition(p);
       return p->bp;
     default:  // BOP_JUMP
       return go_to(p, op->first);

@@ -201,14 +201,23 @@ inline bool is_flat_compound(const CELL *s) {
 
 // A copy plan of a stored compound: what _Pcopy does to each of its cells, worked out
 // once, so that a copy is one block move and a pass over the cells that do not stay as
-// they stand. plan[0] holds the compound's cells, plan[1] the steps that follow, each a
-// cell's index shifted by COPY_STEP_BITS above its CopyStep, in the order of the cells.
+// they stand. plan[0] holds the compound's cells, plan[1 + k] the number of cells of
+// kind k (CopyStep); the cells' indexes follow from plan[COPY_PLAN_HEADER] on, kind by
+// kind in the order of CopyStep, each kind's in the order of the cells. The kinds are
+// mended one after the other: a cell of one kind is read by no step of another.
 enum CopyStep : uint32_t {
   STEP_INNER,     // a reference inside the compound: the same place inside the copy
   STEP_FRESH,     // an anonymous variable: a new unbound cell
   STEP_FRAMEVAR,  // a frame variable, as _Pcopy fills it
+  STEP_KINDS
 };
-constexpr unsigned COPY_STEP_BITS = 2;
+constexpr long COPY_PLAN_HEADER = 1 + STEP_KINDS;
+// The words of the plan plan (of a compound; {0} for none).
+inline long copy_plan_words(const uint32_t *plan) {
+  if (!plan[0]) return 1;
+  return COPY_PLAN_HEADER + long(plan[1 + STEP_INNER]) + long(plan[1 + STEP_FRESH]) +
+         long(plan[1 + STEP_FRAMEVAR]);
+}
 // The words of the plan of the stored compound t, written at plan unless it is 0; 0
 // when t is copied only by _Pcopy.
 long copy_plan(const CELL *t, uint32_t *plan);

@@ -214,23 +214,19 @@ CELL *_Pcopy(CELL *t, CELL *frame) {
 long copy_plan(const CELL *t, uint32_t *plan) {
   if (!is_functor(*t) || size_of_word(t[1]) == 0) return 0;
   long size = size_of_word(t[1]);
-  long steps = 0;
-  auto step = [&](long i, CopyStep kind) {
-    if (plan) plan[2 + steps] = uint32_t(i) << COPY_STEP_BITS | kind;
-    ++steps;
-  };
+  std::vector<uint32_t> steps[STEP_KINDS];
   for (long i = 2; i < size; ++i) {
     CELL w = t[i];
     if (is_ref(w)) {
-      step(i, STEP_INNER);
+      steps[STEP_INNER].push_back(uint32_t(i));
       continue;
     }
     switch (tag_of(w)) {
       case T_ATOM:
       case T_INT:
       case T_VAR: break;
-      case T_FRAMEVAR: step(i, STEP_FRAMEVAR); break;
-      case T_SKELVAR: step(i, STEP_FRESH); break;
+      case T_FRAMEVAR: steps[STEP_FRAMEVAR].push_back(uint32_t(i)); break;
+      case T_SKELVAR: steps[STEP_FRESH].push_back(uint32_t(i)); break;
       case T_FUNCTOR: ++i; break;
       default: {
         long n = box_cells(w);
@@ -239,30 +235,28 @@ long copy_plan(const CELL *t, uint32_t *plan) {
       }
     }
   }
-  if (plan) {
-    plan[0] = uint32_t(size);
-    plan[1] = uint32_t(steps);
+  long words = COPY_PLAN_HEADER;
+  if (plan) plan[0] = uint32_t(size);
+  for (unsigned k = 0; k < STEP_KINDS; ++k) {
+    if (plan) {
+      plan[1 + k] = uint32_t(steps[k].size());
+      std::copy(steps[k].begin(), steps[k].end(), plan + words);
+    }
+    words += long(steps[k].size());
   }
-  return 2 + steps;
+  return words;
 }
-
-static unsigned step_kind(uint32_t step) { return step & ((1u << COPY_STEP_BITS) - 1); }
-static long step_cell(uint32_t step) { return long(step >> COPY_STEP_BITS); }
 
 // Fills copy, a block of the size of the stored compound t, as _Pcopy fills it.
 static void fill_by_plan(CELL *copy, const CELL *t, const uint32_t *plan, CELL *frame) {
   long size = long(plan[0]);
   _Pcellcpy(copy, t, size);
   CELL moved = CELL(reinterpret_cast<uintptr_t>(copy) - reinterpret_cast<uintptr_t>(t));
-  const uint32_t *step = plan + 2, *end = step + plan[1];
-  for (; step < end; ++step) {
-    CELL *into = copy + step_cell(*step);
-    switch (step_kind(*step)) {
-      case STEP_INNER: *into += moved; break;
-      case STEP_FRESH: *into = T_VAR; break;
-      default: copy_frame_variable(into, *into, frame);
-    }
-  }
+  const uint32_t *at = plan + COPY_PLAN_HEADER;
+  for (const uint32_t *end = at + plan[1 + STEP_INNER]; at < end; ++at) copy[*at] += moved;
+  for (const uint32_t *end = at + plan[1 + STEP_FRESH]; at < end; ++at) copy[*at] = T_VAR;
+  for (const uint32_t *end = at + plan[1 + STEP_FRAMEVAR]; at < end; ++at)
+    copy_frame_variable(copy + *at, copy[*at], frame);
 }
 
 #ifndef NDEBUG
@@ -277,11 +271,11 @@ static void check_plan(CELL *t, const uint32_t *plan, CELL *frame) {
   static std::vector<std::pair<CELL *, CELL>> bound;
   static std::vector<CELL> cells, trailed, values;
   bound.clear();
-  for (const uint32_t *step = plan + 2; step < plan + 2 + plan[1]; ++step)
-    if (step_kind(*step) == STEP_FRAMEVAR) {
-      CELL *v = deref(framevar_cell(frame, t[step_cell(*step)]));
-      bound.push_back({v, *v});
-    }
+  const uint32_t *framevars = plan + COPY_PLAN_HEADER + plan[1 + STEP_INNER] + plan[1 + STEP_FRESH];
+  for (const uint32_t *at = framevars; at < framevars + plan[1 + STEP_FRAMEVAR]; ++at) {
+    CELL *v = deref(framevar_cell(frame, t[*at]));
+    bound.push_back({v, *v});
+  }
   ++_Pmghold;
   CELL *expected = _Pcopy(t, frame);
   cells.assign(expected, expected + size);

@@ -439,6 +439,7 @@ static uint64_t table_hash() {
   mix(uint64_t(sizeof(GoalRecord)));
   mix(uint64_t(sizeof(ControlOp)));
   mix(uint64_t(offsetof(ControlOp, plans)));
+  mix(uint64_t(COPY_PLAN_HEADER));
   mix(uint64_t(CALLED_TEST));
   mix(uint64_t(std::size(TYPE_TESTS)));
   return h;

@@ -380,7 +380,8 @@ pWend(Ls, NP, NQ) :-
 % "int _2f(CELL *,CELL *);" and
 % "#define _2f(a1,a2) (_cPbargs(2),_cPbarg(0,a1),_cPbarg(1,a2),_cPbcall(_2f,2))";
 % the call forms of functor/3 and arg/3 are prolog.h's, which take the common case in
-% line, and so is that of a type test, decided in line: "#define _1var(a1) _cPXisvar(p,(CELL *)(a1))".
+% line, and so is that of a type test, decided in line:
+% "#define _1var(a1) _cPXisvar(p,(CELL *)(a1))".
 '$pWbuiltinDecls'([]).
 '$pWbuiltinDecls'([F / 1|Bs]) :-
     '$pWtypeTest'(F),
@@ -396,7 +397,8 @@ pWend(Ls, NP, NQ) :-
     !,
     write('int _3functor(CELL *,CELL *,CELL *);'),
     nl,
-    write('#define _3functor(a1,a2,a3) _cPXfunctor(p,(CELL *)(a1),(CELL *)(a2),(CELL *)(a3),_3functor)'),
+    write('#define _3functor(a1,a2,a3) '),
+    write('_cPXfunctor(p,(CELL *)(a1),(CELL *)(a2),(CELL *)(a3),_3functor)'),
     nl,
     '$pWbuiltinDecls'(Bs).
 '$pWbuiltinDecls'([arg / 3|Bs]) :-

@@ -420,7 +420,7 @@ void _cPXcommit(Q *p, CELL *cf);           /* the if-then's commit, back to its 
 void _cPXcondcut(Q *p, CELL *cf);          /* a cut inside a condition, to its mark */
 void _Pczenv(CELL *cf, int n);             /* n unbound cells below cf; the local top */
 PF _cPXexec(CELL *goal, long module);      /* the step that calls the goal term */
-PF _cPXexecgoal(Q *p, CELL *goal);         /* _cPXexec's, a compiled callee entered at once */
+PF _cPXexecgoal(Q *p, CELL *goal);         /* the same, a compiled callee entered at once */
 PF _cPXextcall(Q *p, const char *cname, unsigned n, const CELL *goal, CELL *cf);
                                            /* calls the pushed n arguments */
 void _Ppendexec(void);                     /* serves the pending signals and actions */

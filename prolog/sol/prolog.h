@@ -546,6 +546,10 @@ static inline CELL _cPXframe_header(unsigned n, unsigned module, unsigned passed
 static inline unsigned _cPXframe_passed(const CELL *f) {
   return (unsigned)((f[0] >> _cPXFRAME_INHERITED_SHIFT) & _cPXFRAME_FIELD_MASK);
 }
+/* The cell after the last argument slot of the frame f. */
+static inline CELL *_cPXframe_end(CELL *f) {
+  return f + _cPXFRAME_WORDS + ((f[0] >> _cPXFRAME_ARGC_SHIFT) & _cPXFRAME_FIELD_MASK);
+}
 
 /* A choice point pushed on the global stack: the previous one, the frame, the trail mark,
    the retry step and the alternative (the interpreter's next clause, else unbound). */
@@ -887,7 +891,7 @@ _cUXhot PF _cPXexit(Q *p) {
   PF k = (PF)f[2];
   if (k == p->cont) return k;
   if (f < (CELL *)p->bf[1])
-    p->lstack = f + _cPXFRAME_WORDS + ((f[0] >> _cPXFRAME_ARGC_SHIFT) & _cPXFRAME_FIELD_MASK);
+    p->lstack = _cPXframe_end(f);
   p->codep = (CELL *)f[3];
   p->next = k;
   p->frame = (CELL *)f[1];
@@ -898,13 +902,19 @@ _cUXhot PF _cPXexit(Q *p) {
 /* The runtime's _cPXcall in line when the call is no last call: a compiled frame over
    the n pushed arguments becomes the frame, its parent the caller's, its continuation
    the next step. */
-_cUXhot CELL *_cPXpush(Q *p, unsigned n, unsigned module) {
-  CELL *parent = p->frame, *f = p->lstack -= _cPXFRAME_WORDS;
+/* Writes at f the header of a compiled frame of n arguments of the module, with its
+   parent, continuation and return point. */
+static inline void _cPXframe_write(CELL *f, unsigned n, unsigned module, CELL *parent,
+                                   PF cont, CELL *codep) {
   unsigned passed = module ? module : _cPXframe_passed(parent);
   f[0] = _cPXframe_header(n, module, passed, _cPXFRAME_COMPILED);
   f[1] = (CELL)parent;
-  f[2] = (CELL)p->next;
-  f[3] = (CELL)p->codep;
+  f[2] = (CELL)cont;
+  f[3] = (CELL)codep;
+}
+_cUXhot CELL *_cPXpush(Q *p, unsigned n, unsigned module) {
+  CELL *f = p->lstack -= _cPXFRAME_WORDS;
+  _cPXframe_write(f, n, module, p->frame, p->next, p->codep);
   p->frame = f;
   if (f <= p->llimit) _cPlocalovfl();
   return f;
@@ -1344,16 +1354,12 @@ _cUXhot CELL _cPXoutgoing(Q *p, CELL x, CELL *low, CELL *high) {
 _cUXhot CELL *_cPXlast(Q *p, CELL *cf, unsigned n, CELL *v, unsigned module) {
   CELL *parent = (CELL *)cf[1], *codep = (CELL *)cf[3];
   PF cont = (PF)cf[2];
-  CELL *end = cf + _cPXFRAME_WORDS + ((cf[0] >> _cPXFRAME_ARGC_SHIFT) & _cPXFRAME_FIELD_MASK);
+  CELL *end = _cPXframe_end(cf);
   CELL *f = end - n - _cPXFRAME_WORDS;
   if (f <= p->llimit) _cPlocalovfl();
   for (long i = (long)n - 1; i >= 0; --i) v[i] = _cPXoutgoing(p, v[i], p->lstack, end);
   for (long i = (long)n - 1; i >= 0; --i) f[_cPXFRAME_WORDS + i] = v[i];
-  unsigned passed = module ? module : _cPXframe_passed(parent);
-  f[0] = _cPXframe_header(n, module, passed, _cPXFRAME_COMPILED);
-  f[1] = (CELL)parent;
-  f[2] = (CELL)cont;
-  f[3] = (CELL)codep;
+  _cPXframe_write(f, n, module, parent, cont, codep);
   p->frame = p->lstack = f;
   p->codep = codep;
   p->next = cont;

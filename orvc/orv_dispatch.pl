@@ -270,13 +270,12 @@
     write(';').
 '$pMdstmt'(from(J, M), F, _, S) :-
     L is F + J - 1,
-    D is F + J - 1,
     write('_cPretry('),
     write(S),
     write(','),
     pWopnd('$Lab'(L)),
     write(',d'),
-    write(D),
+    write(L),
     write(','),
     write(M),
     write(');').

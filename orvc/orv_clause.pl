@@ -76,9 +76,9 @@
 
 % '$p2headPass1'(Goals, State0, State): the first pass: input arguments matched against
 % their constants and structures, the temporaries of the equations before the first test
-% built but for the late ones, nothing else compiled yet. A temporary after a test is built where it stands, in
-% the second pass: built first, it would be held across the test's builtin call, where a
-% collection can move its term.
+% built but for the late ones, nothing else compiled yet. A temporary after a test is
+% built where it stands, in the second pass: built first, it would be held across the
+% test's builtin call, where a collection can move its term.
 '$p2headPass1'(G, S, S) :-
     G == true,
     !.
@@ -100,18 +100,21 @@
 % '$p2earlyTemp'(N, T), '$p2lateTemp'(N, T): temporary N built of T in the first pass,
 % or in the second when it is late.
 '$p2earlyTemp'(N, _) :-
-    getval('$p2lateTemps', Late),
-    member(N, Late),
+    '$p2isLate'(N),
     !.
 '$p2earlyTemp'(N, T) :-
     '$p2buildTemp'(N, T).
 
 '$p2lateTemp'(N, T) :-
-    getval('$p2lateTemps', Late),
-    member(N, Late),
+    '$p2isLate'(N),
     !,
     '$p2buildTemp'(N, T).
 '$p2lateTemp'(_, _).
+
+'$p2isLate'(N) :-
+    getval('$p2lateTemps', Late),
+    member(N, Late),
+    !.
 
 '$p2buildTemp'(N, T) :-
     '$pMuBuild'(T, N),

@@ -128,8 +128,7 @@ enum CalledInPlace : uint16_t {
 
 // The test word of an if-then-else whose condition, or of a negation whose goal, is one
 // goal that may run in place and bind nothing (a type test, ==/2 or an arithmetic
-// comparison):
-// when it runs so, the construct pushes no mark.
+// comparison): when it runs so, the construct pushes no mark.
 constexpr uint16_t TEST_CONDITION = 1;
 
 inline bool is_control(const BodyOp *op) { return op->code >= BOP_ITE; }

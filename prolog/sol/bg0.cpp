@@ -460,6 +460,12 @@ class ControlWriter {
         op.op.test = in_place_code(t);
         op.holder = item.place.copy.holder;
         op.offset = item.place.cell ? int32_t(item.place.cell - item.place.copy.root) : -1;
+        uint16_t test = 0;
+        if (op.op.test == CALLED_GOAL && body_op_code(t, &test) == BOP_RECORD) {
+          op.op.test = CALLED_RECORD;
+          CELL *record = take(GOAL_RECORD_CELLS);
+          if (record) set_body_op(record, t, after.end);
+        }
       } else {
         fill(op, t, item.place.argument(0), code == BOP_NOT ? item.place : item.place.argument(1),
              after);

@@ -118,8 +118,11 @@ constexpr long CONTROL_OP_CELLS = long(sizeof(ControlOp) / sizeof(CELL));
 
 // What a BOP_CALLED runs in place, in its test word: arithmetic on small integers, =/2,
 // ==/2, or the type test CALLED_TEST + its number (TYPE_TESTS); any other goal is called.
+// A plain goal (one that would be a BOP_RECORD in the goal vector) is called from the
+// copy by the procedure its call record (called_record) keeps (CALLED_RECORD).
 enum CalledInPlace : uint16_t {
   CALLED_GOAL,
+  CALLED_RECORD,
   CALLED_ARITH,
   CALLED_UNIFY,
   CALLED_IDENTICAL,
@@ -132,6 +135,11 @@ enum CalledInPlace : uint16_t {
 constexpr uint16_t TEST_CONDITION = 1;
 
 inline bool is_control(const BodyOp *op) { return op->code >= BOP_ITE; }
+
+// The call record of a BOP_CALLED of test word CALLED_RECORD, right after its operation.
+inline GoalRecord *called_record(ControlOp *op) {
+  return reinterpret_cast<GoalRecord *>(reinterpret_cast<CELL *>(op) + CONTROL_OP_CELLS);
+}
 
 // The operation of the goal at the entry at (not the end) of a stored clause's goal
 // vector.

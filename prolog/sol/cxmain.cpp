@@ -1502,14 +1502,31 @@ static PF decide_condition(Q *p, ControlOp *op) {
   return enter_construct(p, op, retry);
 }
 
+// call_copied for the plain goal g of a construct's copy by the procedure its call record
+// r keeps, without resolving it again: 0 unless r holds, for this frame and current
+// module, an interpreted procedure that has clauses, and call_copied calls it.
+[[gnu::noinline]] static PF call_from_record(Q *p, CELL *g, const GoalRecord *r) {
+  if (r->generation != proc_generation || r->rest != record_rest(frame_module(p->frame)))
+    return nullptr;
+  proprec *proc = r->proc;
+  if (!proc->value) return nullptr;
+  return call_copied(p, g, proc, r->arity);
+}
+
 // The goal of a BOP_CALLED, called as the construct's call calls it; a cut cuts as there.
+// A plain goal keeps the procedure it resolves to in its call record.
 [[gnu::noinline]] static PF run_called(Q *p, ControlOp *op) {
   CELL *g = called_goal(p, op);
+  GoalRecord *record = nullptr;
+  if (op->op.test == CALLED_RECORD) {
+    record = called_record(op);
+    if (PF step = call_from_record(p, g, record)) return step;
+  }
   if (*g == make_atom(_P_cut))
     if (PF step = cut_in_place(p)) return step;
-  if (op->op.test != CALLED_GOAL && is_functor(*g))
+  if (op->op.test > CALLED_RECORD && is_functor(*g))
     if (PF step = called_in_place(p, g, op->op.test)) return step;
-  return call_by_procedure(p, g, nullptr);
+  return call_by_procedure(p, g, record);
 }
 
 // The end of a condition or a negation's goal: its choice points and mark go.

@@ -440,6 +440,7 @@ static uint64_t table_hash() {
   mix(uint64_t(sizeof(ControlOp)));
   mix(uint64_t(offsetof(ControlOp, plans)));
   mix(uint64_t(COPY_PLAN_HEADER));
+  mix(uint64_t(CALLED_RECORD));
   mix(uint64_t(CALLED_TEST));
   mix(uint64_t(std::size(TYPE_TESTS)));
   return h;

@@ -465,6 +465,14 @@ class ControlWriter {
           op.op.test = CALLED_RECORD;
           CELL *record = take(GOAL_RECORD_CELLS);
           if (record) set_body_op(record, t, after.end);
+        } else if (op.op.test != CALLED_GOAL) {
+          // A goal run in place keeps there the procedure its name resolves to.
+          CELL *record = take(GOAL_RECORD_CELLS);
+          if (record) {
+            GoalRecord r{};
+            r.op = BodyOp{ref_to(t), BOP_CALL, 0, 0};
+            *reinterpret_cast<GoalRecord *>(record) = r;
+          }
         }
       } else {
         fill(op, t, item.place.argument(0), code == BOP_NOT ? item.place : item.place.argument(1),

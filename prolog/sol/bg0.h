@@ -119,7 +119,8 @@ constexpr long CONTROL_OP_CELLS = long(sizeof(ControlOp) / sizeof(CELL));
 // What a BOP_CALLED runs in place, in its test word: arithmetic on small integers, =/2,
 // ==/2, or the type test CALLED_TEST + its number (TYPE_TESTS); any other goal is called.
 // A plain goal (one that would be a BOP_RECORD in the goal vector) is called from the
-// copy by the procedure its call record (called_record) keeps (CALLED_RECORD).
+// copy by the procedure its call record (called_record) keeps (CALLED_RECORD); a goal
+// run in place keeps in its call record the procedure its name resolves to.
 enum CalledInPlace : uint16_t {
   CALLED_GOAL,
   CALLED_RECORD,
@@ -136,7 +137,8 @@ constexpr uint16_t TEST_CONDITION = 1;
 
 inline bool is_control(const BodyOp *op) { return op->code >= BOP_ITE; }
 
-// The call record of a BOP_CALLED of test word CALLED_RECORD, right after its operation.
+// The call record of a BOP_CALLED of any test word but CALLED_GOAL, right after its
+// operation.
 inline GoalRecord *called_record(ControlOp *op) {
   return reinterpret_cast<GoalRecord *>(reinterpret_cast<CELL *>(op) + CONTROL_OP_CELLS);
 }

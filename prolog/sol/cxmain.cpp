@@ -1448,35 +1448,58 @@ static PF negation_failed(Q *p, CELL *) { return resume_second(p); }
 // cell on the stacks, or a constant.
 static bool live_argument(const CELL *a) { return on_stack(a) || !is_structure(*a); }
 
-// The goal g of a BOP_CALLED, arithmetic, =/2, ==/2 or a type test (in_place, CalledInPlace),
-// run in place while its name stands for its builtin: as its call would run it, with no
-// argument slots made, as nothing in a copy needs them. 1 when it succeeded, 0 when it
-// failed, -1 when it is called as usual; with binds_nothing, is/2 and =/2 are called.
-[[gnu::always_inline]] static inline int run_in_place(Q *p, CELL *g, unsigned in_place,
-                                               bool binds_nothing = false) {
+// The procedure that the name atom of arity n of the goal of a BOP_CALLED run in place
+// resolves to in the frame's module m, kept in the operation's call record r while the
+// procedure generation and the modules are those it was resolved for.
+[[gnu::always_inline]] static inline proprec *in_place_procedure(GoalRecord *r, CELL atom,
+                                                                 unsigned n, unsigned m) {
+  uint64_t rest = record_rest(m);
+  if (r->generation == proc_generation && r->rest == rest) [[likely]]
+    return r->proc;
+  proprec *proc = resolve(atom, n, m);
+  if (proc) {
+    r->generation = proc_generation;
+    r->rest = rest;
+    r->proc = proc;
+  }
+  return proc;
+}
+
+// The goal g of the BOP_CALLED op, arithmetic, =/2, ==/2 or a type test (in_place,
+// CalledInPlace), run in place while its name stands for its builtin: as its call would
+// run it, with no argument slots made, as nothing in a copy needs them. 1 when it
+// succeeded, 0 when it failed, -1 when it is called as usual; with binds_nothing, is/2
+// and =/2 are called.
+[[gnu::always_inline]] static inline int run_in_place(Q *p, ControlOp *op, CELL *g,
+                                                      unsigned in_place,
+                                                      bool binds_nothing = false) {
   unsigned m = frame_module(p->frame);
+  GoalRecord *r = called_record(op);
   if (in_place == CALLED_UNIFY) {
     if (binds_nothing) return -1;
-    proprec *proc = resolve(_P_equal, 2, m);
+    proprec *proc = in_place_procedure(r, _P_equal, 2, m);
     CELL *a = deref(g + 2), *b = deref(g + 3);
     if (!proc || !unifies_its_arguments(proc) || !live_argument(a) || !live_argument(b))
       return -1;
     return unify_in_place(a, b);
   }
   if (in_place == CALLED_ARITH)
-    return arithmetic_in_place(g, nullptr, resolve(atom_of(*g), 2, m), binds_nothing);
+    return arithmetic_in_place(g, nullptr, in_place_procedure(r, atom_of(*g), 2, m),
+                               binds_nothing);
   if (in_place == CALLED_IDENTICAL) {
-    if (!is_builtin(resolve(atom_of(*g), 2, m), reinterpret_cast<void *>(_2ZcLHcLH))) return -1;
+    if (!is_builtin(in_place_procedure(r, atom_of(*g), 2, m),
+                    reinterpret_cast<void *>(_2ZcLHcLH)))
+      return -1;
     return _2ZcLHcLH(g + 2, g + 3);
   }
   unsigned test = in_place - CALLED_TEST;
-  if (!is_type_test(resolve(atom_of(*g), 1, m), test)) return -1;
+  if (!is_type_test(in_place_procedure(r, atom_of(*g), 1, m), test)) return -1;
   return type_tests[test](deref(g + 2)) ? 1 : 0;
 }
 
 // run_in_place as the next step, or 0.
-static PF called_in_place(Q *p, CELL *g, unsigned in_place) {
-  int r = run_in_place(p, g, in_place);
+static PF called_in_place(Q *p, ControlOp *op, CELL *g) {
+  int r = run_in_place(p, op, g, op->op.test);
   if (r < 0) return nullptr;
   return r ? p->cp : p->bp;
 }
@@ -1485,10 +1508,10 @@ static PF called_in_place(Q *p, CELL *g, unsigned in_place) {
 // without a mark when the test runs in place: a mark would have been dropped at once, as
 // the test leaves no choice point, binds nothing and takes no cells. 0 when it is not.
 static PF decide_condition(Q *p, ControlOp *op) {
-  const ControlOp *test = control_of(body_op(op->first));
+  ControlOp *test = control_of(body_op(op->first));
   CELL *g = called_goal(p, test);
   if (!is_functor(*g)) return nullptr;
-  int r = run_in_place(p, g, test->op.test, true);
+  int r = run_in_place(p, test, g, test->op.test, true);
   if (r < 0) return nullptr;
   if (op->op.code == BOP_NOT) return r ? p->bp : go_to(p, op->second);
   return go_to(p, r ? op->first + 2 : op->second);  // the then-branch follows the commit
@@ -1525,7 +1548,7 @@ static PF decide_condition(Q *p, ControlOp *op) {
   if (*g == make_atom(_P_cut))
     if (PF step = cut_in_place(p)) return step;
   if (op->op.test > CALLED_RECORD && is_functor(*g))
-    if (PF step = called_in_place(p, g, op->op.test)) return step;
+    if (PF step = called_in_place(p, op, g)) return step;
   return call_by_procedure(p, g, record);
 }
 

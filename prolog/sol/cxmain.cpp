@@ -1222,9 +1222,23 @@ template <bool Plain, bool Copied = false>
   // An interpreter frame that a cut does not skip: its tag and flag in one test.
   if (last && f < choice_frame(p->bf) &&
       (f[0] & (0xFF | FRAME_CUT_TRANSPARENT)) == FRAME_INTERP) {
-    if (n > frame_argc(f) + FRAME_WORDS) return nullptr;  // penter moves them up
+    unsigned width = frame_argc(f);
+    if (n > width + FRAME_WORDS) return nullptr;  // penter moves them up
     CELL *slot = frame_end(f) - n;
     if (slot - FRAME_WORDS <= p->llimit) _cPlocalovfl();
+    if (n == width) {
+      // A callee as wide as the caller (a recursion, mostly) has its frame where the
+      // caller's is: the parent and return point words already hold what it takes, and
+      // the registers are left as the general case leaves them.
+      p->codep = frame_codep(f) - 1;
+      make_arguments<true, Plain, Copied>(p, slot, a, n, f, disp);
+      p->lastcall = 0;
+      p->lstack = f;
+      f[0] = header | (frame_parent(f)[0] & inherit);
+      frame_cont(f) = p->cp;
+      p->tryclause = static_cast<horn *>(proc->value);
+      return preselect<true, true>(p, proc, n ? ref_target(frame_args(f)[0]) : nullptr);
+    }
     // The callee takes the caller's parent and return point, read before the arguments
     // overwrite them; making the arguments reads neither register.
     p->frame = frame_parent(f);
@@ -1891,8 +1905,9 @@ static bool match_nested(Q *p, const HeadOp *op, CELL *t, CELL *f);
     if (step == p->bp) step = bp(p, f);
   } else {
     p->codep = reinterpret_cast<CELL *>(h->goals);  // each goal pointer is a reference cell
-    if (!*p->codep) return p->ret;
-    step = h->hcode ? call_goal<true>(p) : call_goal<false>(p);
+    // A fact returns at once: ret, which runs no clause itself, goes on with the
+    // caller's next goal and hands back the step that tries its clause.
+    step = *p->codep ? h->hcode ? call_goal<true>(p) : call_goal<false>(p) : ret(p, f);
   }
   return step == p->try_ ? nullptr : step;
 }
@@ -1902,8 +1917,9 @@ static bool match_nested(Q *p, const HeadOp *op, CELL *t, CELL *f);
 // The clause's head code sets its head's variables as the code meets them and starts the
 // others unbound; nothing in its head can collect, so its room is made first. When the
 // clause's first goal enters an interpreted procedure, or a failed head retries another
-// clause, that clause is tried here too, so a run of calls takes no trip through the
-// step loop; call_goal tests for pending actions and the debugger before each such call.
+// clause, or a fact returns to a caller whose next goal does, that clause is tried here
+// too, so a run of calls takes no trip through the step loop; call_goal tests for
+// pending actions and the debugger before each such call.
 static PF try_clause(Q *p, CELL *) {
   for (;;)
     if (PF step = try_one(p)) return step;

@@ -857,8 +857,7 @@ static void remember(GoalRecord *r, proprec *proc, unsigned n, unsigned m) {
   r->inherit = callee_inherits(proc);
 }
 
-template <bool Roomy>
-[[gnu::always_inline]] static inline PF call_recorded(Q *p, GoalRecord *r);
+[[gnu::always_inline]] static inline PF call_recorded(Q *p, GoalRecord *r, bool roomy);
 static PF run_builtin(Q *p, proprec *proc);
 
 // ---- the body operations: one per goal ----
@@ -915,11 +914,12 @@ template <bool GoesOn>
 // try_one, cp and ret come here, and each with codep at an entry of a stored clause's
 // goal vector or of its constructs' code: the vectors of the step loop and of call/1
 // hold one goal and end there, and a goal that the debugger calls again goes to
-// call_again. Roomy: the clause's head code made the room on the global stack that a
-// last call of its only goal needs. GoesOn: a goal run in place that succeeds goes on
-// to the next goal (went_on), for every caller but cp, which loops over them itself.
-template <bool Roomy, bool GoesOn = true>
-[[gnu::always_inline]] static inline PF call_goal(Q *p) {
+// call_again. roomy: the clause's head code made the room on the global stack that a
+// last call of its only goal needs (a word read at the call, so that try_one holds one
+// copy of this path, not one per value). GoesOn: a goal run in place that succeeds goes
+// on to the next goal (went_on), for every caller but cp, which loops over them itself.
+template <bool GoesOn = true>
+[[gnu::always_inline]] static inline PF call_goal(Q *p, bool roomy) {
   if ((p->debugon | p->pending) != 0) [[unlikely]]
     return call_noted(p);
   BodyOp *op = body_op(p->codep);
@@ -928,7 +928,7 @@ template <bool Roomy, bool GoesOn = true>
   // holds its procedure.
   if (op->code == BOP_RECORD) [[likely]] {
     record = reinterpret_cast<GoalRecord *>(op);
-    if (PF step = call_recorded<Roomy>(p, record)) return step;
+    if (PF step = call_recorded(p, record, roomy)) return step;
   }
   CELL *g = ref_target(op->goal_ref);
   switch (op->code) {
@@ -1318,14 +1318,13 @@ static bool copied_arguments(CELL *g, unsigned n) {
 
 // The call of the plain goal at codep from its record r: 0 unless r holds, for this
 // frame and current module, an interpreted procedure that has clauses, and the global
-// stack has room for the arguments that a last call moves there (Roomy: room made).
-template <bool Roomy>
-[[gnu::always_inline]] static inline PF call_recorded(Q *p, GoalRecord *r) {
+// stack has room for the arguments that a last call moves there (roomy: room made).
+[[gnu::always_inline]] static inline PF call_recorded(Q *p, GoalRecord *r, bool roomy) {
   if (r->generation != proc_generation || r->rest != record_rest(frame_module(p->frame)))
     return nullptr;
   proprec *proc = r->proc;
   if (!proc->value) return nullptr;
-  if (!Roomy && r->op.last && p->gstack - r->arity <= p->trail) return nullptr;
+  if (!roomy && r->op.last && p->gstack - r->arity <= p->trail) return nullptr;
   return enter_stored<true>(p, ref_target(r->op.goal_ref), proc, r->arity, r->op.last, r->header,
                             r->inherit, r->disp);
 }
@@ -1907,7 +1906,7 @@ static bool match_nested(Q *p, const HeadOp *op, CELL *t, CELL *f);
     p->codep = reinterpret_cast<CELL *>(h->goals);  // each goal pointer is a reference cell
     // A fact returns at once: ret, which runs no clause itself, goes on with the
     // caller's next goal and hands back the step that tries its clause.
-    step = *p->codep ? h->hcode ? call_goal<true>(p) : call_goal<false>(p) : ret(p, f);
+    step = *p->codep ? call_goal(p, h->hcode != nullptr) : ret(p, f);
   }
   return step == p->try_ ? nullptr : step;
 }
@@ -1934,7 +1933,7 @@ static PF try_clause(Q *p, CELL *) {
 // the step of the first that does not, or 0 when they end the body.
 [[gnu::always_inline]] static inline PF call_goals(Q *p) {
   do {
-    PF step = call_goal<false, false>(p);
+    PF step = call_goal<false>(p, false);
     if (step != p->cp) return step;
   } while (*++p->codep);
   return nullptr;

@@ -857,8 +857,7 @@ static void remember(GoalRecord *r, proprec *proc, unsigned n, unsigned m) {
   r->inherit = callee_inherits(proc);
 }
 
-template <bool Roomy>
-[[gnu::always_inline]] static inline PF call_recorded(Q *p, GoalRecord *r);
+[[gnu::always_inline]] static inline PF call_recorded(Q *p, GoalRecord *r, bool roomy);
 static PF run_builtin(Q *p, proprec *proc);
 
 // ---- the body operations: one per goal ----
@@ -915,11 +914,12 @@ template <bool GoesOn>
 // try_one, cp and ret come here, and each with codep at an entry of a stored clause's
 // goal vector or of its constructs' code: the vectors of the step loop and of call/1
 // hold one goal and end there, and a goal that the debugger calls again goes to
-// call_again. Roomy: the clause's head code made the room on the global stack that a
-// last call of its only goal needs. GoesOn: a goal run in place that succeeds goes on
-// to the next goal (went_on), for every caller but cp, which loops over them itself.
-template <bool Roomy, bool GoesOn = true>
-[[gnu::always_inline]] static inline PF call_goal(Q *p) {
+// call_again. roomy: the clause's head code made the room on the global stack that a
+// last call of its only goal needs (a word read at the call, so that try_one holds one
+// copy of this path, not one per value). GoesOn: a goal run in place that succeeds goes
+// on to the next goal (went_on), for every caller but cp, which loops over them itself.
+template <bool GoesOn = true>
+[[gnu::always_inline]] static inline PF call_goal(Q *p, bool roomy) {
   if ((p->debugon | p->pending) != 0) [[unlikely]]
     return call_noted(p);
   BodyOp *op = body_op(p->codep);
@@ -928,7 +928,7 @@ template <bool Roomy, bool GoesOn = true>
   // holds its procedure.
   if (op->code == BOP_RECORD) [[likely]] {
     record = reinterpret_cast<GoalRecord *>(op);
-    if (PF step = call_recorded<Roomy>(p, record)) return step;
+    if (PF step = call_recorded(p, record, roomy)) return step;
   }
   CELL *g = ref_target(op->goal_ref);
   switch (op->code) {
@@ -1222,9 +1222,23 @@ template <bool Plain, bool Copied = false>
   // An interpreter frame that a cut does not skip: its tag and flag in one test.
   if (last && f < choice_frame(p->bf) &&
       (f[0] & (0xFF | FRAME_CUT_TRANSPARENT)) == FRAME_INTERP) {
-    if (n > frame_argc(f) + FRAME_WORDS) return nullptr;  // penter moves them up
+    unsigned width = frame_argc(f);
+    if (n > width + FRAME_WORDS) return nullptr;  // penter moves them up
     CELL *slot = frame_end(f) - n;
     if (slot - FRAME_WORDS <= p->llimit) _cPlocalovfl();
+    if (n == width) {
+      // A callee as wide as the caller (a recursion, mostly) has its frame where the
+      // caller's is: the parent and return point words already hold what it takes, and
+      // the registers are left as the general case leaves them.
+      p->codep = frame_codep(f) - 1;
+      make_arguments<true, Plain, Copied>(p, slot, a, n, f, disp);
+      p->lastcall = 0;
+      p->lstack = f;
+      f[0] = header | (frame_parent(f)[0] & inherit);
+      frame_cont(f) = p->cp;
+      p->tryclause = static_cast<horn *>(proc->value);
+      return preselect<true, true>(p, proc, n ? ref_target(frame_args(f)[0]) : nullptr);
+    }
     // The callee takes the caller's parent and return point, read before the arguments
     // overwrite them; making the arguments reads neither register.
     p->frame = frame_parent(f);
@@ -1304,14 +1318,13 @@ static bool copied_arguments(CELL *g, unsigned n) {
 
 // The call of the plain goal at codep from its record r: 0 unless r holds, for this
 // frame and current module, an interpreted procedure that has clauses, and the global
-// stack has room for the arguments that a last call moves there (Roomy: room made).
-template <bool Roomy>
-[[gnu::always_inline]] static inline PF call_recorded(Q *p, GoalRecord *r) {
+// stack has room for the arguments that a last call moves there (roomy: room made).
+[[gnu::always_inline]] static inline PF call_recorded(Q *p, GoalRecord *r, bool roomy) {
   if (r->generation != proc_generation || r->rest != record_rest(frame_module(p->frame)))
     return nullptr;
   proprec *proc = r->proc;
   if (!proc->value) return nullptr;
-  if (!Roomy && r->op.last && p->gstack - r->arity <= p->trail) return nullptr;
+  if (!roomy && r->op.last && p->gstack - r->arity <= p->trail) return nullptr;
   return enter_stored<true>(p, ref_target(r->op.goal_ref), proc, r->arity, r->op.last, r->header,
                             r->inherit, r->disp);
 }
@@ -1931,8 +1944,9 @@ static bool match_nested(Q *p, const HeadOp *op, CELL *t, CELL *f);
     if (step == p->bp) step = bp(p, f);
   } else {
     p->codep = reinterpret_cast<CELL *>(h->goals);  // each goal pointer is a reference cell
-    if (!*p->codep) return p->ret;
-    step = h->hcode ? call_goal<true>(p) : call_goal<false>(p);
+    // A fact returns at once: ret, which runs no clause itself, goes on with the
+    // caller's next goal and hands back the step that tries its clause.
+    step = *p->codep ? call_goal(p, h->hcode != nullptr) : ret(p, f);
   }
   return step == p->try_ ? nullptr : step;
 }
@@ -1942,8 +1956,9 @@ static bool match_nested(Q *p, const HeadOp *op, CELL *t, CELL *f);
 // The clause's head code sets its head's variables as the code meets them and starts the
 // others unbound; nothing in its head can collect, so its room is made first. When the
 // clause's first goal enters an interpreted procedure, or a failed head retries another
-// clause, that clause is tried here too, so a run of calls takes no trip through the
-// step loop; call_goal tests for pending actions and the debugger before each such call.
+// clause, or a fact returns to a caller whose next goal does, that clause is tried here
+// too, so a run of calls takes no trip through the step loop; call_goal tests for
+// pending actions and the debugger before each such call.
 static PF try_clause(Q *p, CELL *) {
   for (;;)
     if (PF step = try_one(p)) return step;
@@ -1958,7 +1973,7 @@ static PF try_clause(Q *p, CELL *) {
 // the step of the first that does not, or 0 when they end the body.
 [[gnu::always_inline]] static inline PF call_goals(Q *p) {
   do {
-    PF step = call_goal<false, false>(p);
+    PF step = call_goal<false>(p, false);
     if (step != p->cp) return step;
   } while (*++p->codep);
   return nullptr;

@@ -338,10 +338,24 @@ void _cPXcondcut(Q *p, CELL *cf) { p->bf = drop_younger(p, cf); }
 
 static CELL *running_condition(CELL *b, CELL *f);
 static void cut_to_mark(Q *p, CELL *mark, bool through);
+static bool is_condition_mark(CELL *b);
 
 // A cut passes cut-transparent frames on to their parents; one that reaches a frame
 // whose condition is running belongs to that condition and stops at its mark.
 void _Pcut0(Q *p, CELL *f) {
+  // Most cuts find no choice point of f or younger, or only the alternatives of f's own
+  // clause: the walks below would drop just those.
+  if (!(f[0] & FRAME_CUT_TRANSPARENT)) {
+    CELL *b = p->bf;
+    if (choice_frame(b) > f) return;
+    CELL *prev = choice_prev(b);
+    if (choice_frame(b) == f && choice_frame(prev) > f && prev != b && !is_condition_mark(b) &&
+        choice_retry(b) != as_step(condition_failed)) {
+      if (b == p->gstack) p->gstack += CHOICE_WORDS;
+      p->bf = prev;
+      return;
+    }
+  }
   for (;;) {
     CELL *b = drop_younger(p, f);
     p->bf = b;

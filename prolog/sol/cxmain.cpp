@@ -574,8 +574,11 @@ static bool argument_cells(Q *p, CELL *g, unsigned n, CELL **args, unsigned *ano
   for (unsigned i = 0; i < n; ++i) {
     CELL *s = deref(g + 2 + i);
     CELL c = *s;
+    if (tag_of(c) == T_FRAMEVAR) [[likely]] {  // the most common argument first
+      args[i] = deref(framevar_cell(f, c));
+      continue;
+    }
     switch (tag_of(c)) {
-      case T_FRAMEVAR: args[i] = deref(framevar_cell(f, c)); break;
       case T_ATOM:
       case T_INT: args[i] = s; break;
       case T_SKELVAR:

@@ -568,7 +568,8 @@ static PF arithmetic_goal(Q *p, CELL *g) {
 // into args, 0 for each anonymous variable, whose number goes to anonymous. False when
 // an argument is another term. A builtin run in place that looks at its arguments before
 // it decides to run takes them from here.
-static bool argument_cells(Q *p, CELL *g, unsigned n, CELL **args, unsigned *anonymous) {
+[[gnu::always_inline]] static inline bool argument_cells(Q *p, CELL *g, unsigned n, CELL **args,
+                                                         unsigned *anonymous) {
   CELL *f = p->frame;
   unsigned fresh = 0;
   for (unsigned i = 0; i < n; ++i) {

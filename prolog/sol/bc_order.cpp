@@ -46,7 +46,24 @@ static std::vector<ArgPairs> identity_store;
   return true;
 }
 
-// identical_walk with the common cases in line: one cell, two variables, two constants.
+// Two compounds a and b of one name: their arguments, a pair of one cell twice, of two
+// variables or of cells that differ decided here, any other pair by identical_walk.
+[[gnu::noinline]] static bool identical_arguments(CELL *a, CELL *b) {
+  unsigned n = arity_of_word(a[1]);
+  if (n != arity_of_word(b[1])) return false;
+  for (unsigned i = 0; i < n; ++i) {
+    CELL *x = deref(a + 2 + i), *y = deref(b + 2 + i);
+    if (x == y) continue;
+    CELL cx = *x;
+    if (cx == T_VAR || cx != *y) return false;
+    if (is_immediate(cx)) continue;
+    if (!identical_walk(x, y)) return false;
+  }
+  return true;
+}
+
+// identical_walk with the common cases in line: one cell, two variables, two constants,
+// and a compound's arguments that are constants.
 [[gnu::always_inline]] static inline bool identical(CELL *a, CELL *b) {
   a = deref(a);
   b = deref(b);
@@ -54,6 +71,7 @@ static std::vector<ArgPairs> identity_store;
   CELL ca = *a;
   if (ca == T_VAR || ca != *b) return false;
   if (is_immediate(ca)) return true;
+  if (is_functor(ca)) return identical_arguments(a, b);
   return identical_walk(a, b);
 }
 
@@ -199,13 +217,32 @@ static std::vector<ArgPairs> order_store;
   return 0;
 }
 
-// order_walk with two small integers or two atoms in line.
+// Two compounds a and b of one name and arity: their arguments from the first on, a
+// pair of small integers or of atoms decided here, any other pair by order_walk.
+static int order_arguments(CELL *a, CELL *b, bool variables_equal) {
+  unsigned n = arity_of_word(a[1]);
+  for (unsigned i = 0; i < n; ++i) {
+    CELL *x = deref(a + 2 + i), *y = deref(b + 2 + i);
+    if (x == y) continue;
+    int c;
+    if (is_int(*x) && is_int(*y)) c = compare_words(int_of(*x), int_of(*y));
+    else if (is_atom(*x) && is_atom(*y)) c = compare_names(atom_of(*x), atom_of(*y));
+    else c = order_walk(x, y, variables_equal);
+    if (c != 0) return c;
+  }
+  return 0;
+}
+
+// order_walk with two small integers, two atoms, and the arguments of two compounds of
+// one name and arity in line.
 [[gnu::always_inline]] static inline int order(CELL *a, CELL *b, bool variables_equal) {
   a = deref(a);
   b = deref(b);
   CELL x = *a, y = *b;
   if (is_int(x) && is_int(y)) return compare_words(int_of(x), int_of(y));
   if (is_atom(x) && is_atom(y)) return compare_names(atom_of(x), atom_of(y));
+  if (is_functor(x) && x == y && arity_of_word(a[1]) == arity_of_word(b[1]))
+    return order_arguments(a, b, variables_equal);
   return order_walk(a, b, variables_equal);
 }
 

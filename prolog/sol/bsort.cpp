@@ -63,8 +63,6 @@ static entry key_entry(CELL *t) {
   return {cell_for(deref(t + 2)), ref_to(t)};
 }
 
-using order_fn = int (*)(entry *, entry *);
-
 // Terms that the standard order finds equal have one shape; they are identical unless
 // at some place one holds a float and the other an integer of the same value. The
 // first such place from the left decides: the float comes first.
@@ -86,7 +84,7 @@ static int float_first(CELL *a, CELL *b) {
 
 static int small_order(CELL a, CELL b) { return int_of(a) < int_of(b) ? -1 : int_of(a) > int_of(b); }
 
-static int term_order(entry *a, entry *b) {
+[[gnu::always_inline]] static inline int term_order(entry *a, entry *b) {
   if (is_int(a->key) && is_int(b->key)) return small_order(a->key, b->key);
   int c = _Pbc_test(&a->key, &b->key);
   // One cell twice (a constant, or one term) holds no float against an integer.
@@ -94,19 +92,23 @@ static int term_order(entry *a, entry *b) {
   return float_first(&a->key, &b->key);
 }
 
-static int key_order(entry *a, entry *b) {
+[[gnu::always_inline]] static inline int key_order(entry *a, entry *b) {
   if (is_int(a->key) && is_int(b->key)) return small_order(a->key, b->key);
   return _Pbc_test(&a->key, &b->key);
 }
 
 // ---- the merge sort ----
 
+// The sorts and merges below take the order as a template argument, term_order or
+// key_order, so that its common cases are decided in line.
+
 // Runs this short are sorted by insertion before the merges begin.
 constexpr long RUN = 8;
 
 // Both sorts keep equal elements in their input order: an element moves before an
 // earlier one only when it is strictly less.
-static void insertion_sort(entry *a, long n, order_fn order) {
+template <auto order>
+static void insertion_sort(entry *a, long n) {
   for (long i = 1; i < n; ++i) {
     entry x = a[i];
     long j = i;
@@ -115,7 +117,8 @@ static void insertion_sort(entry *a, long n, order_fn order) {
   }
 }
 
-static void merge_runs(entry *from, long lo, long mid, long hi, entry *to, order_fn order) {
+template <auto order>
+static void merge_runs(entry *from, long lo, long mid, long hi, entry *to) {
   long i = lo, j = mid, k = lo;
   while (i < mid && j < hi) to[k++] = order(&from[j], &from[i]) < 0 ? from[j++] : from[i++];
   while (i < mid) to[k++] = from[i++];
@@ -123,14 +126,16 @@ static void merge_runs(entry *from, long lo, long mid, long hi, entry *to, order
 }
 
 // Sorts a[0..n) with the buffer work[0..n); returns whichever of the two holds the result.
-static entry *merge_sort(entry *a, entry *work, long n, order_fn order) {
-  for (long i = 0; i < n; i += RUN) insertion_sort(a + i, std::min(RUN, n - i), order);
+template <auto order>
+static entry *merge_sort(entry *a, entry *work, long n) {
+  for (long i = 0; i < n; i += RUN) insertion_sort<order>(a + i, std::min(RUN, n - i));
   entry *from = a, *to = work;
   for (long width = RUN; width < n; width *= 2) {
     for (long lo = 0; lo < n; lo += 2 * width) {
       _Pppoll();
       long mid = std::min(lo + width, n), hi = std::min(lo + 2 * width, n);
-      if (mid < hi && order(&from[mid], &from[mid - 1]) < 0) merge_runs(from, lo, mid, hi, to, order);
+      if (mid < hi && order(&from[mid], &from[mid - 1]) < 0)
+        merge_runs<order>(from, lo, mid, hi, to);
       else std::copy(from + lo, from + hi, to + lo);  // already in order
     }
     std::swap(from, to);
@@ -191,6 +196,12 @@ static int finish(const workspace &w, const entry *entries, long m, CELL tail, C
     *cell = tail;
     P.gstack = first;
     made = ref_to(first);
+    // An unbound result takes the list, as the unifier would bind it.
+    CELL *r = deref(result);
+    if (*r == T_VAR) {
+      bind(r, made);
+      return 1;
+    }
   }
   return _Pbunify(result, &made);
 }
@@ -262,7 +273,8 @@ static int sort_cells(CELL *list, long n, bool keys, CELL *result) {
   }
   workspace w = reserve(n);
   gather(list, n, keys, w.entries);
-  entry *sorted = merge_sort(w.entries, w.work, n, keys ? key_order : term_order);
+  entry *sorted = keys ? merge_sort<key_order>(w.entries, w.work, n)
+                       : merge_sort<term_order>(w.entries, w.work, n);
   long m = keys ? n : merge_identical(sorted, n);
   _Pmgrelease();
   return finish(w, sorted, m, nil, result);
@@ -320,7 +332,7 @@ static int merge_lists(CELL *first, CELL *second, CELL *merged, bool keys) {
     _Pmgrelease();
     return fail();
   }
-  order_fn order = keys ? key_order : term_order;
+  int (*order)(entry *, entry *) = keys ? key_order : term_order;
   workspace w = reserve(n1 + n2);
   _Pmgrelease();  // nothing below allocates until finish
   CELL *s1 = deref(first), *s2 = deref(second);

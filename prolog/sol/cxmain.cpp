@@ -480,6 +480,42 @@ static bool is_library_code(const proprec *proc, void *code) {
   return proc && code && proc->value == code;
 }
 
+// The goals run in place as C builtins: !, functor/3, arg/3 and each type test but
+// compound/1 (TYPE_TESTS) by its number after IN_PLACE_TEST. A builtin's record keeps its
+// function for good, so what such a name stands for changes only with the generation.
+enum InPlaceName : unsigned {
+  IN_PLACE_CUT,
+  IN_PLACE_FUNCTOR,
+  IN_PLACE_ARG,
+  IN_PLACE_TEST,
+  IN_PLACE_NAMES = IN_PLACE_TEST + TEST_COMPOUND
+};
+
+// The generation and modules (record_rest) at which each name of InPlaceName was last
+// found to stand for its builtin; generation 0 is never valid. A goal's name is fixed by
+// its operation, so while these hold the name needs no lookup.
+struct StandsFor {
+  uint64_t generation;
+  uint64_t rest;
+};
+static StandsFor stands_for[IN_PLACE_NAMES];
+
+[[gnu::always_inline]] inline uint64_t record_rest(unsigned m);
+
+// Whether the name k of a goal of the clause of frame f still stands for its builtin:
+// from stands_for, else by the test found, whose yes is kept.
+template <typename Found>
+[[gnu::always_inline]] static inline bool stands_for_builtin(InPlaceName k, CELL *f,
+                                                             Found found) {
+  uint64_t rest = record_rest(frame_module(f));
+  StandsFor &e = stands_for[k];
+  if (e.generation == proc_generation && e.rest == rest) [[likely]]
+    return true;
+  if (!found()) return false;
+  e = StandsFor{proc_generation, rest};
+  return true;
+}
+
 // 1 when proc is the one clause X = X, with no body, or the library's =/2 compiled from
 // it: a call of it unifies its two arguments and does nothing else.
 static bool unifies_its_arguments(const proprec *proc) {
@@ -546,14 +582,18 @@ static PF arithmetic_goal(Q *p, CELL *g) {
 // into args, 0 for each anonymous variable, whose number goes to anonymous. False when
 // an argument is another term. A builtin run in place that looks at its arguments before
 // it decides to run takes them from here.
-static bool argument_cells(Q *p, CELL *g, unsigned n, CELL **args, unsigned *anonymous) {
+[[gnu::always_inline]] static inline bool argument_cells(Q *p, CELL *g, unsigned n, CELL **args,
+                                                         unsigned *anonymous) {
   CELL *f = p->frame;
   unsigned fresh = 0;
   for (unsigned i = 0; i < n; ++i) {
     CELL *s = deref(g + 2 + i);
     CELL c = *s;
+    if (tag_of(c) == T_FRAMEVAR) [[likely]] {  // the most common argument first
+      args[i] = deref(framevar_cell(f, c));
+      continue;
+    }
     switch (tag_of(c)) {
-      case T_FRAMEVAR: args[i] = deref(framevar_cell(f, c)); break;
       case T_ATOM:
       case T_INT: args[i] = s; break;
       case T_SKELVAR:
@@ -654,8 +694,10 @@ static PF build_in_place(Q *p, CELL *g, CELL **a, unsigned fresh) {
 // is decomposable, or T is unbound and the goal builds (build_in_place): the next step,
 // or 0 when it is called as usual.
 static PF functor_goal(Q *p, CELL *g) {
-  if (!is_builtin(resolve(atom_of(*g), 3, frame_module(p->frame)),
-                  reinterpret_cast<void *>(_3functor)))
+  if (!stands_for_builtin(IN_PLACE_FUNCTOR, p->frame, [p, g] {
+        return is_builtin(resolve(atom_of(*g), 3, frame_module(p->frame)),
+                          reinterpret_cast<void *>(_3functor));
+      }))
     return nullptr;
   CELL *a[3];
   unsigned fresh;
@@ -688,8 +730,10 @@ static bool unify_with_argument(CELL *a, CELL *x) {
 // decomposable and N a small integer, or T no compound (it fails, as the builtin does,
 // without a look at N): the next step, or 0 when it is called as usual.
 static PF arg_goal(Q *p, CELL *g) {
-  if (!is_builtin(resolve(atom_of(*g), 3, frame_module(p->frame)),
-                  reinterpret_cast<void *>(_3arg)))
+  if (!stands_for_builtin(IN_PLACE_ARG, p->frame, [p, g] {
+        return is_builtin(resolve(atom_of(*g), 3, frame_module(p->frame)),
+                          reinterpret_cast<void *>(_3arg));
+      }))
     return nullptr;
   CELL *a[3];
   unsigned fresh;
@@ -728,7 +772,15 @@ static bool is_type_test(const proprec *proc, unsigned test) {
 
 // The stored goal g, a type test, run in place when its name still stands for its test.
 static PF test_goal(Q *p, CELL *g, unsigned test) {
-  if (!is_type_test(resolve(atom_of(*g), 1, frame_module(p->frame)), test)) return nullptr;
+  auto found = [p, g, test] {
+    return is_type_test(resolve(atom_of(*g), 1, frame_module(p->frame)), test);
+  };
+  // The library's compound/1 is looked up at every call: a load may give its record
+  // other code.
+  bool stands = test == TEST_COMPOUND
+                    ? found()
+                    : stands_for_builtin(InPlaceName(IN_PLACE_TEST + test), p->frame, found);
+  if (!stands) return nullptr;
   CELL *a[1];
   if (!in_place_arguments(p, g, 1, a)) return nullptr;
   return type_tests[test](a[0]) ? p->cp : p->bp;
@@ -737,8 +789,10 @@ static PF test_goal(Q *p, CELL *g, unsigned test) {
 // The cut of a clause body, run in place when "!" is the builtin cut: the next step, or
 // 0 when it is called as usual.
 static PF cut_in_place(Q *p) {
-  proprec *proc = resolve(_P_cut, 0, frame_module(p->frame));
-  if (!proc || prop_kind(proc) != K_BUILTIN || proc->value != reinterpret_cast<void *>(_Ppcut))
+  if (!stands_for_builtin(IN_PLACE_CUT, p->frame, [p] {
+        return is_builtin(resolve(_P_cut, 0, frame_module(p->frame)),
+                          reinterpret_cast<void *>(_Ppcut));
+      }))
     return nullptr;
   _Pcut0(p, p->frame);
   return p->cp;

@@ -61,17 +61,53 @@ bool builtin_function(const Lookups &k, Op op) {
 
 constexpr int MAX_DEPTH = 64;
 
-bool eval(const Lookups &k, CELL *t, CELL *frame, intptr_t *value, int depth);
-
-// eval with the common case in line: a small integer, or a frame variable bound to one.
-[[gnu::always_inline]] inline bool value_of(const Lookups &k, CELL *t, CELL *frame,
-                                            intptr_t *value, int depth = 0) {
+// The cell that the term t of an expression stands for: dereferenced, and for a clause
+// variable, through the clause's frame (without a frame it stays the variable's cell,
+// which is neither a number nor an expression).
+[[gnu::always_inline]] inline CELL *operand(CELL *t, CELL *frame) {
   CELL *v = deref(t);
   if (tag_of(*v) == T_FRAMEVAR && frame) v = deref(framevar_cell(frame, *v));
+  return v;
+}
+
+// An operand of sum_in_line: a small integer, or a clause variable bound to one.
+[[gnu::always_inline]] inline bool small_operand(CELL *t, CELL *frame, intptr_t *value) {
+  CELL *v = operand(t, frame);
+  if (!is_int(*v)) return false;
+  *value = int_of(*v);
+  return true;
+}
+
+// A sum or difference of two small operands whose value is small, the most common
+// expression of is/2, computed in line as eval computes it; false for any other term.
+[[gnu::always_inline]] inline bool sum_in_line(const Lookups &k, CELL *t, CELL *frame,
+                                               intptr_t *value) {
+  if (!is_functor(*t) || arity_of_word(t[1]) != 2) return false;
+  CELL atom = atom_of(*t);
+  bool add = atom == _P_plus;
+  if (!add && atom != _P_minus) return false;
+  intptr_t x, y;
+  if (!small_operand(t + 2, frame, &x) || !small_operand(t + 3, frame, &y)) return false;
+  if (!builtin_function(k, add ? OP_ADD : OP_SUB)) return false;
+  intptr_t r = add ? x + y : x - y;  // small integers are far from the word's limits
+  if (!fits_small(r)) return false;
+  *value = r;
+  return true;
+}
+
+bool eval(const Lookups &k, CELL *t, CELL *frame, intptr_t *value, int depth);
+
+// eval with the common case in line: a small integer, or a clause variable bound to one;
+// with Sums (the expression of is/2), sum_in_line before the evaluator.
+template <bool Sums = false>
+[[gnu::always_inline]] inline bool value_of(const Lookups &k, CELL *t, CELL *frame,
+                                            intptr_t *value, int depth = 0) {
+  CELL *v = operand(t, frame);
   if (is_int(*v)) {
     *value = int_of(*v);
     return true;
   }
+  if (Sums && sum_in_line(k, v, frame, value)) return true;
   return eval(k, v, frame, value, depth);
 }
 
@@ -131,44 +167,6 @@ bool eval(const Lookups &k, CELL *t, CELL *frame, intptr_t *value, int depth) {
   return true;
 }
 
-// An operand of sum_in_line: a small integer, or a clause variable bound to one.
-[[gnu::always_inline]] inline bool small_operand(CELL *t, CELL *frame, intptr_t *value) {
-  CELL *v = deref(t);
-  if (tag_of(*v) == T_FRAMEVAR && frame) v = deref(framevar_cell(frame, *v));
-  if (!is_int(*v)) return false;
-  *value = int_of(*v);
-  return true;
-}
-
-// A sum or difference of two small operands whose value is small, the most common
-// expression of a goal, computed in line as eval computes it; false for any other term.
-[[gnu::always_inline]] inline bool sum_in_line(const Lookups &k, CELL *t, CELL *frame,
-                                               intptr_t *value) {
-  if (!is_functor(*t) || arity_of_word(t[1]) != 2) return false;
-  CELL atom = atom_of(*t);
-  bool add = atom == _P_plus;
-  if (!add && atom != _P_minus) return false;
-  intptr_t x, y;
-  if (!small_operand(t + 2, frame, &x) || !small_operand(t + 3, frame, &y)) return false;
-  if (!builtin_function(k, add ? OP_ADD : OP_SUB)) return false;
-  intptr_t r = add ? x + y : x - y;  // small integers are far from the word's limits
-  if (!fits_small(r)) return false;
-  *value = r;
-  return true;
-}
-
-// value_of for the expression of is/2, with sum_in_line before the evaluator.
-[[gnu::always_inline]] inline bool goal_value(const Lookups &k, CELL *t, CELL *frame,
-                                              intptr_t *value) {
-  CELL *v = deref(t);
-  if (tag_of(*v) == T_FRAMEVAR && frame) v = deref(framevar_cell(frame, *v));
-  if (is_int(*v)) {
-    *value = int_of(*v);
-    return true;
-  }
-  return sum_in_line(k, v, frame, value) || eval(k, v, frame, value, 0);
-}
-
 }  // namespace
 
 // ---- the interpreter's questions ----
@@ -214,7 +212,7 @@ int arithmetic_in_place(CELL *g, CELL *frame, const proprec *proc, bool comparis
     CELL *t = deref(g + 2);
     if (tag_of(*t) == T_FRAMEVAR) t = deref(framevar_cell(frame, *t));
     if (*t != T_VAR && !is_int(*t) && tag_of(*t) != T_SKELVAR) return -1;
-    if (!goal_value(k, g + 3, frame, &y)) return -1;
+    if (!value_of<true>(k, g + 3, frame, &y)) return -1;
     P.status = STATUS_SUCCESS;
     if (is_int(*t)) return int_of(*t) == y;
     if (*t == T_VAR) bind(t, make_int(y));

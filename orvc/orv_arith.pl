@@ -371,25 +371,17 @@
 
 % ---- simplification ----
 
-% '$pMufold'(E, R): R is E with the identities X+0, 0+X, 1*X, X*1 and [X] taken out and
-% its constant parts evaluated; max and min of more than two arguments become chains of
-% the binary ones. A constant part stays as it is where its evaluation would raise an
-% error, or where its value could be very large, so that the clause compiles and its
-% error or its work comes when it runs.
+% '$pMufold'(E, R): R is E with the identities 1*X, X*1 and [X] taken out and its
+% constant parts evaluated; max and min of more than two arguments become chains of the
+% binary ones. X+0 is no identity: -0.0 + 0 is 0.0. A constant part stays as it is
+% where its evaluation would raise an error, or where its value could be very large, so
+% that the clause compiles and its error or its work comes when it runs.
 '$pMufold'(E, E) :-
     atomic(E),
     !.
 '$pMufold'(E, E) :-
     '$p2isVarOperand'(E),
     !.
-'$pMufold'(A + B, R) :-
-    B == 0,
-    !,
-    '$pMufold'(A, R).
-'$pMufold'(A + B, R) :-
-    A == 0,
-    !,
-    '$pMufold'(B, R).
 '$pMufold'(A * B, R) :-
     A == 1,
     !,

@@ -1472,21 +1472,26 @@ static CELL construct_argument(Q *p, CELL *a, const uint32_t *plan) {
   return ref_to(copy_by_plan(deref(a), plan, p->frame));
 }
 
-// Starts the construct op of the goal vector: its arguments are copied into its clause
-// cells, as the construct's call copies them, when the global stack has room for them
-// (else 0: it is called).
-static bool copy_construct(Q *p, ControlOp *op) {
-  CELL *g = ref_target(op->op.goal_ref);
-  if (!constructs_in_frame(p) || !enterable(p, g)) return false;
-  CELL *plans = reinterpret_cast<CELL *>(op) + op->plans;
-  const uint32_t *plan = reinterpret_cast<const uint32_t *>(plans);
+// The copy plan of the first argument of the construct op of the goal vector; the
+// second's follows it.
+static const uint32_t *first_plan(const ControlOp *op) {
+  return reinterpret_cast<const uint32_t *>(reinterpret_cast<const CELL *>(op) + op->plans);
+}
+
+// Whether the construct g of the goal vector runs in its clause's frame: it means what
+// it meant when stored, and the global stack has room for its copies (else it is called).
+static bool runs_in_frame(Q *p, CELL *g) { return constructs_in_frame(p) && enterable(p, g); }
+
+// Starts the construct op of the goal vector, g, that runs in its frame: its arguments
+// are copied into its clause cells, as the construct's call copies them.
+static void copy_construct(Q *p, ControlOp *op, CELL *g) {
+  const uint32_t *plan = first_plan(op);
   // Each copy is kept at once: the next one may collect.
   bind(head_var(p->frame, CELL(intptr_t(op->holder))), construct_argument(p, g + 2, plan));
   if (op->op.code != BOP_NOT) {
     plan += copy_plan_words(plan);
     bind(head_var(p->frame, CELL(intptr_t(op->holder2))), construct_argument(p, g + 3, plan));
   }
-  return true;
 }
 
 // Pushes the mark of construct op, with the step that retries it, and goes on at its
@@ -1550,10 +1555,13 @@ static bool live_argument(const CELL *a) { return on_stack(a) || !is_structure(*
 // CalledInPlace), run in place while its name stands for its builtin: as its call would
 // run it, with no argument slots made, as nothing in a copy needs them. 1 when it
 // succeeded, 0 when it failed, -1 when it is called as usual; with binds_nothing, is/2
-// and =/2 are called.
+// and =/2 are called. g is the goal in the construct's copy, or with stored the goal as
+// stored, whose clause variables are the frame's (then an argument that is a compound or
+// an anonymous variable has it called).
 [[gnu::always_inline]] static inline int run_in_place(Q *p, ControlOp *op, CELL *g,
                                                       unsigned in_place,
-                                                      bool binds_nothing = false) {
+                                                      bool binds_nothing = false,
+                                                      bool stored = false) {
   unsigned m = frame_module(p->frame);
   GoalRecord *r = called_record(op);
   if (in_place == CALLED_UNIFY) {
@@ -1565,17 +1573,22 @@ static bool live_argument(const CELL *a) { return on_stack(a) || !is_structure(*
     return unify_in_place(a, b);
   }
   if (in_place == CALLED_ARITH)
-    return arithmetic_in_place(g, nullptr, in_place_procedure(r, atom_of(*g), 2, m),
-                               binds_nothing);
+    return arithmetic_in_place(g, stored ? p->frame : nullptr,
+                               in_place_procedure(r, atom_of(*g), 2, m), binds_nothing);
+  CELL *a[2] = {g + 2, g + 3};
+  unsigned anonymous = 0;
+  if (stored && (!argument_cells(p, g, in_place == CALLED_IDENTICAL ? 2 : 1, a, &anonymous) ||
+                 anonymous))
+    return -1;
   if (in_place == CALLED_IDENTICAL) {
     if (!is_builtin(in_place_procedure(r, atom_of(*g), 2, m),
                     reinterpret_cast<void *>(_2ZcLHcLH)))
       return -1;
-    return _2ZcLHcLH(g + 2, g + 3);
+    return _2ZcLHcLH(a[0], a[1]);
   }
   unsigned test = in_place - CALLED_TEST;
   if (!is_type_test(in_place_procedure(r, atom_of(*g), 1, m), test)) return -1;
-  return type_tests[test](deref(g + 2)) ? 1 : 0;
+  return type_tests[test](deref(a[0])) ? 1 : 0;
 }
 
 // run_in_place as the next step, or 0.
@@ -1598,9 +1611,49 @@ static PF decide_condition(Q *p, ControlOp *op) {
   return go_to(p, r ? op->first + 2 : op->second);  // the then-branch follows the commit
 }
 
+// The construct op of the goal vector, g, that runs in its frame and whose condition or
+// negated goal is one test (TEST_CONDITION), decided by the test as stored, on the
+// frame's variables, before anything is copied, as decide_condition decides it on the
+// copy (the test binds nothing and takes no cells). Only the argument that the branch
+// taken runs from is copied; the other's room is taken with reserve_by_plan, so that the
+// stacks hold what both copies would leave there for what runs next. 0, with nothing
+// made, when the test does not run so or an argument has no copy plan.
+static PF decide_before_copy(Q *p, ControlOp *op, CELL *g) {
+  const uint32_t *plan = first_plan(op);
+  const uint32_t *plan2 = op->op.code == BOP_NOT ? nullptr : plan + copy_plan_words(plan);
+  if (!plan[0] || (plan2 && !plan2[0])) return nullptr;
+  ControlOp *test = control_of(body_op(op->first));
+  CELL *t = ref_target(test->op.goal_ref);
+  if (!is_functor(*t)) return nullptr;
+  int r = run_in_place(p, test, t, test->op.test, true, true);
+  if (r < 0) return nullptr;
+  CELL *frame = p->frame;
+  if (!plan2) {  // a negation fails, or goes on with its goal's room taken
+    if (r) return p->bp;
+    reserve_by_plan(deref(g + 2), plan, frame);
+    return go_to(p, op->second);
+  }
+  if (r) {  // the then-branch follows the commit
+    bind(head_var(frame, CELL(intptr_t(op->holder))),
+         ref_to(copy_by_plan(deref(g + 2), plan, frame)));
+    reserve_by_plan(deref(g + 3), plan2, frame);
+    return go_to(p, op->first + 2);
+  }
+  reserve_by_plan(deref(g + 2), plan, frame);
+  bind(head_var(frame, CELL(intptr_t(op->holder2))),
+       ref_to(copy_by_plan(deref(g + 3), plan2, frame)));
+  return go_to(p, op->second);
+}
+
 // Starts the construct op with the step that retries its mark; 0 when it is called.
 [[gnu::noinline]] static PF start_construct(Q *p, ControlOp *op, PF retry) {
-  if (op->cells && !copy_construct(p, op)) return nullptr;
+  if (op->cells) {
+    CELL *g = ref_target(op->op.goal_ref);
+    if (!runs_in_frame(p, g)) return nullptr;
+    if (op->op.test == TEST_CONDITION)
+      if (PF step = decide_before_copy(p, op, g)) return step;
+    copy_construct(p, op, g);
+  }
   if (op->op.test == TEST_CONDITION)
     if (PF step = decide_condition(p, op)) return step;
   return enter_construct(p, op, retry);

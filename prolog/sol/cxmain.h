@@ -223,6 +223,11 @@ inline long copy_plan_words(const uint32_t *plan) {
 long copy_plan(const CELL *t, uint32_t *plan);
 // The copy of t that _Pcopy(t, frame) makes, made by t's plan.
 CELL *copy_by_plan(CELL *t, const uint32_t *plan, CELL *frame);
+// The room of that copy taken where copy_by_plan would make it, for a copy that nothing
+// will read, with only the cells written that an unbound variable below the block (of
+// the frame, or on the local stack where the frame's variables lead) ends bound to: what
+// runs next finds the same terms at the same places as after the copy.
+void reserve_by_plan(CELL *t, const uint32_t *plan, CELL *frame);
 CELL *_Ppcopy0(CELL *t, CELL *frame);
 CELL *_Ppcopyn(CELL *t, CELL *frame, long depth);
 

@@ -311,6 +311,26 @@ CELL *copy_by_plan(CELL *t, const uint32_t *plan, CELL *frame) {
   return copy;
 }
 
+void reserve_by_plan(CELL *t, const uint32_t *plan, CELL *frame) {
+  long size = long(plan[0]);
+  _Pmgcheck(size);
+  CELL *copy = P.gstack -= size;
+  // The copy binds a variable below it to its first occurrence, that one to the next and
+  // so on; the last one is the cell the variable ends at. Taken from the last one down,
+  // each such variable is bound once, straight to that cell, and its other occurrences
+  // then lead into the block and are left.
+  const uint32_t *first =
+      plan + COPY_PLAN_HEADER + plan[1 + STEP_INNER] + plan[1 + STEP_FRESH];
+  for (const uint32_t *at = first + plan[1 + STEP_FRAMEVAR]; at-- > first;) {
+    CELL *into = copy + *at;
+    CELL *v = deref(framevar_cell(frame, t[*at]));
+    if (*v == T_VAR && v < copy) {
+      *into = T_VAR;
+      bind(v, ref_to(into));
+    }
+  }
+}
+
 static CELL *fresh_variable() {
   CELL *v = _Pmgfalloc(1);
   *v = T_VAR;

@@ -213,6 +213,13 @@ static CELL in_place_name(unsigned k) {
   return atoms[k];
 }
 
+// The atom =.., looked up once as in_place_name's atoms are.
+static CELL univ_name() {
+  static CELL atom = 0;
+  if (!atom) atom = _Pmfindas("=..");
+  return atom;
+}
+
 // The operation code of the stored goal g; *test takes the number of a type test.
 static BodyOpCode body_op_code(const CELL *g, uint16_t *test) {
   if (tag_of(*g) == T_FRAMEVAR) return BOP_VARIABLE;
@@ -231,6 +238,7 @@ static BodyOpCode body_op_code(const CELL *g, uint16_t *test) {
     case 2:
       if (atom == _P_equal) return BOP_UNIFY;
       if (may_be_arithmetic(atom)) return BOP_ARITH;
+      if (atom == univ_name()) return BOP_UNIV;
       break;
     case 3:
       if (atom == in_place_name(0)) return BOP_FUNCTOR;
@@ -378,6 +386,7 @@ class ControlWriter {
     switch (body_op_code(t, &test)) {
       case BOP_ARITH: return CALLED_ARITH;
       case BOP_UNIFY: return CALLED_UNIFY;
+      case BOP_UNIV: return CALLED_UNIV;
       case BOP_TEST: return uint16_t(CALLED_TEST + test);
       default: return CALLED_GOAL;
     }

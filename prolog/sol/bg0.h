@@ -42,6 +42,7 @@ enum BodyOpCode : uint32_t {
   BOP_FUNCTOR,   // functor/3 of a bound term, in place
   BOP_ARG,       // arg/3, in place
   BOP_TEST,      // a type test, in place: test names which (TYPE_TESTS)
+  BOP_UNIV,      // =../2, in place
   BOP_ITE,       // ( C -> T ; E ), run in the clause's frame (ControlOp)
   BOP_OR,        // ( A ; B ) whose A is neither a variable nor an if-then
   BOP_NOT,       // \+ G
@@ -117,15 +118,16 @@ struct ControlOp {
 constexpr long CONTROL_OP_CELLS = long(sizeof(ControlOp) / sizeof(CELL));
 
 // What a BOP_CALLED runs in place, in its test word: arithmetic on small integers, =/2,
-// ==/2, or the type test CALLED_TEST + its number (TYPE_TESTS); any other goal is called.
-// A plain goal (one that would be a BOP_RECORD in the goal vector) is called from the
-// copy by the procedure its call record (called_record) keeps (CALLED_RECORD); a goal
-// run in place keeps in its call record the procedure its name resolves to.
+// =../2, ==/2, or the type test CALLED_TEST + its number (TYPE_TESTS); any other goal is
+// called. A plain goal (one that would be a BOP_RECORD in the goal vector) is called
+// from the copy by the procedure its call record (called_record) keeps (CALLED_RECORD);
+// a goal run in place keeps in its call record the procedure its name resolves to.
 enum CalledInPlace : uint16_t {
   CALLED_GOAL,
   CALLED_RECORD,
   CALLED_ARITH,
   CALLED_UNIFY,
+  CALLED_UNIV,
   CALLED_IDENTICAL,
   CALLED_TEST
 };

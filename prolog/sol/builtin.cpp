@@ -35,7 +35,8 @@ void throw_ball(CELL *ball) {
 
 // ---- registration ----
 
-void *library_unify_code = nullptr, *library_compound_code = nullptr;
+void *library_unify_code = nullptr, *library_compound_code = nullptr,
+     *library_univ_code = nullptr;
 
 #ifdef ORV_LINKED_LIBRARY
 extern "C" void orv_linked_library(void);
@@ -49,6 +50,7 @@ static void register_library() {
   orv_linked_library();
   library_unify_code = library_code("=", 2);
   library_compound_code = library_code("compound", 1);
+  library_univ_code = library_code("=..", 2);
 }
 
 void _Pbuiltin_code() {

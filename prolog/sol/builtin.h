@@ -17,10 +17,11 @@ void _Pbuiltin_code(void);
 
 }  // extern "C"
 
-// The code of the compiled library's =/2 and compound/1 (0 while the library is read as
-// text): a call of =/2 unifies its two arguments, one of compound/1 tests its argument,
-// and neither does anything else, so the interpreter runs them in place.
-extern void *library_unify_code, *library_compound_code;
+// The code of the compiled library's =/2, compound/1 and =../2 (0 while the library is
+// read as text): a call of =/2 unifies its two arguments, one of compound/1 tests its
+// argument, and neither does anything else, so the interpreter runs them in place; =../2
+// it runs in place as that code runs it (univ_goal).
+extern void *library_unify_code, *library_compound_code, *library_univ_code;
 
 // throw/1 from C: fails into the innermost catch whose tag matches the ball; returns
 // when there is none.

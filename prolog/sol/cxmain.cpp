@@ -480,13 +480,16 @@ static bool is_library_code(const proprec *proc, void *code) {
   return proc && code && proc->value == code;
 }
 
-// The goals run in place as C builtins: !, functor/3, arg/3 and each type test but
-// compound/1 (TYPE_TESTS) by its number after IN_PLACE_TEST. A builtin's record keeps its
-// function for good, so what such a name stands for changes only with the generation.
+// The goals run in place as C builtins or as the compiled library's code: !, functor/3,
+// arg/3, =../2 and each type test but compound/1 (TYPE_TESTS) by its number after
+// IN_PLACE_TEST. A builtin's record keeps its function for good, and the library's code
+// stays while the library is loaded, so what such a name stands for changes only with
+// the generation.
 enum InPlaceName : unsigned {
   IN_PLACE_CUT,
   IN_PLACE_FUNCTOR,
   IN_PLACE_ARG,
+  IN_PLACE_UNIV,
   IN_PLACE_TEST,
   IN_PLACE_NAMES = IN_PLACE_TEST + TEST_COMPOUND
 };
@@ -753,6 +756,207 @@ static PF arg_goal(Q *p, CELL *g) {
   return in_place_result(p, unify_with_argument(a[2], x));
 }
 
+// ---- =../2 in place ----
+
+// T =.. L runs as the compiled library's =../2 runs it, and leaves the stacks as that
+// call leaves them, when T is bound to a compound on the stacks, an atom or a small
+// integer, or T is unbound and L a proper list that names a term. To take T apart its
+// code builds L's first list cell when L is unbound, then a level of '$ap'/4 for each
+// argument of T pushes a choice point and, while the list's tail is unbound, builds the
+// next list cell below it; the attempt of the level past the last is undone, and the
+// final cut gives a choice point's cells back only while they lie at the top. So each
+// list cell that it builds for an argument lies below a dead hole of a choice point's
+// cells, and a list given whole leaves nothing. To build T, functor/3 makes it below the
+// choice point that length/2's disjunction leaves, which stays as a hole above it.
+
+// What L is when the library's code meets it: unbound, a list cell whose tail is unbound
+// (its arguments are built), or a proper list (its elements are unified).
+enum UnivList { UNIV_UNBOUND, UNIV_OPEN, UNIV_PROPER };
+
+// The global cells that the library's code keeps free on top of what it makes (its
+// entries' margins are 2081 at most), and the local cells its frames take per level.
+constexpr long UNIV_MARGIN = 4096;
+constexpr long UNIV_LOCAL_PER_LEVEL = 16;
+
+static bool is_list_cell(const CELL *l) {
+  return *l == make_functor(_P_dot) && arity_of_word(l[1]) == 2;
+}
+
+// The cell c of a term that may be stored (f: the frame of its clause) or on the stacks,
+// dereferenced, a clause variable through the frame.
+static CELL *univ_cell(CELL *c, CELL *f) {
+  CELL *v = deref(c);
+  if (tag_of(*v) == T_FRAMEVAR) v = deref(framevar_cell(f, *v));
+  return v;
+}
+
+static bool unbound_cell(const CELL *v) { return *v == T_VAR || tag_of(*v) == T_SKELVAR; }
+
+// A cell that lies on the stacks once the call has copied the list L of the stored goal
+// g (when copied), or is one cell: unifying it makes nothing on the global stack.
+static bool univ_operand(const CELL *v, const CELL *g, bool copied) {
+  return is_immediate(*v) || on_stack(v) ||
+         (copied && v > g && v < g + size_of_word(g[1]));
+}
+
+// The elements of the list whose first cell is l after its head, counted into *m while
+// there are at most limit: false for a list that is longer, not proper, or holds a term
+// that unifying it might copy (the library's code fails on those, raises the error or
+// makes its copies below its choice points).
+static bool univ_elements(CELL *l, CELL *f, unsigned limit, const CELL *g, bool copied,
+                          unsigned *m) {
+  unsigned k = 0;
+  CELL *tail = univ_cell(l + 3, f);
+  for (; is_list_cell(tail); tail = univ_cell(tail + 3, f))
+    if (++k > limit || !univ_operand(tail, g, copied) ||
+        !univ_operand(univ_cell(tail + 2, f), g, copied))
+      return false;
+  *m = k;
+  return *tail == make_atom(_P_nil);
+}
+
+// The form of L (its cell l) for a T of arity n to take apart, as the library's code
+// meets L once the call has copied it from the stored goal g (when copied): false for
+// any other term, for a list outside the stacks, whose head would be bound, and for a
+// proper list whose tail is not n long.
+static bool univ_form(CELL *l, CELL *f, unsigned n, const CELL *g, bool copied,
+                      UnivList *form) {
+  if (unbound_cell(l)) {
+    *form = UNIV_UNBOUND;
+    return true;
+  }
+  if (!is_list_cell(l) || !univ_operand(l, g, copied)) return false;
+  if (unbound_cell(univ_cell(l + 3, f))) {
+    *form = UNIV_OPEN;
+    return true;
+  }
+  unsigned m;
+  *form = UNIV_PROPER;
+  return univ_elements(l, f, n, g, copied, &m) && m == n;
+}
+
+// A new list cell at the global stack's top, as the library's code makes one: both of
+// its arguments unbound.
+static CELL *new_list_cell(Q *p) {
+  CELL *l = p->gstack -= 4;
+  l[0] = P._A_dot;
+  l[1] = 2;
+  l[2] = T_VAR;
+  l[3] = T_VAR;
+  return l;
+}
+
+// Takes the term t of arity n apart into the list l of the given form, as the library's
+// code does (see above).
+static PF univ_apart(Q *p, CELL *t, unsigned n, CELL *l, UnivList form) {
+  if (form == UNIV_UNBOUND) {
+    CELL *cell = new_list_cell(p);
+    bind(l, ref_to(cell));
+    l = cell;
+  }
+  // functor/3: the list's head takes T's name (or T itself, when atomic).
+  CELL name = n ? make_atom(atom_of(*t)) : *t;
+  CELL *head = deref(l + 2);
+  if (*head == T_VAR) bind(head, name);
+  else if (*head != name) return in_place_result(p, false);
+  CELL *tail = deref(l + 3);
+  if (form == UNIV_PROPER) {
+    for (unsigned i = 0; i < n; tail = deref(tail + 3), ++i)
+      if (!_Ppunify(tail + 2, t + 2 + i)) return in_place_result(p, false);
+    return in_place_result(p, true);
+  }
+  // Each cell's element takes its argument as arg/3 binds a fresh variable.
+  for (unsigned i = 0; i < n; ++i) {
+    p->gstack -= CHOICE_WORDS;
+    CELL *cell = new_list_cell(p);
+    cell[2] = cell_for(deref(t + 2 + i));
+    if (i == 0) bind(tail, ref_to(cell));
+    else *tail = ref_to(cell);
+    tail = cell + 3;
+  }
+  if (n == 0) bind(tail, make_atom(_P_nil));
+  else *tail = make_atom(_P_nil);
+  // The last builtin the library's code ran is the failed arg/3 past the last argument.
+  p->status = STATUS_FAIL;
+  return p->cp;
+}
+
+// Builds the unbound t from the proper list l of name head and m more elements, as the
+// library's code does (see above).
+static PF univ_build(Q *p, CELL *t, CELL *l, CELL *head, unsigned m) {
+  if (m == 0) {
+    bind(t, *head);
+    return in_place_result(p, true);
+  }
+  p->gstack -= CHOICE_WORDS;
+  CELL *s = p->gstack -= long(m) + 2;
+  fill_new_compound(s, atom_of(*head), m);
+  bind(t, ref_to(s));
+  CELL *tail = deref(l + 3);
+  for (unsigned i = 0; i < m; tail = deref(tail + 3), ++i)
+    if (!_Ppunify(tail + 2, s + 2 + i)) return in_place_result(p, false);
+  return in_place_result(p, true);
+}
+
+static CELL other_goal_argument(Q *p, CELL *a, CELL *f);
+
+// The goal g, T =.. L, of the clause of frame p->frame (stored) or of a construct's copy
+// (on the stacks), run in place as above; =../2 is known to be the compiled library's.
+// The next step, or 0 when it is called as usual.
+static PF univ_in_place(Q *p, CELL *g) {
+  CELL *f = p->frame;
+  bool stored = !on_stack(g);
+  CELL *ts = deref(g + 2);
+  // A stored compound or anonymous T would be copied or made by the call first.
+  if (stored && tag_of(*ts) != T_FRAMEVAR && tag_of(*ts) != T_ATOM && tag_of(*ts) != T_INT)
+    return nullptr;
+  CELL *t = univ_cell(ts, f);
+  CELL *ls = deref(g + 3);
+  bool copied = stored && is_functor(*ls);  // a stored list, which the call copies
+  if (stored && !copied && is_structure(*ls)) return nullptr;
+  CELL *l = copied ? ls : univ_cell(ls, f);
+  if (tag_of(*l) == T_SKELVAR || (copied && !is_list_cell(ls))) return nullptr;
+  long copy = copied ? long(size_of_word(g[1])) : 0;
+  if (stored && size_of_word(g[1]) == 0) return nullptr;
+  unsigned n = 0;
+  UnivList form = UNIV_PROPER;
+  if (*t == T_VAR) {
+    // The name: an atom, or for no arguments an atom or a small integer.
+    if (!is_list_cell(l) || !univ_elements(l, f, max_arity, g, copied, &n)) return nullptr;
+    unsigned name = tag_of(*univ_cell(l + 2, f));
+    if (name != T_ATOM && (n || name != T_INT)) return nullptr;
+  } else {
+    if (is_functor(*t)) {
+      if (!on_stack(t)) return nullptr;
+      n = arity_of_word(t[1]);
+      for (unsigned i = 0; i < n; ++i)
+        if (!univ_operand(deref(t + 2 + i), g, false)) return nullptr;
+    } else if (tag_of(*t) != T_ATOM && tag_of(*t) != T_INT) {
+      return nullptr;
+    }
+    if (!univ_form(l, f, n, g, copied, &form)) return nullptr;
+  }
+  long made = copy + 4 + long(n + 1) * (CHOICE_WORDS + 4);
+  if (p->gstack - made - UNIV_MARGIN <= p->trail ||
+      p->lstack - long(n + 1) * UNIV_LOCAL_PER_LEVEL <= p->llimit)
+    return nullptr;
+  // The call's argument slot: a stored list is copied, as prepare_goal copies it.
+  if (copied) l = ref_target(other_goal_argument(p, ls, f));
+  if (*t == T_VAR) return univ_build(p, t, l, univ_cell(l + 2, f), n);
+  return univ_apart(p, t, n, l, form);
+}
+
+// The stored goal g, T =.. L, run in place (univ_in_place) when =../2 is the compiled
+// library's.
+static PF univ_goal(Q *p, CELL *g) {
+  if (!stands_for_builtin(IN_PLACE_UNIV, p->frame, [p, g] {
+        return is_library_code(resolve(atom_of(*g), 2, frame_module(p->frame)),
+                               library_univ_code);
+      }))
+    return nullptr;
+  return univ_in_place(p, g);
+}
+
 // compound/1 of the compiled library, nonvar(X), \+ atomic(X): its code tests and
 // leaves nothing on the stacks.
 static int library_compound(CELL *x) { return _1nonvar(x) && !_1atomic(x); }
@@ -1017,6 +1221,9 @@ template <bool GoesOn = true>
       break;
     case BOP_TEST:  // a type test, in place
       if (PF step = test_goal(p, g, op->test)) return went_on<GoesOn>(p, step);
+      break;
+    case BOP_UNIV:  // =../2, in place
+      if (PF step = univ_goal(p, g)) return went_on<GoesOn>(p, step);
       break;
     case BOP_VARIABLE:  // the term bound to the variable; a bound cut cuts the clause
       g = deref(framevar_cell(p->frame, *g));
@@ -1681,7 +1888,12 @@ static PF decide_before_copy(Q *p, ControlOp *op, CELL *g) {
   }
   if (*g == make_atom(_P_cut))
     if (PF step = cut_in_place(p)) return step;
-  if (op->op.test > CALLED_RECORD && is_functor(*g))
+  if (op->op.test == CALLED_UNIV && is_functor(*g)) {
+    if (is_library_code(in_place_procedure(called_record(op), atom_of(*g), 2,
+                                           frame_module(p->frame)),
+                        library_univ_code))
+      if (PF step = univ_in_place(p, g)) return step;
+  } else if (op->op.test > CALLED_RECORD && is_functor(*g))
     if (PF step = called_in_place(p, op, g)) return step;
   return call_by_procedure(p, g, record);
 }
@@ -1983,6 +2195,9 @@ static bool match_nested(Q *p, const HeadOp *op, CELL *t, CELL *f);
 // The arguments of the compound t of the call against those of the HOP_STRUCT op, whose
 // name and arity t has.
 [[gnu::noinline]] static bool match_nested(Q *p, const HeadOp *op, CELL *t, CELL *f) {
+  // A pair (a key-value pair in a list, mostly): its operations follow it, one each.
+  if (op->op == HOP_PAIR)
+    return match_argument(p, op + 1, t + 2, f) && match_argument(p, op + 2, t + 3, f);
   unsigned n = arity_of_word(op->word);
   const HeadOp *sub = op + 1;
   for (unsigned j = 0; j < n; ++j) {

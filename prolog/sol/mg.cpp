@@ -420,7 +420,7 @@ static uint64_t code_count() { return uint64_t(atomtbl_size); }
 
 // The system id's table part: the rows' names, kinds and arguments in order, and the
 // layout of the stored clauses that the heap holds (their blocks, head code and copy
-// plans, and the type tests that their body operations number).
+// plans, the body operations' codes, and the type tests that they number).
 static uint64_t table_hash() {
   uint64_t h = 1469598103934665603u;
   auto mix = [&h](uint64_t v) {
@@ -440,7 +440,9 @@ static uint64_t table_hash() {
   mix(uint64_t(sizeof(ControlOp)));
   mix(uint64_t(offsetof(ControlOp, plans)));
   mix(uint64_t(COPY_PLAN_HEADER));
+  mix(uint64_t(BOP_JUMP));
   mix(uint64_t(CALLED_RECORD));
+  mix(uint64_t(CALLED_UNIV));
   mix(uint64_t(CALLED_TEST));
   mix(uint64_t(std::size(TYPE_TESTS)));
   return h;

@@ -149,6 +149,8 @@ TEST_F(ClauseTest, HeadBodyAndGoalVector) {
        "p($0,$2)", ",(functor($0,_,$1),,(arg($1,$0,$2),,(var($2),,(atom(a),q($0,$2,$1)))))",
        {"functor($0,_,$1)", "arg($1,$0,$2)", "var($2)", "atom(a)", "q($0,$2,$1)"}, "FGTTR", 3},
       {"s :- X.", 2, "s", "", {"_"}, "C", 0},
+      {"p(T, L) :- T =.. L, q(L).", 1, "p($0,$1)", ",(=..($0,$1),q($1))", {"=..($0,$1)", "q($1)"},
+       "=R", 2},
       // Constructs take clause cells of their own: an if-then-else and a disjunction
       // three (two copies and the mark's local top), a negation two.
       {"p(X) :- ( X > 0 -> q(X) ; r ), \\+ s(X), ( t ; u ).", 1, "p($0)",
@@ -179,7 +181,7 @@ TEST_F(ClauseTest, HeadBodyAndGoalVector) {
       EXPECT_GT(reinterpret_cast<CELL *>(op), reinterpret_cast<CELL *>(g)) << row.text;
       EXPECT_EQ(op->last != 0, g[1] == nullptr) << row.text;
       CELL *goal = ref_target(op->goal_ref);
-      ops += "CRUA!VFGTION"[op->code];
+      ops += "CRUA!VFGT=ION"[op->code];
       if (op->code == BOP_RECORD) {
         // Its displacements name the cells of the goal's variables.
         GoalRecord *r = reinterpret_cast<GoalRecord *>(op);

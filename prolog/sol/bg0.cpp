@@ -387,6 +387,8 @@ class ControlWriter {
       case BOP_ARITH: return CALLED_ARITH;
       case BOP_UNIFY: return CALLED_UNIFY;
       case BOP_UNIV: return CALLED_UNIV;
+      case BOP_FUNCTOR: return CALLED_FUNCTOR;
+      case BOP_ARG: return CALLED_ARG;
       case BOP_TEST: return uint16_t(CALLED_TEST + test);
       default: return CALLED_GOAL;
     }

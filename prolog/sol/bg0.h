@@ -118,16 +118,19 @@ struct ControlOp {
 constexpr long CONTROL_OP_CELLS = long(sizeof(ControlOp) / sizeof(CELL));
 
 // What a BOP_CALLED runs in place, in its test word: arithmetic on small integers, =/2,
-// =../2, ==/2, or the type test CALLED_TEST + its number (TYPE_TESTS); any other goal is
-// called. A plain goal (one that would be a BOP_RECORD in the goal vector) is called
-// from the copy by the procedure its call record (called_record) keeps (CALLED_RECORD);
-// a goal run in place keeps in its call record the procedure its name resolves to.
+// =../2, functor/3, arg/3, ==/2, or the type test CALLED_TEST + its number (TYPE_TESTS);
+// any other goal is called. A plain goal (one that would be a BOP_RECORD in the goal
+// vector) is called from the copy by the procedure its call record (called_record)
+// keeps (CALLED_RECORD); a goal run in place keeps in its call record the procedure its
+// name resolves to.
 enum CalledInPlace : uint16_t {
   CALLED_GOAL,
   CALLED_RECORD,
   CALLED_ARITH,
   CALLED_UNIFY,
-  CALLED_UNIV,
+  CALLED_UNIV,  // CALLED_UNIV to CALLED_ARG: run as a clause body runs them
+  CALLED_FUNCTOR,
+  CALLED_ARG,
   CALLED_IDENTICAL,
   CALLED_TEST
 };

@@ -693,9 +693,21 @@ static PF build_in_place(Q *p, CELL *g, CELL **a, unsigned fresh) {
   return p->cp;
 }
 
-// The stored goal g, functor(T, N, A), run in place when functor/3 is the builtin and T
-// is decomposable, or T is unbound and the goal builds (build_in_place): the next step,
-// or 0 when it is called as usual.
+// functor(T, N, A) of the goal g run in place, its arguments' cells in a and fresh the
+// number of anonymous ones (argument_cells): T decomposable, or T unbound and the goal
+// builds (build_in_place). The next step, or 0 when it is called as usual.
+[[gnu::always_inline]] static inline PF functor_in_place(Q *p, CELL *g, CELL **a,
+                                                    unsigned fresh) {
+  if (!a[0] || !decomposable(a[0])) return build_in_place(p, g, a, fresh);
+  if (!made_fresh(p, g, 3, a, fresh)) return nullptr;
+  bool compound = is_functor(*a[0]);
+  CELL name = compound ? make_atom(atom_of(*a[0])) : *a[0];
+  CELL arity = make_int(compound ? arity_of_word(a[0][1]) : 0);
+  return in_place_result(p, unify_constant(a[2], arity) && unify_constant(a[1], name));
+}
+
+// The stored goal g, functor(T, N, A), run in place when functor/3 is the builtin
+// (functor_in_place).
 static PF functor_goal(Q *p, CELL *g) {
   if (!stands_for_builtin(IN_PLACE_FUNCTOR, p->frame, [p, g] {
         return is_builtin(resolve(atom_of(*g), 3, frame_module(p->frame)),
@@ -705,12 +717,7 @@ static PF functor_goal(Q *p, CELL *g) {
   CELL *a[3];
   unsigned fresh;
   if (!argument_cells(p, g, 3, a, &fresh)) return nullptr;
-  if (!a[0] || !decomposable(a[0])) return build_in_place(p, g, a, fresh);
-  if (!made_fresh(p, g, 3, a, fresh)) return nullptr;
-  bool compound = is_functor(*a[0]);
-  CELL name = compound ? make_atom(atom_of(*a[0])) : *a[0];
-  CELL arity = make_int(compound ? arity_of_word(a[0][1]) : 0);
-  return in_place_result(p, unify_constant(a[2], arity) && unify_constant(a[1], name));
+  return functor_in_place(p, g, a, fresh);
 }
 
 // Unifies the dereferenced cells a and x as _Ppunify unifies them; an unbound one of the
@@ -729,18 +736,11 @@ static bool unify_with_argument(CELL *a, CELL *x) {
   return _Ppunify(a, x);
 }
 
-// The stored goal g, arg(N, T, A), run in place when arg/3 is the builtin, T is
-// decomposable and N a small integer, or T no compound (it fails, as the builtin does,
-// without a look at N): the next step, or 0 when it is called as usual.
-static PF arg_goal(Q *p, CELL *g) {
-  if (!stands_for_builtin(IN_PLACE_ARG, p->frame, [p, g] {
-        return is_builtin(resolve(atom_of(*g), 3, frame_module(p->frame)),
-                          reinterpret_cast<void *>(_3arg));
-      }))
-    return nullptr;
-  CELL *a[3];
-  unsigned fresh;
-  if (!argument_cells(p, g, 3, a, &fresh)) return nullptr;
+// arg(N, T, A) of the goal g run in place, its arguments' cells in a and fresh the
+// number of anonymous ones (argument_cells), when T is decomposable and N a small
+// integer, or T no compound (it fails, as the builtin does, without a look at N): the
+// next step, or 0 when it is called as usual.
+[[gnu::always_inline]] static inline PF arg_in_place(Q *p, CELL *g, CELL **a, unsigned fresh) {
   const CELL *t = a[1];
   if (!t || !decomposable(t) || (is_functor(*t) && (!a[0] || tag_of(*a[0]) != T_INT)))
     return nullptr;
@@ -754,6 +754,31 @@ static PF arg_goal(Q *p, CELL *g) {
   if (tag_of(*a[2]) == T_ATOM || tag_of(*a[2]) == T_INT)
     return in_place_result(p, unify_constant(x, *a[2]));
   return in_place_result(p, unify_with_argument(a[2], x));
+}
+
+// The stored goal g, arg(N, T, A), run in place when arg/3 is the builtin (arg_in_place).
+static PF arg_goal(Q *p, CELL *g) {
+  if (!stands_for_builtin(IN_PLACE_ARG, p->frame, [p, g] {
+        return is_builtin(resolve(atom_of(*g), 3, frame_module(p->frame)),
+                          reinterpret_cast<void *>(_3arg));
+      }))
+    return nullptr;
+  CELL *a[3];
+  unsigned fresh;
+  if (!argument_cells(p, g, 3, a, &fresh)) return nullptr;
+  return arg_in_place(p, g, a, fresh);
+}
+
+// The cells of the n arguments of a goal g of a construct's copy into args, for a
+// builtin run in place as for a stored goal (argument_cells), when none is a box: its
+// unbound arguments are variables of the copy, none anonymous.
+static bool copied_cells(CELL *g, unsigned n, CELL **args) {
+  for (unsigned i = 0; i < n; ++i) {
+    CELL *v = deref(g + 2 + i);
+    if (is_structure(*v) && !is_functor(*v)) return false;
+    args[i] = v;
+  }
+  return true;
 }
 
 // ---- =../2 in place ----
@@ -1798,8 +1823,30 @@ static bool live_argument(const CELL *a) { return on_stack(a) || !is_structure(*
   return type_tests[test](deref(a[0])) ? 1 : 0;
 }
 
-// run_in_place as the next step, or 0.
+// The goal g of the BOP_CALLED op, =../2, functor/3 or arg/3, run in place while its name
+// stands for the library's code or the builtin, as the goals of a clause run: the next
+// step, or 0 when it is called as usual.
+static PF builtin_in_place(Q *p, ControlOp *op, CELL *g) {
+  unsigned m = frame_module(p->frame);
+  GoalRecord *r = called_record(op);
+  if (op->op.test == CALLED_UNIV) {
+    if (!is_library_code(in_place_procedure(r, atom_of(*g), 2, m), library_univ_code))
+      return nullptr;
+    return univ_in_place(p, g);
+  }
+  bool functor = op->op.test == CALLED_FUNCTOR;
+  if (!is_builtin(in_place_procedure(r, atom_of(*g), 3, m),
+                  functor ? reinterpret_cast<void *>(_3functor) : reinterpret_cast<void *>(_3arg)))
+    return nullptr;
+  CELL *a[3];
+  if (!copied_cells(g, 3, a)) return nullptr;
+  return functor ? functor_in_place(p, g, a, 0) : arg_in_place(p, g, a, 0);
+}
+
+// run_in_place as the next step, or 0; builtin_in_place for the goals it runs.
 static PF called_in_place(Q *p, ControlOp *op, CELL *g) {
+  if (op->op.test >= CALLED_UNIV && op->op.test < CALLED_IDENTICAL)
+    return builtin_in_place(p, op, g);
   int r = run_in_place(p, op, g, op->op.test);
   if (r < 0) return nullptr;
   return r ? p->cp : p->bp;
@@ -1888,12 +1935,7 @@ static PF decide_before_copy(Q *p, ControlOp *op, CELL *g) {
   }
   if (*g == make_atom(_P_cut))
     if (PF step = cut_in_place(p)) return step;
-  if (op->op.test == CALLED_UNIV && is_functor(*g)) {
-    if (is_library_code(in_place_procedure(called_record(op), atom_of(*g), 2,
-                                           frame_module(p->frame)),
-                        library_univ_code))
-      if (PF step = univ_in_place(p, g)) return step;
-  } else if (op->op.test > CALLED_RECORD && is_functor(*g))
+  if (op->op.test > CALLED_RECORD && is_functor(*g))
     if (PF step = called_in_place(p, op, g)) return step;
   return call_by_procedure(p, g, record);
 }

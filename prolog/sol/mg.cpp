@@ -442,7 +442,7 @@ static uint64_t table_hash() {
   mix(uint64_t(COPY_PLAN_HEADER));
   mix(uint64_t(BOP_JUMP));
   mix(uint64_t(CALLED_RECORD));
-  mix(uint64_t(CALLED_UNIV));
+  mix(uint64_t(CALLED_IDENTICAL));
   mix(uint64_t(CALLED_TEST));
   mix(uint64_t(std::size(TYPE_TESTS)));
   return h;

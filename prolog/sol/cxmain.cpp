@@ -965,8 +965,13 @@ static PF univ_in_place(Q *p, CELL *g) {
   if (p->gstack - made - UNIV_MARGIN <= p->trail ||
       p->lstack - long(n + 1) * UNIV_LOCAL_PER_LEVEL <= p->llimit)
     return nullptr;
-  // The call's argument slot: a stored list is copied, as prepare_goal copies it.
-  if (copied) l = ref_target(other_goal_argument(p, ls, f));
+  // The call's argument slot: a stored list is copied, as prepare_goal copies it. The
+  // room is there, and t must stay where it is: a collection on demand waits.
+  if (copied) {
+    ++_Pmghold;
+    l = ref_target(other_goal_argument(p, ls, f));
+    --_Pmghold;
+  }
   if (*t == T_VAR) return univ_build(p, t, l, univ_cell(l + 2, f), n);
   return univ_apart(p, t, n, l, form);
 }

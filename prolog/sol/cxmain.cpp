@@ -851,9 +851,12 @@ static bool univ_form(CELL *l, CELL *f, unsigned n, const CELL *g, bool copied,
     return true;
   }
   if (!is_list_cell(l) || !univ_operand(l, g, copied)) return false;
-  if (unbound_cell(univ_cell(l + 3, f))) {
+  CELL *tail = univ_cell(l + 3, f);
+  if (unbound_cell(tail)) {
+    // The head takes T's name first: a tail that is the head's variable is bound by then,
+    // and the library's code walks it as a bound list.
     *form = UNIV_OPEN;
-    return true;
+    return tail != univ_cell(l + 2, f);
   }
   unsigned m;
   *form = UNIV_PROPER;
@@ -890,13 +893,14 @@ static PF univ_apart(Q *p, CELL *t, unsigned n, CELL *l, UnivList form) {
       if (!_Ppunify(tail + 2, t + 2 + i)) return in_place_result(p, false);
     return in_place_result(p, true);
   }
-  // Each cell's element takes its argument as arg/3 binds a fresh variable.
+  // Each cell is bound to the tail before, then its element takes its argument as
+  // arg/3 binds a fresh variable (the argument may be the tail just bound).
   for (unsigned i = 0; i < n; ++i) {
     p->gstack -= CHOICE_WORDS;
     CELL *cell = new_list_cell(p);
-    cell[2] = cell_for(deref(t + 2 + i));
     if (i == 0) bind(tail, ref_to(cell));
     else *tail = ref_to(cell);
+    cell[2] = cell_for(deref(t + 2 + i));
     tail = cell + 3;
   }
   if (n == 0) bind(tail, make_atom(_P_nil));

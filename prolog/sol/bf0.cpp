@@ -252,10 +252,6 @@ static void write_depth_mark() {
 
 static void bf_wc(CELL *term);
 
-static bool is_list_cell(const CELL *t) {
-  return is_functor(*t) && atom_of(*t) == _P_dot && arity_of_word(t[1]) == 2;
-}
-
 // Atomic term or functor name: quoted (in writeq) unless it is of class 0.
 static void bf_wf(CELL *term) {
   CELL *t = deref(term);

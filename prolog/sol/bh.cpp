@@ -36,10 +36,6 @@ static int result(bool ok) {
   return int(P.status);
 }
 
-static bool is_list_cell(const CELL *t) {
-  return is_functor(*t) && atom_of(*t) == _P_dot && arity_of_word(t[1]) == 2;
-}
-
 static bool is_nil(const CELL *t) { return *t == make_atom(_P_nil); }
 
 // ---- type tests ----

@@ -27,10 +27,6 @@ struct pattern_source {
 
 static pattern_source source;
 
-static bool is_list_cell(const CELL *t) {
-  return is_functor(*t) && atom_of(*t) == _P_dot && arity_of_word(t[1]) == 2;
-}
-
 static void start_source(CELL *pattern) {
   source.list = pattern;
   source.ended = false;

@@ -23,10 +23,6 @@ static int fail() {
   return 0;
 }
 
-static bool is_list_cell(const CELL *t) {
-  return is_functor(*t) && atom_of(*t) == _P_dot && arity_of_word(t[1]) == 2;
-}
-
 static bool is_nil(const CELL *t) { return *t == make_atom(_P_nil); }
 
 static bool is_pair(const CELL *t) {

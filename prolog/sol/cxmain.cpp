@@ -803,10 +803,6 @@ enum UnivList { UNIV_UNBOUND, UNIV_OPEN, UNIV_PROPER };
 constexpr long UNIV_MARGIN = 4096;
 constexpr long UNIV_LOCAL_PER_LEVEL = 16;
 
-static bool is_list_cell(const CELL *l) {
-  return *l == make_functor(_P_dot) && arity_of_word(l[1]) == 2;
-}
-
 // The cell c of a term that may be stored (f: the frame of its clause) or on the stacks,
 // dereferenced, a clause variable through the frame.
 static CELL *univ_cell(CELL *c, CELL *f) {

@@ -106,6 +106,11 @@ void setatbl(int install);
 
 }  // extern "C"
 
+// A list cell: the compound '.'/2, whose header t points at.
+inline bool is_list_cell(const CELL *t) {
+  return is_functor(*t) && atom_of(*t) == _P_dot && arity_of_word(t[1]) == 2;
+}
+
 // A fresh property pool block (used by _Pminit for the first one).
 CELL *new_propblock();
 

@@ -341,10 +341,6 @@ char *_Pustrtoas(const CELL *box) {
 
 char *_Puasofatom(CELL *term) { return _Pustrtoas(atom_name(atom_of(*deref(term)))); }
 
-static bool is_list_cell(const CELL *t) {
-  return is_functor(*t) && atom_of(*t) == _P_dot && arity_of_word(t[1]) == 2;
-}
-
 static bool is_nil(const CELL *t) { return is_atom(*t) && atom_of(*t) == _P_nil; }
 
 // A list element that is a 16-bit code; other integers are no characters.

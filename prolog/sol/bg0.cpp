@@ -200,24 +200,21 @@ static bool is_plain_goal(const CELL *g) {
   return true;
 }
 
-// The atoms of the builtins that run in place: functor, arg, then the type tests. Atom
-// numbers of the predefined table never change, so they are looked up once.
-constexpr unsigned IN_PLACE_NAMES = 2 + std::size(TYPE_TESTS);
+// The atoms of the goals that run in place: functor, arg, =.., then the type tests from
+// IN_PLACE_FIRST_TEST on. Atom numbers of the predefined table never change, so they are
+// looked up once.
+constexpr unsigned IN_PLACE_FIRST_TEST = 3;
+constexpr unsigned IN_PLACE_NAMES = IN_PLACE_FIRST_TEST + std::size(TYPE_TESTS);
 static CELL in_place_name(unsigned k) {
   static CELL atoms[IN_PLACE_NAMES];
   if (!atoms[0]) {
     atoms[0] = _Pmfindas("functor");
     atoms[1] = _Pmfindas("arg");
-    for (unsigned t = 0; t < std::size(TYPE_TESTS); ++t) atoms[2 + t] = _Pmfindas(TYPE_TESTS[t]);
+    atoms[2] = _Pmfindas("=..");
+    for (unsigned t = 0; t < std::size(TYPE_TESTS); ++t)
+      atoms[IN_PLACE_FIRST_TEST + t] = _Pmfindas(TYPE_TESTS[t]);
   }
   return atoms[k];
-}
-
-// The atom =.., looked up once as in_place_name's atoms are.
-static CELL univ_name() {
-  static CELL atom = 0;
-  if (!atom) atom = _Pmfindas("=..");
-  return atom;
 }
 
 // The operation code of the stored goal g; *test takes the number of a type test.
@@ -229,7 +226,7 @@ static BodyOpCode body_op_code(const CELL *g, uint16_t *test) {
   switch (arity_of_word(g[1])) {
     case 1:
       for (unsigned t = 0; t < std::size(TYPE_TESTS); ++t) {
-        if (atom == in_place_name(2 + t)) {
+        if (atom == in_place_name(IN_PLACE_FIRST_TEST + t)) {
           *test = uint16_t(t);
           return BOP_TEST;
         }
@@ -238,7 +235,7 @@ static BodyOpCode body_op_code(const CELL *g, uint16_t *test) {
     case 2:
       if (atom == _P_equal) return BOP_UNIFY;
       if (may_be_arithmetic(atom)) return BOP_ARITH;
-      if (atom == univ_name()) return BOP_UNIV;
+      if (atom == in_place_name(2)) return BOP_UNIV;
       break;
     case 3:
       if (atom == in_place_name(0)) return BOP_FUNCTOR;
